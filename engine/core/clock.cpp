@@ -1,0 +1,98 @@
+#include "engine/core/clock.h"
+
+#include <ctime>
+
+namespace engine {
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+struct ClockState {
+  Time::Mode mode = Time::Mode::Virtual;
+  Steady::time_point start = Steady::now();
+  Steady::time_point lastFrame = Steady::now();
+  double time = 0;
+  double delta = 0;
+  long frames = 0;
+  bool started = false;
+};
+
+ClockState& State() {
+  static ClockState state;
+  return state;
+}
+
+struct WallState {
+  std::optional<WallClock::TimePoint> base;
+  double baseFrameTime = 0;
+};
+
+WallState& Wall() {
+  static WallState state;
+  return state;
+}
+
+}  // namespace
+
+void Time::SetMode(Mode mode) { State().mode = mode; }
+Time::Mode Time::CurrentMode() { return State().mode; }
+double Time::time() { return State().time; }
+double Time::deltaTime() { return State().delta; }
+long Time::frameCount() { return State().frames; }
+
+double Time::realtimeSinceStartup() {
+  return std::chrono::duration<double>(Steady::now() - State().start).count();
+}
+
+void Time::BeginFrame() {
+  auto& s = State();
+  auto now = Steady::now();
+  if (!s.started) {
+    s.started = true;
+    s.delta = s.mode == Mode::Virtual ? VirtualFrame : 0.0;
+  } else if (s.mode == Mode::Virtual) {
+    s.delta = VirtualFrame;
+  } else {
+    // A long stall (debugger, suspended window) must not become one huge step.
+    s.delta = std::min(std::chrono::duration<double>(now - s.lastFrame).count(), 0.25);
+  }
+  s.lastFrame = now;
+  s.time += s.delta;
+  ++s.frames;
+}
+
+void Time::Reset() {
+  auto mode = State().mode;
+  State() = ClockState{};
+  State().mode = mode;
+}
+
+WallClock::TimePoint WallClock::Now() {
+  auto& w = Wall();
+  if (!w.base) return std::chrono::system_clock::now();
+  auto elapsed = std::chrono::duration<double>(Time::time() - w.baseFrameTime);
+  return *w.base + std::chrono::duration_cast<std::chrono::system_clock::duration>(elapsed);
+}
+
+bool WallClock::SetLocal(const std::string& isoLocal) {
+  std::tm tm{};
+  int fields = std::sscanf(isoLocal.c_str(), "%d-%d-%dT%d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                           &tm.tm_min, &tm.tm_sec);
+  if (fields < 5) return false;
+  tm.tm_year -= 1900;
+  tm.tm_mon -= 1;
+  tm.tm_isdst = -1;
+  std::time_t t = std::mktime(&tm);
+  if (t == -1) return false;
+  SetNow(std::chrono::system_clock::from_time_t(t));
+  return true;
+}
+
+void WallClock::SetNow(TimePoint now) {
+  Wall().base = now;
+  Wall().baseFrameTime = Time::time();
+}
+
+void WallClock::ClearOverride() { Wall().base.reset(); }
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+#include "engine/core/component.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
+
+namespace engine {
+namespace {
+std::uint64_t nextRoutineId = 1;
+}
+
+Component::~Component() {
+  subscriptions_.clear();
+  routines_.clear();
+}
+
+std::string Component::TypeName() const {
+  int status = 0;
+  const char* mangled = typeid(*this).name();
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : mangled;
+  std::free(demangled);
+  auto colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  Refresh();
+}
+
+void Component::Refresh() {
+  GameObject* go = gameObject_;
+  const bool objectActive = go && go->live_ && !go->destroyed_ && go->ActiveInHierarchy();
+  const bool should = !destroyed_ && enabled_ && objectActive;
+  if (should && !awoken_) {
+    awoken_ = true;
+    Awake();
+    if (destroyed_ || go->destroyed_) return;
+  }
+  if (should && !onEnableCalled_) {
+    onEnableCalled_ = true;
+    if (!started_) startPending_ = true;
+    OnEnable();
+  } else if (!should && onEnableCalled_) {
+    onEnableCalled_ = false;
+    OnDisable();
+  }
+  if (!objectActive) StopAllRoutines();
+}
+
+void Component::DoStart() {
+  startPending_ = false;
+  if (started_ || !onEnableCalled_) return;
+  started_ = true;
+  Start();
+}
+
+void Component::DoDestroy() {
+  if (destroyed_) return;
+  if (onEnableCalled_) {
+    onEnableCalled_ = false;
+    OnDisable();
+  }
+  destroyed_ = true;
+  if (awoken_) OnDestroy();
+  StopAllRoutines();
+  subscriptions_.clear();
+}
+
+RoutineRef Component::StartRoutine(Routine routine) {
+  if (!routine.Valid()) return {};
+  if (destroyed_ || !gameObject_ || !gameObject_->live_ || !gameObject_->ActiveInHierarchy()) {
+    Log::Error("Routine couldn't be started because the object '" + (gameObject_ ? gameObject_->Name() : "") +
+               "' is inactive");
+    return {};
+  }
+  auto slot = std::make_unique<RoutineSlot>(RoutineSlot{nextRoutineId++, std::move(routine)});
+  RoutineSlot* raw = slot.get();
+  routines_.push_back(std::move(slot));
+  raw->routine.Start();
+  return RoutineRef{raw->id};
+}
+
+void Component::StopRoutine(RoutineRef ref) {
+  auto it = std::find_if(routines_.begin(), routines_.end(), [&](const auto& s) { return s->id == ref.id; });
+  if (it == routines_.end()) return;
+  std::shared_ptr<RoutineSlot> doomed(std::move(*it));
+  routines_.erase(it);
+  // A routine may stop itself; its frame goes once the running code has suspended.
+  Scheduler::Instance().Defer([doomed] { doomed->routine.Reset(); });
+}
+
+void Component::StopAllRoutines() {
+  if (routines_.empty()) return;
+  auto doomed = std::make_shared<std::vector<std::unique_ptr<RoutineSlot>>>(std::move(routines_));
+  routines_.clear();
+  Scheduler::Instance().Defer([doomed] { doomed->clear(); });
+}
+
+std::size_t Component::RunningRoutines() const {
+  return static_cast<std::size_t>(
+      std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->routine.IsDone(); }));
+}
+
+void Component::ReapRoutines() {
+  if (Scheduler::Instance().Running()) return;
+  std::erase_if(routines_, [](const auto& s) { return s->routine.IsDone(); });
+}
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+#include "engine/core/static_event.h"
+
+namespace engine {
+
+// Handle of a routine started by a component.
+struct RoutineRef {
+  std::uint64_t id = 0;
+  explicit operator bool() const { return id != 0; }
+};
+
+// Behaviour attached to a GameObject. The lifecycle, in the one order every
+// component can rely on:
+//   Awake        once, when the object is first active in a live scene; for a
+//                tree attached at once (a scene, a template copy), every Awake
+//                of the tree runs before any OnEnable of it
+//   OnEnable     each time the component becomes enabled and its object active
+//   Start        once, at the beginning of the next frame after the first
+//                OnEnable, before that frame's first Update ("when first enabled")
+//   FixedUpdate  every fixed step of 0.02 s of frame time (zero or more per frame)
+//   Update       every frame
+//   LateUpdate   every frame after all Updates and the frame's routine steps
+//   OnApplicationPause(bool), OnApplicationFocus(bool)  when the host reports them
+//   OnDisable    each time it stops being enabled and active
+//   OnDestroy    once, when its object is destroyed (end of frame), if it was awoken
+// Deactivating the object or destroying it stops its routines; disabling the
+// component alone does not. Subscriptions made through Subscribe end with it.
+class Component {
+ public:
+  virtual ~Component();
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject* gameObject() const { return gameObject_; }
+  virtual std::string TypeName() const;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, object active in a live tree, not destroyed.
+  bool IsActiveAndEnabled() const { return onEnableCalled_; }
+
+  RoutineRef StartRoutine(Routine routine);
+  void StopRoutine(RoutineRef ref);
+  void StopAllRoutines();
+  std::size_t RunningRoutines() const;
+
+  template <class... Args, class F>
+  void Subscribe(Event<Args...>& event, F&& callback) {
+    subscriptions_.push_back(event.Subscribe(std::function<void(Args...)>(std::forward<F>(callback))));
+  }
+  void Keep(Subscription subscription) { subscriptions_.push_back(std::move(subscription)); }
+
+  template <class T>
+  T* GetComponent() const {
+    return gameObject_->GetComponent<T>();
+  }
+
+ protected:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  friend class Scene;
+
+  struct RoutineSlot {
+    std::uint64_t id;
+    Routine routine;
+  };
+
+  void Refresh();
+  void DoStart();
+  void DoDestroy();
+  void ReapRoutines();
+
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool onEnableCalled_ = false;
+  bool started_ = false;
+  bool startPending_ = false;
+  bool destroyed_ = false;
+  std::vector<std::unique_ptr<RoutineSlot>> routines_;
+  std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+
+#include "engine/core/clock.h"
+#include "engine/core/component.h"
+#include "engine/core/input.h"
+#include "engine/core/scene.h"
+#include "engine/core/scheduler.h"
+#include "engine/net/http_client.h"
+
+namespace engine {
+
+Engine& Engine::Instance() {
+  static Engine engine;
+  return engine;
+}
+
+template <class F>
+void Engine::ForEachComponent(F&& f) {
+  std::vector<Component*> components;
+  for (Scene* scene : SceneManager::LoadedScenes()) {
+    std::vector<GameObject*> objects;
+    for (const auto& r : scene->Roots()) {
+      if (r->ActiveSelf()) r->CollectSubtree(objects);
+    }
+    for (auto* o : objects) {
+      if (!o->ActiveInHierarchy()) continue;
+      for (const auto& c : o->Components()) components.push_back(c.get());
+    }
+  }
+  // A component destroyed or disabled by an earlier one in this pass is
+  // skipped; objects are only deleted at the end of the frame, so the
+  // pointers stay valid.
+  for (auto* c : components) {
+    if (c->onEnableCalled_ && !c->destroyed_) f(*c);
+  }
+}
+
+void Engine::Frame() {
+  auto& scheduler = Scheduler::Instance();
+  Time::BeginFrame();
+
+  ForEachComponent([](Component& c) {
+    if (c.startPending_) c.DoStart();
+  });
+
+  fixedAccumulator_ += Time::deltaTime();
+  while (fixedAccumulator_ + 1e-9 >= Time::FixedDeltaTime) {
+    fixedAccumulator_ -= Time::FixedDeltaTime;
+    ForEachComponent([](Component& c) { c.FixedUpdate(); });
+  }
+
+  const bool idle = !scheduler.HasWaiters();
+  HttpClient::Instance().Poll(idle ? 0 : networkWaitMs);
+  scheduler.DrainReady();
+
+  ForEachComponent([](Component& c) { c.Update(); });
+  scheduler.ResumeFrameWaiters();
+  ForEachComponent([](Component& c) {
+    c.LateUpdate();
+    c.ReapRoutines();
+  });
+
+  if (onRender) onRender();
+  scheduler.ResumeEndOfFrame();
+
+  DestroyPending();
+  SceneManager::ProcessPendingLoad();
+  DestroyPending();
+  scheduler.DrainReady();
+  Input::EndFrame();
+}
+
+void Engine::SendApplicationPause(bool paused) {
+  ForEachComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+  Scheduler::Instance().DrainReady();
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+  ForEachComponent([focused](Component& c) { c.OnApplicationFocus(focused); });
+  Scheduler::Instance().DrainReady();
+}
+
+void Engine::Quit(int exitCode) {
+  quit_ = true;
+  exitCode_ = exitCode;
+}
+
+void Engine::QueueDestroy(GameObject* object) { destroyQueue_.push_back(object); }
+
+void Engine::DestroyPending() {
+  while (!destroyQueue_.empty()) {
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    // Drop entries inside another queued tree: they go with it.
+    std::vector<GameObject*> roots;
+    for (auto* o : queue) {
+      bool nested = false;
+      for (GameObject* p = o->Parent(); p && !nested; p = p->Parent()) {
+        nested = std::find(queue.begin(), queue.end(), p) != queue.end();
+      }
+      if (!nested && std::find(roots.begin(), roots.end(), o) == roots.end()) roots.push_back(o);
+    }
+    TearDown(roots);
+  }
+}
+
+void Engine::TearDown(const std::vector<GameObject*>& roots) {
+  for (auto* root : roots) {
+    root->MarkDestroyed();
+    std::vector<GameObject*> objects;
+    root->CollectSubtree(objects);
+    for (auto* o : objects) {
+      for (const auto& c : o->Components()) c->DoDestroy();
+    }
+  }
+  for (auto* root : roots) {
+    std::erase(destroyQueue_, root);
+    std::unique_ptr<GameObject> owned;
+    if (root->Parent()) {
+      owned = root->Parent()->DetachChild(root);
+    } else if (Scene* scene = root->GetScene()) {
+      owned = scene->DetachRoot(root);
+    }
+    // An object inside another doomed tree is deleted with that tree.
+  }
+}
+
+void Engine::Reset() {
+  SceneManager::UnloadAll();
+  destroyQueue_.clear();
+  Scheduler::Instance().Clear();
+  Time::Reset();
+  fixedAccumulator_ = 0;
+  quit_ = false;
+  exitCode_ = 0;
+}
+
+}  // namespace engine

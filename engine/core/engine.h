@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+// The frame loop. One frame, in this order:
+//   1. clock step (Time::BeginFrame)
+//   2. Start of components first enabled since the last frame
+//   3. FixedUpdate, once per 0.02 s of frame time accumulated
+//   4. HTTP transfers advance; finished requests resume their awaiters
+//   5. Update
+//   6. routines waiting a frame, a time or a condition resume
+//   7. LateUpdate
+//   8. render hook (window or offscreen)
+//   9. routines waiting for the end of the frame resume
+//  10. destroyed objects are torn down; a pending scene load completes
+class Engine {
+ public:
+  static Engine& Instance();
+
+  void Frame();
+  void SendApplicationPause(bool paused);
+  void SendApplicationFocus(bool focused);
+
+  std::function<void()> onRender;
+  // Milliseconds the HTTP poll may block waiting for sockets when a frame has
+  // nothing else to do (headless loops waiting on the network).
+  int networkWaitMs = 0;
+
+  void Quit(int exitCode = 0);
+  bool QuitRequested() const { return quit_; }
+  int ExitCode() const { return exitCode_; }
+
+  void QueueDestroy(GameObject* object);
+  // Runs OnDisable and OnDestroy over the trees, then deletes them.
+  void TearDown(const std::vector<GameObject*>& roots);
+  // Tears down every scene and resets the clock; for tests.
+  void Reset();
+
+ private:
+  Engine() = default;
+  template <class F>
+  void ForEachComponent(F&& f);
+  void DestroyPending();
+
+  double fixedAccumulator_ = 0;
+  std::vector<GameObject*> destroyQueue_;
+  bool quit_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+#include "engine/core/game_object.h"
+
+#include <algorithm>
+
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+  // Children first, then components, so no component outlives its children's references to it.
+  children_.clear();
+  components_.clear();
+}
+
+bool GameObject::ActiveInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_) {
+    if (!o->activeSelf_) return false;
+  }
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (live_) RefreshSubtree();
+}
+
+GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
+  GameObject* raw = child.get();
+  raw->parent_ = this;
+  children_.push_back(std::move(child));
+  if (live_) {
+    raw->SetLive(scene_);
+    raw->RefreshSubtree();
+  }
+  return raw;
+}
+
+std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+  if (it == children_.end()) return nullptr;
+  auto owned = std::move(*it);
+  children_.erase(it);
+  owned->parent_ = nullptr;
+  return owned;
+}
+
+int GameObject::SiblingIndex() const {
+  if (!parent_) return 0;
+  const auto& siblings = parent_->children_;
+  for (std::size_t i = 0; i < siblings.size(); ++i) {
+    if (siblings[i].get() == this) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
+  auto owned = std::move(*it);
+  siblings.erase(it);
+  if (index < 0 || static_cast<std::size_t>(index) >= siblings.size()) {
+    siblings.push_back(std::move(owned));
+  } else {
+    siblings.insert(siblings.begin() + index, std::move(owned));
+  }
+}
+
+GameObject* GameObject::FindChild(std::string_view name) const {
+  for (const auto& c : children_) {
+    if (c->name_ == name) return c.get();
+  }
+  return nullptr;
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+  const GameObject* current = this;
+  while (!path.empty()) {
+    auto slash = path.find('/');
+    auto segment = path.substr(0, slash);
+    current = current->FindChild(segment);
+    if (!current) return nullptr;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return const_cast<GameObject*>(current);
+}
+
+std::string GameObject::Path() const {
+  std::string path = name_;
+  for (const GameObject* o = parent_; o; o = o->parent_) path = o->name_ + "/" + path;
+  return path;
+}
+
+GameObject* GameObject::Root() {
+  GameObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  component->gameObject_ = this;
+  Component* raw = component.get();
+  components_.push_back(std::move(component));
+  if (live_) raw->Refresh();
+}
+
+void GameObject::SetLive(Scene* scene) {
+  live_ = scene != nullptr;
+  scene_ = scene;
+  for (auto& c : children_) c->SetLive(scene);
+}
+
+void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
+  out.push_back(this);
+  for (auto& c : children_) c->CollectSubtree(out);
+}
+
+void GameObject::RefreshSubtree() {
+  std::vector<GameObject*> objects;
+  CollectSubtree(objects);
+  std::vector<Component*> components;
+  for (auto* o : objects) {
+    for (auto& c : o->components_) components.push_back(c.get());
+  }
+  // Every Awake of the tree before any OnEnable of it.
+  for (auto* c : components) {
+    if (!c->awoken_ && c->enabled_ && !c->destroyed_ && c->gameObject_->live_ && !c->gameObject_->destroyed_ &&
+        c->gameObject_->ActiveInHierarchy()) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+  }
+  for (auto* c : components) c->Refresh();
+}
+
+void GameObject::MarkDestroyed() {
+  destroyed_ = true;
+  for (auto& c : children_) c->MarkDestroyed();
+}
+
+void GameObject::Destroy(GameObject* object) {
+  if (!object || object->destroyed_) return;
+  object->MarkDestroyed();
+  if (object->live_) Engine::Instance().QueueDestroy(object);
+}
+
+}  // namespace engine

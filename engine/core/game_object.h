@@ -1,0 +1,129 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/transform.h"
+
+namespace engine {
+
+class Component;
+class Scene;
+
+// A node of the scene tree: a name, an active flag, ordered children, a
+// transform, an optional screen rectangle and components. Children and
+// components are owned by their object. An object built outside a scene is
+// inert; behaviour starts when it is attached to a live tree (see component.h
+// for the lifecycle order).
+class GameObject {
+ public:
+  explicit GameObject(std::string name);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  static std::unique_ptr<GameObject> Create(std::string name) { return std::make_unique<GameObject>(std::move(name)); }
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const;
+  void SetActive(bool active);
+
+  GameObject* Parent() const { return parent_; }
+  const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
+  // Attaches the child as the last one; starts its lifecycle when this object is live.
+  GameObject* AddChild(std::unique_ptr<GameObject> child);
+  // Creates an empty child.
+  GameObject* AddChild(std::string name) { return AddChild(Create(std::move(name))); }
+  std::unique_ptr<GameObject> DetachChild(GameObject* child);
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling() { SetSiblingIndex(-1); }
+
+  // The first child of that name, or none.
+  GameObject* FindChild(std::string_view name) const;
+  // A "/"-separated path of child names below this object.
+  GameObject* Find(std::string_view path) const;
+  // Names from the scene root down to this object, joined by "/".
+  std::string Path() const;
+  GameObject* Root();
+
+  Transform transform;
+  std::optional<RectTransform> rect;
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = component.get();
+    Attach(std::move(component));
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (auto* t = GetComponent<T>(); t && (includeInactive || ActiveInHierarchy())) return t;
+    for (const auto& child : children_) {
+      if (!includeInactive && !child->ActiveSelf()) continue;
+      if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !ActiveInHierarchy()) return;
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    for (const auto& child : children_) child->GetComponentsInChildren(out, includeInactive);
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_) {
+      if (auto* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+  // Destroys the object and its subtree at the end of the frame.
+  static void Destroy(GameObject* object);
+  bool IsDestroyed() const { return destroyed_; }
+  // In a scene that has started (not a tree under construction).
+  bool IsLive() const { return live_; }
+  Scene* GetScene() const { return scene_; }
+
+ private:
+  friend class Component;
+  friend class Scene;
+  friend class SceneManager;
+  friend class Engine;
+
+  void Attach(std::unique_ptr<Component> component);
+  void SetLive(Scene* scene);
+  // Brings every component of the subtree to the state its flags call for.
+  void RefreshSubtree();
+  void CollectSubtree(std::vector<GameObject*>& out);
+  void MarkDestroyed();
+
+  std::string name_;
+  bool activeSelf_ = true;
+  bool live_ = false;
+  bool destroyed_ = false;
+  GameObject* parent_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

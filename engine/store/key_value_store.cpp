@@ -1,0 +1,269 @@
+#include "engine/store/key_value_store.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/error.h"
+#include "engine/core/log.h"
+#include "engine/files/files.h"
+
+namespace engine {
+namespace {
+
+constexpr int KindInt = 0;
+constexpr int KindText = 1;
+
+std::unique_ptr<KeyValueStore>& Current() {
+  static std::unique_ptr<KeyValueStore> store;
+  return store;
+}
+
+// One prepared statement, reset after each use so it never holds a read lock.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
+      throw Error(std::string("key-value store: ") + sqlite3_errmsg(db));
+    }
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  sqlite3_stmt* Get() const { return stmt_; }
+  void BindText(int index, const std::string& text) {
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  // Returns true while rows come; throws on an error.
+  bool Step() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    std::string message = sqlite3_errmsg(db_);
+    Reset();
+    throw Error("key-value store: " + message);
+  }
+  void Reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+class ResetGuard {
+ public:
+  explicit ResetGuard(Statement& s) : s_(s) {}
+  ~ResetGuard() { s_.Reset(); }
+
+ private:
+  Statement& s_;
+};
+
+void Exec(sqlite3* db, const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    std::string text = message ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    throw Error("key-value store: " + text);
+  }
+}
+
+std::string ParentOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+struct KeyValueStore::Impl {
+  sqlite3* db = nullptr;
+  std::unique_ptr<Statement> select;
+  std::unique_ptr<Statement> upsert;
+  std::unique_ptr<Statement> remove;
+  std::unique_ptr<Statement> removeAll;
+  std::unique_ptr<Statement> selectAll;
+
+  bool damaged = false;  // set when the integrity check fails
+
+  ~Impl() { CloseDb(); }
+
+  // Whether the last failure says the file is not a store of ours (as opposed to locked, unreadable, full).
+  bool Unusable() const {
+    if (damaged) return true;
+    if (!db) return false;
+    int code = sqlite3_errcode(db) & 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR;
+  }
+
+  void CloseDb() {
+    select.reset();
+    upsert.reset();
+    remove.reset();
+    removeAll.reset();
+    selectAll.reset();
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+  }
+
+  void OpenDb(const std::string& path) {
+    damaged = false;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      CloseDb();
+      throw Error("key-value store: cannot open " + path + ": " + message);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // The first statement reads the header, so a file that is not a database fails here.
+    Exec(db, "PRAGMA journal_mode=DELETE");
+    Exec(db, "PRAGMA synchronous=FULL");
+    Exec(db,
+         "CREATE TABLE IF NOT EXISTS entries ("
+         "key TEXT PRIMARY KEY NOT NULL, ivalue INTEGER, svalue TEXT, kind INTEGER NOT NULL)");
+    CheckIntegrity();
+    select = std::make_unique<Statement>(db, "SELECT kind, ivalue, svalue FROM entries WHERE key = ?1");
+    upsert = std::make_unique<Statement>(
+        db, "INSERT OR REPLACE INTO entries (key, ivalue, svalue, kind) VALUES (?1, ?2, ?3, ?4)");
+    remove = std::make_unique<Statement>(db, "DELETE FROM entries WHERE key = ?1");
+    removeAll = std::make_unique<Statement>(db, "DELETE FROM entries");
+    selectAll = std::make_unique<Statement>(db, "SELECT key, kind, ivalue, svalue FROM entries ORDER BY key");
+  }
+
+  void CheckIntegrity() {
+    Statement check(db, "PRAGMA quick_check");
+    std::string verdict;
+    if (check.Step()) {
+      auto text = reinterpret_cast<const char*>(sqlite3_column_text(check.Get(), 0));
+      verdict = text ? text : "";
+    }
+    check.Reset();
+    damaged = verdict != "ok";
+    if (damaged) throw Error("key-value store: damaged database (" + verdict + ")");
+  }
+
+  void Write(const std::string& key, const Value& value) {
+    ResetGuard guard(*upsert);
+    upsert->BindText(1, key);
+    if (const auto* number = std::get_if<std::int64_t>(&value)) {
+      sqlite3_bind_int64(upsert->Get(), 2, *number);
+      sqlite3_bind_null(upsert->Get(), 3);
+      sqlite3_bind_int(upsert->Get(), 4, KindInt);
+    } else {
+      sqlite3_bind_null(upsert->Get(), 2);
+      upsert->BindText(3, std::get<std::string>(value));
+      sqlite3_bind_int(upsert->Get(), 4, KindText);
+    }
+    upsert->Step();
+  }
+
+  static Value Read(sqlite3_stmt* stmt, int kindColumn) {
+    if (sqlite3_column_int(stmt, kindColumn) == KindInt) {
+      return static_cast<std::int64_t>(sqlite3_column_int64(stmt, kindColumn + 1));
+    }
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, kindColumn + 2));
+    return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, kindColumn + 2)));
+  }
+};
+
+KeyValueStore::KeyValueStore(const std::string& path) : impl_(std::make_unique<Impl>()) {
+  CreateDirectories(ParentOf(path));
+  std::string reason;
+  try {
+    impl_->OpenDb(path);
+    return;
+  } catch (const Error& e) {
+    bool unusable = impl_->Unusable();
+    impl_->CloseDb();
+    // Only a file SQLite cannot make sense of is set aside; a locked or unreadable one is the caller's problem.
+    if (!unusable) throw;
+    reason = e.what();
+  }
+  std::string aside = path + ".corrupt";
+  if (std::rename(path.c_str(), aside.c_str()) != 0) {
+    throw Error("key-value store: cannot move " + path + " aside: " + std::strerror(errno));
+  }
+  // A journal left beside the damaged file would be replayed into the fresh one.
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) ::unlink((path + suffix).c_str());
+  Log::Error("Key-value store " + path + " is not usable (" + reason + "); moved it to " + aside +
+             " and started a fresh store");
+  impl_->OpenDb(path);
+}
+
+KeyValueStore::~KeyValueStore() = default;
+
+void KeyValueStore::Open(const std::string& path) {
+  Current().reset();
+  Current().reset(new KeyValueStore(path));
+}
+
+void KeyValueStore::Close() { Current().reset(); }
+
+KeyValueStore& KeyValueStore::Instance() {
+  if (!Current()) throw Error("key-value store is not open");
+  return *Current();
+}
+
+bool KeyValueStore::HasKey(const std::string& key) const { return Get(key).has_value(); }
+
+int KeyValueStore::GetInt(const std::string& key, int absent) const {
+  auto value = Get(key);
+  if (!value) return absent;
+  const auto* number = std::get_if<std::int64_t>(&*value);
+  return number ? static_cast<int>(*number) : absent;
+}
+
+std::string KeyValueStore::GetString(const std::string& key, const std::string& absent) const {
+  auto value = Get(key);
+  if (!value) return absent;
+  const auto* text = std::get_if<std::string>(&*value);
+  return text ? *text : absent;
+}
+
+std::optional<KeyValueStore::Value> KeyValueStore::Get(const std::string& key) const {
+  Statement& select = *impl_->select;
+  ResetGuard guard(select);
+  select.BindText(1, key);
+  if (!select.Step()) return std::nullopt;
+  return Impl::Read(select.Get(), 0);
+}
+
+void KeyValueStore::SetInt(const std::string& key, int value) { impl_->Write(key, std::int64_t{value}); }
+
+void KeyValueStore::SetString(const std::string& key, const std::string& value) { impl_->Write(key, value); }
+
+void KeyValueStore::DeleteKey(const std::string& key) {
+  Statement& remove = *impl_->remove;
+  ResetGuard guard(remove);
+  remove.BindText(1, key);
+  remove.Step();
+}
+
+void KeyValueStore::DeleteAll() {
+  ResetGuard guard(*impl_->removeAll);
+  impl_->removeAll->Step();
+}
+
+// Every statement runs in its own transaction with synchronous=FULL, so it
+// is on disk before the call returns; there is nothing left to force.
+void KeyValueStore::Save() {}
+
+std::map<std::string, KeyValueStore::Value> KeyValueStore::All() const {
+  Statement& all = *impl_->selectAll;
+  ResetGuard guard(all);
+  std::map<std::string, Value> out;
+  while (all.Step()) {
+    auto key = reinterpret_cast<const char*>(sqlite3_column_text(all.Get(), 0));
+    std::string name(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(all.Get(), 0)));
+    out.emplace(std::move(name), Impl::Read(all.Get(), 1));
+  }
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+// Text and integer values under text keys, on SQLite in one file. Every write
+// is durable when the call returns. Reading a key of the other type yields the
+// store's absent value (0 or empty text), never an error.
+class KeyValueStore {
+ public:
+  using Value = std::variant<std::int64_t, std::string>;
+
+  // Opens (creating when needed) the store file. A file that is not a usable
+  // store is moved aside to "<path>.corrupt" and a fresh store is started, with an error logged.
+  static void Open(const std::string& path);
+  static void Close();
+  static KeyValueStore& Instance();  // throws engine::Error when not open
+
+  bool HasKey(const std::string& key) const;
+  int GetInt(const std::string& key, int absent = 0) const;
+  std::string GetString(const std::string& key, const std::string& absent = "") const;
+  std::optional<Value> Get(const std::string& key) const;
+  void SetInt(const std::string& key, int value);
+  void SetString(const std::string& key, const std::string& value);
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+  // Forces everything written so far to disk (writes already are; kept so callers can say "flush").
+  void Save();
+  std::map<std::string, Value> All() const;
+
+  ~KeyValueStore();
+
+ private:
+  explicit KeyValueStore(const std::string& path);
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
