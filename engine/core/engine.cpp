@@ -51,8 +51,8 @@ void Engine::Frame() {
     ForEachComponent([](Component& c) { c.FixedUpdate(); });
   }
 
-  const bool idle = !scheduler.HasWaiters();
-  HttpClient::Instance().Poll(idle ? 0 : networkWaitMs);
+  auto& http = HttpClient::Instance();
+  http.Poll(http.InFlight() > 0 ? networkWaitMs : 0);
   scheduler.DrainReady();
 
   ForEachComponent([](Component& c) { c.Update(); });

@@ -54,7 +54,7 @@ const std::string& PersistentDataPath() { return DataPath(); }
 
 std::string DefaultPersistentDataPath(const std::string& appName) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  // The base directory spec says a relative value is to be ignored.
+  // XDG says a relative value is invalid and is to be ignored.
   if (xdg && xdg[0] == '/') return JoinPath(xdg, appName);
   return JoinPath(JoinPath(HomeFolder(), ".local/share"), appName);
 }
@@ -95,7 +95,11 @@ std::optional<std::string> TryReadFile(const std::string& path) {
 }
 
 TemporaryFile CreateTemporaryFileBeside(const std::string& path) {
-  CreateDirectories(ParentOf(path));
+  try {
+    CreateDirectories(ParentOf(path));
+  } catch (const Error& e) {
+    throw Error("cannot write " + path + ": " + e.what());
+  }
   TemporaryFile tmp;
   std::vector<char> name(path.begin(), path.end());
   for (char c : std::string_view(".tmp-XXXXXX")) name.push_back(c);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -41,8 +42,15 @@ std::string Joined(const std::vector<std::string>& parts, std::size_t count) {
 }
 
 ZipPtr OpenArchive(const std::string& archivePath) {
+  // libzip opens an empty file as an empty archive; for us it is a failed download.
+  struct stat st {};
+  if (::stat(archivePath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+    throw Error("not a zip archive: " + archivePath + " (empty file)");
+  }
   int code = 0;
-  zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  // No ZIP_CHECKCONS: common writers (libarchive among them) leave harmless
+  // differences between local and central headers; sizes are checked while inflating.
+  zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY, &code);
   if (archive) return ZipPtr(archive);
   zip_error_t error;
   zip_error_init_with_code(&error, code);

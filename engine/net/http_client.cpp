@@ -147,9 +147,10 @@ struct HttpClient::Impl {
   }
 
   ~Impl() {
+    // Only at exit: the transfers are dropped without waking anyone.
     for (auto& [easy, transfer] : transfers) {
       transfer->request->impl_ = nullptr;
-      Release(*transfer);
+      Detach(*transfer);
     }
     transfers.clear();
     curl_multi_cleanup(multi);
@@ -225,17 +226,17 @@ struct HttpClient::Impl {
   static bool CommitFile(Transfer& t) {
     const std::string& target = t.request->downloadPath_;
     if (!t.file && !OpenTemporary(t)) return false;
-    bool ok = std::fflush(t.file) == 0 && ::fsync(fileno(t.file)) == 0;
-    int err = errno;
-    ok = std::fclose(t.file) == 0 && ok;
-    if (!ok && err == 0) err = errno;
+    int err = 0;
+    if (std::fflush(t.file) != 0 || ::fsync(fileno(t.file)) != 0) err = errno;
+    if (std::fclose(t.file) != 0 && err == 0) err = errno;
     t.file = nullptr;
-    if (ok && std::rename(t.tempPath.c_str(), target.c_str()) == 0) {
-      t.tempPath.clear();
-      return true;
+    if (err == 0 && std::rename(t.tempPath.c_str(), target.c_str()) != 0) err = errno;
+    if (err != 0) {
+      t.writeError = "cannot write " + target + ": " + std::strerror(err);
+      return false;
     }
-    t.writeError = "cannot write " + target + ": " + std::strerror(ok ? errno : err);
-    return false;
+    t.tempPath.clear();
+    return true;
   }
 
   static void Release(Transfer& t) {

@@ -10,8 +10,8 @@
 namespace engine {
 
 // Text and integer values under text keys, on SQLite in one file. Every write
-// is durable when the call returns. Reading a key of the other type yields the
-// store's absent value (0 or empty text), never an error.
+// is durable when the call returns. A key of the other type reads as absent:
+// the absent value given (0 or empty text by default), never an error.
 class KeyValueStore {
  public:
   using Value = std::variant<std::int64_t, std::string>;

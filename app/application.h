@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  bool drive = false;
+  std::string server;
+  std::string cdn;
+  std::string dataDir;
+  std::string logFile;
+  std::string systemLanguage;
+};
+
+// Sets up the stores, the servers and the scenes, then runs a host until
+// the application quits. Returns the process exit code.
+int Run(const Options& options);
+
+}  // namespace app

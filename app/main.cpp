@@ -1,0 +1,58 @@
+// Orvessa: listening to affirmations. Starts the engine on a host and loads
+// the start scene.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "app/application.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace {
+
+void Usage() {
+  std::puts(
+      "usage: orvessa [--headless] [--drive] [--server URL] [--cdn URL] [--data-dir DIR] [--log-file FILE]\n"
+      "  --headless        run without a window (virtual time); stops once the main scene is loaded\n"
+      "  --drive           with --headless: read one JSON command per line on standard input\n"
+      "  --server URL      application server base URL (default: the build setting)\n"
+      "  --cdn URL         CDN base URL (default: the build setting)\n"
+      "  --data-dir DIR    persistent data folder (default: $XDG_DATA_HOME/orvessa)\n"
+      "  --system-language CODE  the phone language to propose from (default: from LANG)\n"
+      "  --log-file FILE   also write the log to this file");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "orvessa: %s needs a value\n", arg.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (arg == "--headless") options.headless = true;
+    else if (arg == "--drive") options.drive = true;
+    else if (arg == "--server") options.server = value();
+    else if (arg == "--cdn") options.cdn = value();
+    else if (arg == "--data-dir") options.dataDir = value();
+    else if (arg == "--log-file") options.logFile = value();
+    else if (arg == "--system-language") options.systemLanguage = value();
+    else if (arg == "--help" || arg == "-h") {
+      Usage();
+      return 0;
+    } else {
+      std::fprintf(stderr, "orvessa: unknown option %s\n", arg.c_str());
+      Usage();
+      return 2;
+    }
+  }
+  return app::Run(options);
+}

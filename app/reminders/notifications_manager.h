@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/single_instance.h"
+
+namespace app {
+
+// Entry point of the local reminders; created in the start scene and kept
+// across scenes. The scheduling pass itself (texts, slots, channels) comes
+// with the reminders feature; until then a pass only counts itself, so the
+// start sequence can be checked for when it schedules.
+class NotificationsManager : public engine::Component, public engine::SingleInstance<NotificationsManager> {
+ public:
+  void ScheduleAllNotifications() { ++schedulingPasses; }
+  int schedulingPasses = 0;
+
+ protected:
+  void Awake() override { ClaimInstance(true); }
+};
+
+}  // namespace app

@@ -1,0 +1,98 @@
+#include "app/startup/data_service.h"
+
+#include "app/state/prefs_service.h"
+#include "engine/core/error.h"
+#include "engine/files/files.h"
+
+namespace app {
+namespace {
+
+template <class Record, class Field, class Id>
+const Record* FindUnique(const std::vector<Record>& records, Field field, const Id& id, const char* what) {
+  const Record* found = nullptr;
+  for (const auto& r : records) {
+    if (r.*field != id) continue;
+    if (found) throw engine::Error(std::string("Two ") + what + " records share one id");
+    found = &r;
+  }
+  return found;
+}
+
+}  // namespace
+
+Category Category::Favorites(std::vector<std::string> phrases) {
+  Category c;
+  c.name = "Favorite";
+  c.id = "favorits";
+  c.is_favorite = true;
+  c.phrases = std::move(phrases);
+  return c;
+}
+
+Category Category::OwnPhrases(std::vector<std::string> phrases, std::vector<Voice> voices) {
+  Category c;
+  c.id = "my_phrases_category";
+  c.name = "My phrases";
+  c.phrases = std::move(phrases);
+  c.voices = std::move(voices);
+  return c;
+}
+
+void DataService::Awake() { ClaimInstance(true); }
+
+void DataService::SetConfigObject(std::string_view jsonData) { config = engine::FromJsonText<Config>(jsonData); }
+
+void DataService::SetCategoriesObject(std::string_view jsonData) {
+  categories_ = engine::FromJsonText<CategoriesObject>(jsonData).categories;
+}
+
+void DataService::SetPsychologyObject(std::string_view jsonData) {
+  psychology_ = engine::FromJsonText<CategoriesObject>(jsonData).categories;
+}
+
+void DataService::SetMusicObject(std::string_view jsonData) {
+  music_ = engine::FromJsonText<MusicObject>(jsonData).musics;
+}
+
+void DataService::SetPictureObject(std::string_view jsonData) {
+  pictures_ = engine::FromJsonText<PictureObject>(jsonData).pictures;
+}
+
+void DataService::SetNotificationsObject(std::string_view jsonData) {
+  notifications_ = engine::FromJsonText<NotificationObject>(jsonData).notifications;
+}
+
+void DataService::SetArticlesObject(std::string_view jsonData) {
+  articles_ = engine::FromJsonText<ArticlesObject>(jsonData).articles;
+}
+
+void DataService::SetVoicesObject(std::string_view jsonData) {
+  voices_ = engine::FromJsonText<VoicesObject>(jsonData).voices;
+}
+
+void DataService::SetTranslationsObject(std::string_view jsonData) {
+  translations = engine::FromJsonText<Translations>(jsonData);
+}
+
+const Category* DataService::GetCategoryById(std::string_view id) const {
+  return FindUnique(categories_, &Category::id, id, "category");
+}
+
+const Music* DataService::GetMusicByID(int id) const { return FindUnique(music_, &Music::id, id, "music"); }
+
+const Picture* DataService::GetPictureById(int id) const {
+  return FindUnique(pictures_, &Picture::id, id, "picture");
+}
+
+const std::string& DataService::GetDefaultMusicUrl() const {
+  if (music_.empty()) throw engine::Error("The music list is empty");
+  return music_.front().url;
+}
+
+std::string DataService::GetCategoriesPhrasePath(const Category& category, int index) {
+  const std::string voice = PrefsService::GetCategoryVoice(category.id, category.default_voice);
+  return engine::JoinPath(engine::JoinPath(engine::JoinPath(engine::PersistentDataPath(), "Audio"), voice),
+                          std::to_string(index) + ".mp3");
+}
+
+}  // namespace app

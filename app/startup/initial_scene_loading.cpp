@@ -1,0 +1,412 @@
+#include "app/startup/initial_scene_loading.h"
+
+#include "app/app_settings.h"
+#include "app/net/requester.h"
+#include "app/reminders/notifications_manager.h"
+#include "app/startup/base_urls.h"
+#include "app/startup/data_format.h"
+#include "app/startup/data_service.h"
+#include "app/startup/languages_selector_panel.h"
+#include "app/state/prefs_service.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/files/files.h"
+#include "engine/files/zip_extractor.h"
+#include "engine/net/http_client.h"
+
+namespace app {
+namespace {
+
+// Version keys of the two kinds that share one.
+const PrefInt SharedVersion("v7_versionV1", 0);
+const PrefInt NotificationsVersionKey("v7_notificationsVersion", -1);
+const PrefInt ArticlesVersionKey("v7_articlesVersion", -1);
+const PrefInt MusicVersionKey("v7_musicVersion", -1);
+const PrefInt PicturesVersionKey("v7_picturesVersion", -1);
+const PrefInt TranslationsVersionKey("v7_translationsVersion", -1);
+const PrefInt VoicesVersionKey("voicesVersion", 0);
+
+std::string LastSegment(const std::string& url) {
+  auto slash = url.rfind('/');
+  return slash == std::string::npos ? url : url.substr(slash + 1);
+}
+
+std::string ErrorLine(const std::string& message, const std::string& data) {
+  return "ERROR: Message " + message + ", Data: " + data;
+}
+
+}  // namespace
+
+const std::vector<InitialSceneLoading::ContentKind>& InitialSceneLoading::ContentKinds() {
+  static const std::vector<ContentKind> kinds = {
+      {Kind::Categories, "categories", true, &SharedVersion, &Config::version},
+      {Kind::Psychology, "psychology", true, &SharedVersion, &Config::version},
+      {Kind::Notifications, "notifications", true, &NotificationsVersionKey, &Config::notificationsVersion},
+      {Kind::Articles, "articles", true, &ArticlesVersionKey, &Config::articlesVersion},
+      {Kind::Music, "music", false, &MusicVersionKey, &Config::musicVersion},
+      {Kind::Pictures, "pictures", false, &PicturesVersionKey, &Config::picturesVersion},
+      {Kind::Translations, "translations", false, &TranslationsVersionKey, &Config::languagesVersion},
+      {Kind::Voices, "voices", false, &VoicesVersionKey, &Config::voicesVersion},
+  };
+  return kinds;
+}
+
+const std::string& InitialSceneLoading::apiToken() {
+  static const std::string value = BaseUrls::apiToken;
+  return value;
+}
+
+const std::string& InitialSceneLoading::apiBaseUrl() {
+  static const std::string value = Requester::apiProdBaseUrl;
+  return value;
+}
+
+const std::string& InitialSceneLoading::baseUrl() {
+  static const std::string value = BaseUrls::baseUrl;
+  return value;
+}
+
+const std::string& InitialSceneLoading::appDataPath() {
+  static const std::string value = BaseUrls::appDataPath;
+  return value;
+}
+
+std::string InitialSceneLoading::GetCategoryRemoteUrl() {
+  return baseUrl() + "/" + BaseUrls::version + "/" + DataFormat::LanguageCode() + FilesFormat::ZIP;
+}
+
+std::string InitialSceneLoading::GetZipRemoteUrlByType(const std::string& type) {
+  return baseUrl() + "/" + BaseUrls::version + "/" + type + FilesFormat::ZIP;
+}
+
+std::string InitialSceneLoading::GetDataRemoteUrl(const std::string& dataFormat) {
+  return baseUrl() + "/" + BaseUrls::version + "/" + dataFormat + FilesFormat::JSON;
+}
+
+std::string InitialSceneLoading::GetWorkDirectory() {
+  return engine::JoinPath(engine::PersistentDataPath(), appDataPath());
+}
+
+std::string InitialSceneLoading::GetPathToSaveJson(const std::string& dataFormat) {
+  return engine::JoinPath(GetWorkDirectory(), dataFormat + FilesFormat::JSON);
+}
+
+std::string InitialSceneLoading::GetPsychologyCategoriesFilePath() { return GetPathToSaveJson(DataFormat::PSYCHOLOGY()); }
+
+std::string InitialSceneLoading::LocalFile(Kind kind) {
+  switch (kind) {
+    case Kind::Categories: return GetPathToSaveJson(DataFormat::LanguageCode());
+    case Kind::Psychology: return GetPsychologyCategoriesFilePath();
+    case Kind::Notifications: return GetPathToSaveJson(DataFormat::NOTIFICATIONS());
+    case Kind::Articles: return GetPathToSaveJson(DataFormat::ARTICLES());
+    case Kind::Music: return GetPathToSaveJson(DataFormat::MUSIC());
+    case Kind::Pictures: return GetPathToSaveJson(DataFormat::PICTURES());
+    case Kind::Translations: return GetPathToSaveJson(DataFormat::TRANSLATIONS());
+    case Kind::Voices: return GetPathToSaveJson(DataFormat::VOICES());
+  }
+  return {};
+}
+
+bool InitialSceneLoading::IsCategoryFileExist() { return engine::FileExists(LocalFile(Kind::Categories)); }
+
+bool InitialSceneLoading::IsFileExistByType(const std::string& type) {
+  return engine::FileExists(GetPathToSaveJson(type));
+}
+
+bool InitialSceneLoading::IsAllDataFilesUploaded() {
+  return IsCategoryFileExist() && IsFileExistByType(DataFormat::NOTIFICATIONS()) &&
+         IsFileExistByType(DataFormat::ARTICLES()) && IsFileExistByType(DataFormat::TRANSLATIONS()) &&
+         IsFileExistByType(DataFormat::MUSIC()) && IsFileExistByType(DataFormat::PICTURES());
+}
+
+void InitialSceneLoading::Awake() { version = BaseUrls::version; }
+
+void InitialSceneLoading::Start() {
+  if (TryAgainButton) TryAgainButton->AddListener([this] { HandleTryAgain(); });
+  StartRoutine(RequestInitialConfig());
+}
+
+engine::Routine InitialSceneLoading::RequestInitialConfig() {
+  engine::Log::Info("Checking the content server");
+  co_await BaseUrls::InitiateBaseUrls();
+  std::optional<std::string> raw;
+  try {
+    raw = co_await Requester::GetData(BaseUrls::GetConfigRemoteUrl(baseUrl()));
+  } catch (const std::exception& e) {
+    engine::Log::Error(e.what());
+  }
+  if (!raw) {
+    HandleConfigRequestError();
+    co_return;
+  }
+  try {
+    HandleConfigRequestSuccess(*raw);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("The configuration could not be used: ") + e.what());
+    HandleConfigRequestError();
+  }
+}
+
+void InitialSceneLoading::HandleConfigRequestSuccess(const std::string& rawConfigData) {
+  DataService::Instance->SetConfigObject(rawConfigData);
+  engine::Log::Info("Configuration received");
+  if (appVersion) {
+    appVersion->text = std::string("v") + settings::AppVersion + "/" + DataService::Instance->config.appVersion;
+  }
+  PrefsService::Increment(PrefsService::StartsAppCount);
+  if (PrefsService::IsLanguage()) {
+    StartRoutine(LoadRemoteData());
+  } else {
+    ShowLanguageSelector();
+  }
+}
+
+void InitialSceneLoading::HandleConfigRequestError() {
+  if (PrefsService::IsLanguage() && IsAllDataFilesUploaded()) {
+    engine::Log::Info("No connection: starting from the cached content");
+    DataService::Instance->SetOfflineMode();
+    auto failed = UpdateDataService();
+    if (categoriesFailed_) return;
+    if (!failed.empty()) {
+      // Without a connection an unreadable document cannot be fetched again.
+      for (Kind kind : failed) engine::RemoveFile(LocalFile(kind));
+      ShowNoInternetConnectionMessage();
+      return;
+    }
+    GoToMainScene();
+    return;
+  }
+  ShowNoInternetConnectionMessage();
+}
+
+void InitialSceneLoading::HandleTryAgain() {
+  if (NoInternetPanel) NoInternetPanel->HideForce(false);
+  StopAllRoutines();
+  StartRoutine(RequestInitialConfig());
+}
+
+void InitialSceneLoading::ShowLanguageSelector() {
+  if (loading) loading->SetActive(false);
+  auto* panel = LanguageSelectorTemplate.Instantiate<LanguagesSelectorPanel>(panelsParent);
+  panel->SetLanguageSelectionCallback([this, panel](const std::string& code) {
+    SelectLanguage(code);
+    panel->HidePanel();
+  });
+  panel->Show();
+  engine::Log::Info("Language selector shown");
+}
+
+void InitialSceneLoading::SelectLanguage(const std::string& langCode) {
+  engine::Log::Info("Language selected: " + langCode);
+  PrefsService::SetLanguage(langCode);
+  StartRoutine(LoadRemoteData());
+  if (loading) loading->SetActive(true);
+}
+
+void InitialSceneLoading::ShowNoInternetConnectionMessage() {
+  engine::Log::Info("No internet connection");
+  if (NoInternetPanel) NoInternetPanel->FadeIn();
+}
+
+engine::Routine InitialSceneLoading::Download(const ContentKind& kind, bool* written) {
+  switch (kind.kind) {
+    case Kind::Categories: co_await LoadDataZip(GetCategoryRemoteUrl(), "", written); break;
+    case Kind::Psychology: co_await LoadDataZip(GetZipRemoteUrlByType(DataFormat::PSYCHOLOGY()), "psychology", written); break;
+    case Kind::Notifications:
+      co_await LoadDataZip(GetZipRemoteUrlByType(DataFormat::NOTIFICATIONS()), "notifications", written);
+      break;
+    case Kind::Articles: co_await LoadDataZip(GetZipRemoteUrlByType(DataFormat::ARTICLES()), "articles", written); break;
+    case Kind::Music: co_await LoadJsonFileData(DataFormat::MUSIC(), written); break;
+    case Kind::Pictures: co_await LoadJsonFileData(DataFormat::PICTURES(), written); break;
+    case Kind::Translations: co_await LoadJsonFileData(DataFormat::TRANSLATIONS(), written); break;
+    case Kind::Voices: co_await LoadJsonFileData(DataFormat::VOICES(), written); break;
+  }
+}
+
+engine::Routine InitialSceneLoading::LoadRemoteData() {
+  const Config& config = DataService::Instance->config;
+  const auto& kinds = ContentKinds();
+  // Read once at the beginning: categories and psychologist topics compare
+  // the same stored value, so a new version fetches both.
+  std::vector<int> stored;
+  for (const auto& k : kinds) stored.push_back(k.storedVersion->Get());
+
+  bool sharedFetched = false;
+  bool sharedWritten = true;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const auto& kind = kinds[i];
+    const int wanted = config.*kind.configVersion;
+    const bool fetch = !engine::FileExists(LocalFile(kind.kind)) || stored[i] != wanted;
+    if (fetch) {
+      engine::Log::Info(std::string("Downloading ") + kind.name);
+      bool written = false;
+      co_await Download(kind, &written);
+      // The version is stored only once the new file is in place, so a failed
+      // download is tried again at the next start.
+      if (kind.storedVersion == &SharedVersion) {
+        sharedFetched = true;
+        sharedWritten = sharedWritten && written;
+      } else if (written) {
+        kind.storedVersion->Set(wanted);
+      }
+    }
+    if (kind.kind == Kind::Psychology && sharedFetched && sharedWritten) SharedVersion.Set(config.version);
+  }
+
+  auto failed = UpdateDataService();
+  if (categoriesFailed_) co_return;
+  if (!failed.empty()) {
+    // An unreadable cached document is removed and fetched once more.
+    for (Kind kind : failed) engine::RemoveFile(LocalFile(kind));
+    for (Kind kind : failed) {
+      for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i].kind != kind) continue;
+        bool written = false;
+        co_await Download(kinds[i], &written);
+        if (written) kinds[i].storedVersion->Set(config.*kinds[i].configVersion);
+      }
+    }
+    failed = UpdateDataService();
+    if (categoriesFailed_) co_return;
+    if (!failed.empty()) {
+      ShowNoInternetConnectionMessage();
+      co_return;
+    }
+  }
+  if (NotificationsManager::Instance) NotificationsManager::Instance->ScheduleAllNotifications();
+  GoToMainScene();
+}
+
+engine::Routine InitialSceneLoading::LoadDataZip(std::string url, std::string innerPath, bool* written) {
+  const std::string folder = innerPath.empty() ? GetWorkDirectory() : engine::JoinPath(GetWorkDirectory(), innerPath);
+  const std::string archive = engine::JoinPath(folder, LastSegment(url));
+  auto request = engine::HttpRequest::Get(url);
+  try {
+    engine::CreateDirectories(folder);
+    request->DownloadToFile(archive);
+  } catch (const std::exception& e) {
+    engine::Log::Error(e.what());
+    co_return;
+  }
+  engine::HttpClient::Instance().Send(request);
+  co_await engine::AwaitCompletion(request->Done());
+  if (request->Outcome() == engine::HttpOutcome::ConnectionError) {
+    engine::Log::Error("Download failed: " + url + ": " + request->ErrorText());
+    ShowNoInternetConnectionMessage();
+    co_return;
+  }
+  if (request->Outcome() != engine::HttpOutcome::Success) {
+    // An error answer never replaces the cached document.
+    engine::Log::Error("Download failed: " + url + ": HTTP " + std::to_string(request->Status()) + " " +
+                       request->Body());
+    co_return;
+  }
+  try {
+    UnZipFile(archive, folder);
+    *written = true;
+  } catch (const std::exception& e) {
+    engine::Log::Error("Archive " + url + " could not be extracted: " + e.what());
+    engine::RemoveFile(archive);
+  }
+}
+
+void InitialSceneLoading::UnZipFile(const std::string& from, const std::string& filePath) {
+  engine::CreateDirectories(filePath);
+  engine::ExtractZip(from, filePath);
+  engine::RemoveFile(from);
+}
+
+engine::Routine InitialSceneLoading::LoadJsonFileData(std::string dataFormat, bool* written) {
+  const std::string url = GetDataRemoteUrl(dataFormat);
+  auto request = engine::HttpRequest::Get(url);
+  engine::HttpClient::Instance().Send(request);
+  co_await engine::AwaitCompletion(request->Done());
+  if (request->Outcome() == engine::HttpOutcome::ConnectionError) {
+    engine::Log::Error("Download failed: " + url + ": " + request->ErrorText());
+    ShowNoInternetConnectionMessage();
+    co_return;
+  }
+  if (request->Outcome() != engine::HttpOutcome::Success) {
+    engine::Log::Error("Download failed: " + url + ": HTTP " + std::to_string(request->Status()) + " " +
+                       request->Body());
+    co_return;
+  }
+  // A document that is not JSON at all would only replace a good cached one.
+  if (!engine::Json::accept(request->Body())) {
+    engine::Log::Error("Download of " + url + " is not a JSON document; the cached file is kept");
+    co_return;
+  }
+  try {
+    engine::WriteFileAtomic(GetPathToSaveJson(dataFormat), request->Body());
+    *written = true;
+  } catch (const std::exception& e) {
+    engine::Log::Error(e.what());
+  }
+}
+
+void InitialSceneLoading::UpdateKind(Kind kind) {
+  DataService& data = *DataService::Instance;
+  const std::string text = engine::ReadFile(LocalFile(kind));
+  switch (kind) {
+    case Kind::Categories: data.SetCategoriesObject(text); break;
+    case Kind::Psychology: data.SetPsychologyObject(text); break;
+    case Kind::Notifications: data.SetNotificationsObject(text); break;
+    case Kind::Articles: data.SetArticlesObject(text); break;
+    case Kind::Music: data.SetMusicObject(text); break;
+    case Kind::Pictures: data.SetPictureObject(text); break;
+    case Kind::Translations: data.SetTranslationsObject(text); break;
+    case Kind::Voices: data.SetVoicesObject(text); break;
+  }
+}
+
+std::vector<InitialSceneLoading::Kind> InitialSceneLoading::UpdateDataService() {
+  static constexpr Kind order[] = {Kind::Articles,   Kind::Music,      Kind::Notifications, Kind::Pictures,
+                                   Kind::Psychology, Kind::Categories, Kind::Translations,  Kind::Voices};
+  std::vector<Kind> failed;
+  for (Kind kind : order) {
+    try {
+      UpdateKind(kind);
+    } catch (const std::exception& e) {
+      const std::string line = ErrorLine(e.what(), LocalFile(kind));
+      if (kind == Kind::Psychology) {
+        DataService::Instance->set_psychology({});
+        engine::Log::Warning(line);
+      } else if (kind == Kind::Categories) {
+        HandleCategoriesFailure(e.what());
+        return {};
+      } else {
+        engine::Log::Error(line);
+        failed.push_back(kind);
+      }
+    }
+  }
+  return failed;
+}
+
+bool InitialSceneLoading::HandleCategoriesFailure(const std::string& message) {
+  categoriesFailed_ = true;
+  if (categoriesLoadAttempts > 3) {
+    engine::Log::Error("The category document cannot be read; it is removed and the application quits");
+    engine::RemoveFile(LocalFile(Kind::Categories));
+    engine::Engine::Instance().Quit(1);
+    return false;
+  }
+  ++categoriesLoadAttempts;
+  engine::Log::Error(ErrorLine(message, LocalFile(Kind::Categories)));
+  engine::SceneManager::LoadSceneAsync(engine::SceneManager::ActiveScene()->Name());
+  return true;
+}
+
+void InitialSceneLoading::FillDataService() {
+  if (IsAllDataFilesUploaded()) UpdateDataService();
+}
+
+void InitialSceneLoading::GoToMainScene() {
+  if (leaving_) return;
+  leaving_ = true;
+  engine::Log::Info("Loading the main scene");
+  engine::SceneManager::LoadSceneAsync("MainScene");
+}
+
+}  // namespace app

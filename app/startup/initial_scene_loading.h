@@ -1,0 +1,98 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/startup/content_records.h"
+#include "app/state/pref_int.h"
+#include "app/ui/fader.h"
+#include "engine/core/component.h"
+#include "engine/core/object_template.h"
+#include "engine/core/routine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+
+namespace app {
+
+class DataService;
+
+// The start of the application: chooses the content server, fetches the
+// configuration, asks for a language on the first start, downloads every
+// content kind whose version changed or whose file is missing, fills the
+// registry and loads the main scene; without a connection it starts from
+// the cache when every needed file is there.
+class InitialSceneLoading : public engine::Component {
+ public:
+  enum class Kind { Categories, Psychology, Notifications, Articles, Music, Pictures, Translations, Voices };
+  struct ContentKind {
+    Kind kind;
+    const char* name;
+    bool archive;
+    const PrefInt* storedVersion;
+    int Config::*configVersion;
+  };
+  static const std::vector<ContentKind>& ContentKinds();
+
+  // Copied once, on first use, and kept for the process.
+  static const std::string& apiToken();
+  static const std::string& apiBaseUrl();
+  static const std::string& baseUrl();
+  static const std::string& appDataPath();
+  static inline int categoriesLoadAttempts = 0;
+
+  std::string version;
+  engine::GameObject* loading = nullptr;
+  engine::Text* appVersion = nullptr;
+  engine::GameObject* panelsParent = nullptr;
+  Fader* NoInternetPanel = nullptr;
+  engine::Button* TryAgainButton = nullptr;
+  engine::ObjectTemplate LanguageSelectorTemplate;
+
+  static std::string GetCategoryRemoteUrl();
+  static std::string GetZipRemoteUrlByType(const std::string& type);
+  static std::string GetDataRemoteUrl(const std::string& dataFormat);
+  static std::string GetWorkDirectory();
+  static std::string GetPathToSaveJson(const std::string& dataFormat);
+  static std::string GetPsychologyCategoriesFilePath();
+  static std::string LocalFile(Kind kind);
+
+  engine::Routine RequestInitialConfig();
+  void HandleConfigRequestSuccess(const std::string& rawConfigData);
+  void HandleConfigRequestError();
+  void HandleTryAgain();
+  void ShowLanguageSelector();
+  void SelectLanguage(const std::string& langCode);
+  void ShowNoInternetConnectionMessage();
+
+  engine::Routine LoadRemoteData();
+  // Downloads one kind; true when its file now holds the new version.
+  engine::Routine LoadDataZip(std::string url, std::string innerPath, bool* written);
+  engine::Routine LoadJsonFileData(std::string dataFormat, bool* written);
+  static void UnZipFile(const std::string& from, const std::string& filePath);
+
+  static bool IsAllDataFilesUploaded();
+  static bool IsCategoryFileExist();
+  static bool IsFileExistByType(const std::string& type);
+
+  // Fills the registry from the cached files. Returns the kinds whose
+  // documents could not be read (other than categories and psychologist
+  // topics, which have their own handling); sets categoriesFailed_ when the
+  // category document failed.
+  std::vector<Kind> UpdateDataService();
+  void FillDataService();
+  void GoToMainScene();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  engine::Routine Download(const ContentKind& kind, bool* written);
+  void UpdateKind(Kind kind);
+  bool HandleCategoriesFailure(const std::string& message);
+  bool categoriesFailed_ = false;
+  bool leaving_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/startup/content_records.h"
+#include "app/ui/fader_panel.h"
+#include "engine/core/object_template.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+
+namespace app {
+
+// One entry of the language list.
+class LanguageItem : public engine::Component {
+ public:
+  engine::Text* myBtnText = nullptr;
+  engine::Button* myBtn = nullptr;
+  Language myLanguage;
+};
+
+// The language choice of the first start: a proposal from the system
+// language with "Proceed", and the list of every offered language.
+class LanguagesSelectorPanel : public FaderPanel {
+ public:
+  engine::GameObject* defaultPanel = nullptr;
+  engine::GameObject* selectionPanel = nullptr;
+  engine::GameObject* languagesList = nullptr;
+  engine::ObjectTemplate languageItemTemplate;
+  engine::Button* allLanguagesButton = nullptr;
+  engine::Button* proceedButton = nullptr;
+  engine::Text* languageText = nullptr;
+  Language currentLanguage;
+  std::function<void(const std::string&)> onLanguageProceed;
+
+  void SetLanguageSelectionCallback(std::function<void(const std::string&)> callback) {
+    onLanguageProceed = std::move(callback);
+  }
+
+  // The offered language to propose for a system language code.
+  static Language DetermineDefaultLanguage(const std::vector<Language>& offered, const std::string& systemLanguage);
+
+  static engine::ObjectTemplate Template();
+
+ protected:
+  void Start() override;
+
+ private:
+  void Proceed(const std::string& code);
+};
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+// One integer key of the preference store with its default.
+class PrefInt {
+ public:
+  PrefInt(std::string key, int defaultValue) : key(std::move(key)), defaultValue(defaultValue) {}
+
+  int Get() const;
+  void Set(int data) const;
+  bool IsAvailable() const;
+  void Erase() const;
+
+  const std::string key;
+  const int defaultValue;
+};
+
+// One text key of the preference store; absent reads as none.
+class PrefString {
+ public:
+  explicit PrefString(std::string key) : key(std::move(key)) {}
+
+  std::optional<std::string> Get() const;
+  void Set(const std::string& data) const;
+  bool IsAvailable() const;
+  void Erase() const;
+
+  const std::string key;
+};
+
+}  // namespace app

@@ -1,0 +1,97 @@
+#include "app/ui/fader.h"
+
+#include <algorithm>
+
+#include "app/listening/leave_game.h"
+#include "engine/core/clock.h"
+#include "engine/core/input.h"
+
+namespace app {
+
+engine::CanvasGroup* Fader::Group() {
+  group_ = gameObject()->GetComponent<engine::CanvasGroup>();
+  if (!group_) group_ = gameObject()->AddComponent<engine::CanvasGroup>();
+  return group_;
+}
+
+void Fader::Start() { Group(); }
+
+void Fader::Update() {
+  if (handleEscapeClick && engine::Input::BackKeyUp()) {
+    LeaveGame::preventLeaveGame = true;
+    FadeOut(false);
+  }
+}
+
+void Fader::StopCurrentFade() {
+  if (currentFade_) StopRoutine(currentFade_);
+  currentFade_ = {};
+}
+
+void Fader::FadeIn() {
+  if (gameObject()->ActiveInHierarchy() && gameObject()->ActiveSelf()) return;
+  auto* group = Group();
+  group->alpha = 0;
+  gameObject()->SetActive(true);
+  if (!gameObject()->ActiveInHierarchy()) return;
+  currentFade_ = StartRoutine(FadeCanvasGroup(group, group->alpha, 1, FadeDuration, false));
+}
+
+void Fader::FadeOut(bool preventDisabling) {
+  if (!gameObject()->ActiveSelf()) return;
+  StopCurrentFade();
+  auto* group = Group();
+  StartRoutine(FadeCanvasGroup(group, group->alpha, 0, FadeDuration, preventDisabling));
+}
+
+void Fader::HideForce(bool /*preventDisabling*/) {
+  OnFadeOutStarted();
+  StopCurrentFade();
+  Group()->alpha = 0;
+  gameObject()->SetActive(false);
+  OnFadeOutFinished();
+}
+
+void Fader::ShowForce() {
+  StopCurrentFade();
+  Group()->alpha = 1;
+  gameObject()->SetActive(true);
+}
+
+void Fader::MakeActive() {
+  Group()->alpha = 1;
+  gameObject()->SetActive(true);
+}
+
+void Fader::Toggle() {
+  if (gameObject()->ActiveSelf()) {
+    FadeOut(false);
+  } else {
+    FadeIn();
+  }
+}
+
+void Fader::FadeOutThenFadeIn() {
+  HideForce(false);
+  FadeIn();
+}
+
+engine::Routine Fader::FadeCanvasGroup(engine::CanvasGroup* group, float start, float end, double lerpTime,
+                                       bool preventDisabling) {
+  if (end == 0) OnFadeOutStarted();
+  const double t0 = engine::Time::time();
+  double f = 0;
+  while (true) {
+    f = (engine::Time::time() - t0) / lerpTime;
+    group->alpha = start + static_cast<float>(std::clamp(f, 0.0, 1.0)) * (end - start);
+    if (f >= 1) break;
+    co_await engine::EndOfFrame();
+  }
+  if (start > 0 && !preventDisabling) {
+    OnFadeOutFinished();
+    gameObject()->SetActive(false);
+  }
+  if (end == 1) OnFadeInFinished();
+}
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/component.h"
+#include "engine/ui/canvas_group.h"
+
+namespace app {
+
+// Fades one screen object in and out through its opacity group, over half a
+// second each way, and fades it out on the back key.
+class Fader : public engine::Component {
+ public:
+  static constexpr double FadeDuration = 0.5;
+
+  std::function<void()> OnFadeInFinished = [] {};
+  std::function<void()> OnFadeOutStarted = [] {};
+  std::function<void()> OnFadeOutFinished = [] {};
+  bool handleEscapeClick = true;
+
+  void FadeIn();
+  void FadeOut(bool preventDisabling = false);
+  void HideForce(bool preventDisabling = false);
+  void ShowForce();
+  void MakeActive();
+  void Toggle();
+  void FadeOutThenFadeIn();
+
+  engine::CanvasGroup* uiElement() { return Group(); }
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  engine::CanvasGroup* Group();
+  void StopCurrentFade();
+  engine::Routine FadeCanvasGroup(engine::CanvasGroup* group, float start, float end, double lerpTime,
+                                  bool preventDisabling);
+
+  engine::CanvasGroup* group_ = nullptr;
+  engine::RoutineRef currentFade_;
+};
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "engine/util/json_record.h"
+
+namespace engine {
+
+class GameObject;
+
+// Drives the application from outside: one JSON command per input line, one
+// JSON answer per line ({"ok":true,…} or {"ok":false,"error":…}). Frames run
+// only inside commands, so a run is reproducible in virtual time.
+class AutomationDriver {
+ public:
+  using Call = std::function<Json(const Json& command)>;
+
+  // Operations that have no screen of their own; a call throws to fail.
+  void RegisterCall(const std::string& name, Call call);
+  // Answers one command (exposed for tests).
+  Json Execute(const Json& command);
+  // Reads commands until "quit", the end of input, or the application quits.
+  int Run(std::istream& in, std::ostream& out);
+
+  static Json Tree(const GameObject& object);
+
+ private:
+  Json Wait(const Json& command);
+  Json Tap(const Json& command);
+  bool ConditionHolds(const Json& condition);
+  void RunFrames(int n);
+
+  std::map<std::string, Call> calls_;
+  bool quit_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace server {
+
+// What every API area shares: the application token and the common ways of answering.
+class ApiContext {
+public:
+    explicit ApiContext(std::string token);
+
+    // True when the "Token" header carries the application token.
+    bool HasValidToken(const httplib::Request& request) const;
+    // Answers 401 and returns false when the token is missing or wrong.
+    bool RequireToken(const httplib::Request& request, httplib::Response& response) const;
+    // Answers 403 and returns false for clients that are not on this machine.
+    static bool RequireLoopback(const httplib::Request& request, httplib::Response& response);
+
+    static void AnswerJson(httplib::Response& response, const nlohmann::ordered_json& body,
+                           int status = 200);
+    static void AnswerSuccess(httplib::Response& response);
+
+private:
+    std::string token;
+};
+
+}  // namespace server

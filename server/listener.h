@@ -1,0 +1,65 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+namespace server {
+
+class ContentStore;
+class FaultTable;
+class RequestLog;
+
+// One HTTP listener standing for one host ("app" or "cdn"). Every request passes through the
+// fault rules and the request log; routes added here get the drop fault applied to their body.
+class Listener {
+public:
+    using Handler = httplib::Server::Handler;
+
+    Listener(std::string name, FaultTable& faults, RequestLog* requestLog, bool verbose);
+
+    const std::string& Name() const { return name; }
+
+    void Get(const std::string& pattern, Handler handler);
+    void Post(const std::string& pattern, Handler handler);
+    void Put(const std::string& pattern, Handler handler);
+    void Delete(const std::string& pattern, Handler handler);
+
+    // GET and HEAD of `urlPrefix` + X answer with the content file X.
+    void ServeContent(const std::string& urlPrefix, const ContentStore& content);
+    // Must come last: patterns are tried in the order they were added.
+    void AnswerNotFoundForTheRest();
+
+    // Binds 127.0.0.1 (port 0 picks a free one) and returns the port; throws std::runtime_error.
+    int Bind(int port);
+    // Blocks serving until Stop(); returns false when serving ended for another reason.
+    bool Run();
+    bool IsRunning() const { return http.is_running(); }
+    void Stop();
+
+    // Test-control routes ("/__…") skip faults and the request log, so tests can always reach them
+    // and counts of the application's own requests stay exact.
+    static bool IsControlPath(const std::string& path);
+    static bool IsLoopbackClient(const httplib::Request& request);
+    static void AnswerText(httplib::Response& response, int status, const std::string& text);
+
+private:
+    Handler WithFaults(Handler handler);
+    httplib::Server::HandlerResponse BeforeRouting(const httplib::Request& request,
+                                                   httplib::Response& response);
+    void WaitUnlessStopping(double seconds);
+    static void CutBodyAfter(httplib::Response& response, std::size_t bytes);
+
+    std::string name;
+    FaultTable& faults;
+    RequestLog* requestLog;
+    httplib::Server http;
+
+    std::mutex stopMutex;
+    std::condition_variable stopSignal;
+    bool stopping = false;
+};
+
+}  // namespace server

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "api_context.h"
+#include "api_routes.h"
+#include "content_store.h"
+#include "control_routes.h"
+#include "fault_table.h"
+#include "listener.h"
+#include "request_log.h"
+#include "server_options.h"
+
+namespace server {
+
+// The application server and the CDN, each on a listener of its own thread.
+class OrvessaServer {
+public:
+    explicit OrvessaServer(const ServerOptions& options);
+    ~OrvessaServer();
+    OrvessaServer(const OrvessaServer&) = delete;
+    OrvessaServer& operator=(const OrvessaServer&) = delete;
+
+    // Binds and starts both listeners; returns once they accept requests. Throws std::runtime_error.
+    // `onUnexpectedEnd` runs on a listener thread whose serving ends without Stop().
+    void Start(std::function<void()> onUnexpectedEnd);
+    void Stop();
+
+    // 0 for the application listener when it is down.
+    int AppPort() const { return appPort; }
+    int CdnPort() const { return cdnPort; }
+
+private:
+    void RunInThread(Listener& listener, std::function<void()> onUnexpectedEnd);
+
+    ServerOptions options;
+    FaultTable faults;
+    std::unique_ptr<RequestLog> requestLog;
+    ContentStore content;
+    ApiContext apiContext;
+    ApiRoutes apiRoutes;
+    ControlRoutes controlRoutes;
+    std::unique_ptr<Listener> app;
+    std::unique_ptr<Listener> cdn;
+    std::vector<std::thread> threads;
+    int appPort = 0;
+    int cdnPort = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,123 @@
+#include "engine/store/key_value_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/core/error.h"
+#include "engine/core/log.h"
+#include "engine/files/files.h"
+#include "file_size_limit.h"
+#include "temp_folder.h"
+
+namespace {
+
+using engine::KeyValueStore;
+using namespace std::string_literals;
+
+class KeyValueStoreTest : public testing::Test {
+ protected:
+  void SetUp() override { KeyValueStore::Open(path_); }
+  void TearDown() override { KeyValueStore::Close(); }
+  KeyValueStore& Store() { return KeyValueStore::Instance(); }
+
+  TempFolder dir_;
+  std::string path_ = dir_ / "prefs/store.db";  // the folder does not exist yet
+};
+
+TEST_F(KeyValueStoreTest, AbsentAndWrongTypeReadsYieldTheAbsentValue) {
+  Store().SetInt("count", 7);
+  Store().SetString("name", "Ada");
+  EXPECT_FALSE(Store().HasKey("never"));
+  EXPECT_EQ(Store().Get("never"), std::nullopt);
+  EXPECT_EQ(Store().GetInt("never"), 0);
+  EXPECT_EQ(Store().GetInt("never", -1), -1);
+  EXPECT_EQ(Store().GetString("never", "none"), "none");
+  EXPECT_EQ(Store().GetInt("name"), 0) << "text read as integer";
+  EXPECT_EQ(Store().GetInt("name", -1), -1) << "text read as integer, with an absent value";
+  EXPECT_EQ(Store().GetString("count"), "") << "integer read as text";
+  EXPECT_EQ(Store().GetInt("count"), 7);
+  EXPECT_EQ(Store().GetString("name"), "Ada");
+}
+
+TEST_F(KeyValueStoreTest, AKeyTakesTheTypeOfItsLastWrite) {
+  Store().SetString("k", "text");
+  Store().SetInt("k", -5);
+  EXPECT_EQ(Store().Get("k"), KeyValueStore::Value(std::int64_t{-5}));
+  Store().SetString("k", "");
+  EXPECT_EQ(Store().Get("k"), KeyValueStore::Value(""s)) << "empty text is a value, not absence";
+  EXPECT_TRUE(Store().HasKey("k"));
+}
+
+TEST_F(KeyValueStoreTest, DeleteKeyAndDeleteAll) {
+  Store().SetInt("a", 1);
+  Store().SetInt("b", 2);
+  Store().DeleteKey("a");
+  Store().DeleteKey("not there");
+  EXPECT_EQ(Store().All(), (std::map<std::string, KeyValueStore::Value>{{"b", std::int64_t{2}}}));
+  Store().DeleteAll();
+  EXPECT_TRUE(Store().All().empty());
+}
+
+TEST_F(KeyValueStoreTest, HostileKeysAndValuesAreStoredVerbatim) {
+  const std::string keys[] = {"it's", "a\"b", "x'; DROP TABLE entries; --", "", "nul\0byte"s, "ключ", "%_*"};
+  for (const auto& key : keys) Store().SetString(key, key + "'); --");
+  KeyValueStore::Close();
+  KeyValueStore::Open(path_);
+  auto all = Store().All();
+  EXPECT_EQ(all.size(), std::size(keys));
+  for (const auto& key : keys) EXPECT_EQ(Store().GetString(key), key + "'); --") << key;
+  EXPECT_FALSE(Store().HasKey("nul")) << "a key is not cut at a NUL byte";
+}
+
+TEST_F(KeyValueStoreTest, EveryWriteIsOnDiskWhenTheCallReturns) {
+  KeyValueStore::Close();
+  // The child dies without closing anything, as a killed application would.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    KeyValueStore::Open(path_);
+    KeyValueStore::Instance().SetString("language", "fr");
+    KeyValueStore::Instance().SetInt("version", 3);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  KeyValueStore::Open(path_);
+  EXPECT_EQ(Store().GetString("language"), "fr");
+  EXPECT_EQ(Store().GetInt("version"), 3);
+}
+
+TEST_F(KeyValueStoreTest, AGarbageFileIsMovedAsideAndAFreshStoreStarts) {
+  KeyValueStore::Close();
+  std::string garbage(4096, '\x5a');
+  engine::WriteFileAtomic(path_, garbage);
+  KeyValueStore::Open(path_);
+  EXPECT_TRUE(Store().All().empty());
+  Store().SetInt("fresh", 1);
+  EXPECT_EQ(engine::ReadFile(path_ + ".corrupt"), garbage);
+  EXPECT_TRUE(engine::Log::Contains(path_ + ".corrupt"));
+  KeyValueStore::Close();
+  KeyValueStore::Open(path_);
+  EXPECT_EQ(Store().GetInt("fresh"), 1);
+}
+
+TEST_F(KeyValueStoreTest, AFailedWriteThrowsAndKeepsEarlierValues) {
+  Store().SetString("kept", "yes");
+  {
+    FileSizeLimit limit(64 * 1024);
+    EXPECT_THROW(Store().SetString("huge", std::string(1 << 20, 'h')), engine::Error);
+  }
+  EXPECT_FALSE(Store().HasKey("huge"));
+  EXPECT_EQ(Store().GetString("kept"), "yes");
+  Store().SetInt("after", 1);
+  EXPECT_EQ(Store().GetInt("after"), 1);
+}
+
+TEST(KeyValueStore, InstanceThrowsWhenNotOpen) {
+  KeyValueStore::Close();
+  EXPECT_THROW(KeyValueStore::Instance(), engine::Error);
+}
+
+}  // namespace
