@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/core/awaitables.h"
+#include "engine/core/object_template.h"
+#include "engine/core/routine.h"
+#include "engine/net/http_client.h"
+#include "frame_loop_test.h"
+
+namespace engine::test {
+namespace {
+
+using LifecycleTest = FrameLoopTest;
+
+TEST_F(LifecycleTest, SceneAwakesWholeThenRunsItsFirstFrameInPhaseOrder) {
+  Load([this](Scene& scene) {
+    GameObject* a = scene.AddRoot(GameObject::Create("A"));
+    Rec(a, "A");
+    Rec(a->AddChild("B"), "B");
+    Rec(scene.AddRoot(GameObject::Create("C")), "C");
+  });
+  EXPECT_EQ(journal, (Journal{"Awake A", "Awake B", "Awake C", "OnEnable A", "OnEnable B", "OnEnable C"}));
+
+  journal.clear();
+  Frames(1);  // 2/60 s of frame time so far: one fixed step
+  EXPECT_EQ(journal, (Journal{"Start A", "Start B", "Start C", "FixedUpdate A", "FixedUpdate B", "FixedUpdate C",
+                              "Update A", "Update B", "Update C", "LateUpdate A", "LateUpdate B", "LateUpdate C"}));
+}
+
+TEST_F(LifecycleTest, TemplateCopyAwakesWholeBeforeAnyOnEnable) {
+  GameObject* holder = nullptr;
+  Load([&](Scene& scene) { holder = scene.AddRoot(GameObject::Create("Holder")); });
+  ObjectTemplate card([this] {
+    auto root = GameObject::Create("Card");
+    Rec(root.get(), "Card");
+    GameObject* row = root->AddChild("Row");
+    Rec(row, "Row");
+    GameObject* hidden = row->AddChild("Hidden");
+    hidden->SetActive(false);
+    Rec(hidden, "Hidden");
+    return root;
+  });
+
+  GameObject* copy = card.Instantiate(holder);
+  EXPECT_EQ(journal, (Journal{"Awake Card", "Awake Row", "OnEnable Card", "OnEnable Row"}));
+
+  journal.clear();
+  copy->Find("Row/Hidden")->SetActive(true);
+  EXPECT_EQ(journal, (Journal{"Awake Hidden", "OnEnable Hidden"}));
+
+  journal.clear();
+  Frames(1);
+  EXPECT_EQ(Only(journal, {"Start", "Update"}),
+            (Journal{"Start Card", "Start Row", "Start Hidden", "Update Card", "Update Row", "Update Hidden"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedToAnInactiveObjectWakesWhenItBecomesActive) {
+  GameObject* box = nullptr;
+  Load([&](Scene& scene) {
+    box = scene.AddRoot(GameObject::Create("Box"));
+    box->SetActive(false);
+  });
+  Rec(box, "Late");
+  Frames(1);
+  EXPECT_TRUE(journal.empty());
+
+  box->SetActive(true);
+  EXPECT_EQ(journal, (Journal{"Awake Late", "OnEnable Late"}));
+  Frames(1);
+  EXPECT_EQ(Only(journal, {"Start", "Update"}), (Journal{"Start Late", "Update Late"}));
+}
+
+// A panel that hides or disables itself in Awake is awoken but never enabled,
+// whether it arrives with the scene or is added to a live object.
+TEST_F(LifecycleTest, AwakeThatTurnsItselfOffPreventsOnEnable) {
+  struct Case {
+    const char* name;
+    bool withScene;
+    void (*turnOff)(Recorder*);
+  };
+  const Case cases[] = {
+      {"deactivates its object, attached with the scene", true, [](Recorder* r) { r->gameObject()->SetActive(false); }},
+      {"deactivates its object, added to a live object", false, [](Recorder* r) { r->gameObject()->SetActive(false); }},
+      {"disables itself, attached with the scene", true, [](Recorder* r) { r->SetEnabled(false); }},
+      {"disables itself, added to a live object", false, [](Recorder* r) { r->SetEnabled(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetEngine();
+    GameObject* panel = nullptr;
+    auto addPanel = [&] {
+      Recorder* r = Rec(panel, "Panel");
+      r->on["Awake"] = [r, turnOff = c.turnOff] { turnOff(r); };
+    };
+    Load([&](Scene& scene) {
+      panel = scene.AddRoot(GameObject::Create("Panel"));
+      if (c.withScene) addPanel();
+    });
+    if (!c.withScene) addPanel();
+    Frames(2);
+    EXPECT_EQ(journal, (Journal{"Awake Panel"}));
+  }
+}
+
+// However a component comes to be enabled in the middle of a frame, its Start
+// comes before its first FixedUpdate, Update and LateUpdate, and only once.
+TEST_F(LifecycleTest, StartRunsOnceBeforeTheFirstUpdateOfALateEnabledComponent) {
+  struct Case {
+    const char* name;
+    const char* enablerEvent;
+    bool byActivation;  // else by SetEnabled
+    bool lateFirst;     // the late component comes before its enabler in the frame's order
+  };
+  const Case cases[] = {
+      {"enabled by an earlier component's Update", "Update", false, false},
+      {"enabled by a later component's Start", "Start", false, true},
+      {"activated by a later component's Start", "Start", true, true},
+      {"activated by a FixedUpdate", "FixedUpdate", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetEngine();
+    GameObject* late = nullptr;
+    Recorder* lateRecorder = nullptr;
+    Load([&](Scene& scene) {
+      GameObject* root = scene.AddRoot(GameObject::Create("Root"));
+      auto addLate = [&] {
+        late = root->AddChild("L");
+        lateRecorder = Rec(late, "L");
+        if (c.byActivation) {
+          late->SetActive(false);
+        } else {
+          lateRecorder->SetEnabled(false);
+        }
+      };
+      if (c.lateFirst) addLate();
+      Recorder* enabler = Rec(root->AddChild("A"), "A");
+      if (!c.lateFirst) addLate();
+      enabler->on[c.enablerEvent] = [&, byActivation = c.byActivation] {
+        if (byActivation) {
+          late->SetActive(true);
+        } else {
+          lateRecorder->SetEnabled(true);
+        }
+      };
+    });
+    Frames(3);
+    // Turned off and on again: no second Start.
+    if (c.byActivation) {
+      late->SetActive(false);
+    } else {
+      lateRecorder->SetEnabled(false);
+    }
+    Frames(3);
+
+    const Journal lines = Only(Of(journal, "L"), {"Start", "FixedUpdate", "Update", "LateUpdate"});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Start L");
+    EXPECT_EQ(Count(lines, "Start L"), 1);
+    EXPECT_GE(Count(lines, "Update L"), 2);
+  }
+}
+
+TEST_F(LifecycleTest, FixedUpdateStepsEveryFiftiethOfASecondOfFrameTime) {
+  // The scene starts at the end of frame 1; n frames later frame time is (n + 1)/60 s.
+  struct Case {
+    int frames;
+    long steps;
+  };
+  for (Case c : {Case{1, 1}, Case{5, 5}, Case{59, 50}, Case{599, 500}}) {
+    SCOPED_TRACE(std::to_string(c.frames) + " frames");
+    ResetEngine();
+    Load([this](Scene& scene) { Rec(scene.AddRoot(GameObject::Create("A")), "A"); });
+    Frames(c.frames);
+    EXPECT_EQ(Count(journal, "FixedUpdate A"), c.steps);
+  }
+}
+
+TEST_F(LifecycleTest, SetActiveOfAnAncestorEnablesWhatIsActiveInHierarchy) {
+  GameObject* p = nullptr;
+  GameObject* q = nullptr;
+  Load([&](Scene& scene) {
+    p = scene.AddRoot(GameObject::Create("P"));
+    Rec(p, "P");
+    q = p->AddChild("Q");
+    Rec(q, "Q");
+    GameObject* r = q->AddChild("R");
+    Rec(r, "R");
+    Rec(r, "Off")->SetEnabled(false);
+  });
+  struct Step {
+    const char* name;
+    GameObject* object;
+    bool active;
+    Journal expected;
+  };
+  const Step steps[] = {
+      {"Q off", q, false, {"OnDisable Q", "OnDisable R"}},
+      {"P off", p, false, {"OnDisable P"}},
+      {"Q on while P is off", q, true, {}},
+      {"P on", p, true, {"OnEnable P", "OnEnable Q", "OnEnable R"}},
+  };
+  for (const Step& s : steps) {
+    journal.clear();
+    s.object->SetActive(s.active);
+    EXPECT_EQ(journal, s.expected) << s.name;
+  }
+}
+
+TEST_F(LifecycleTest, OnDestroyRunsAtTheEndOfTheFrameForAwokenComponentsOnly) {
+  GameObject* a = nullptr;
+  GameObject* inactive = nullptr;
+  GameObject* disabled = nullptr;
+  Load([&](Scene& scene) {
+    a = scene.AddRoot(GameObject::Create("A"));
+    Rec(a, "A");
+    inactive = scene.AddRoot(GameObject::Create("B"));
+    inactive->SetActive(false);
+    Rec(inactive, "B");
+    disabled = scene.AddRoot(GameObject::Create("C"));
+    Rec(disabled, "C")->SetEnabled(false);
+  });
+  // A disabled component on an active object is awoken, not enabled.
+  EXPECT_EQ(journal, (Journal{"Awake A", "Awake C", "OnEnable A"}));
+
+  journal.clear();
+  Engine::Instance().onRender = [this] { journal.push_back("render"); };
+  for (GameObject* o : {a, inactive, disabled}) GameObject::Destroy(o);
+  EXPECT_TRUE(a->IsDestroyed());
+  EXPECT_TRUE(journal.empty());
+
+  Frames(1);
+  EXPECT_EQ(Only(journal, {"render", "OnDisable", "OnDestroy"}),
+            (Journal{"render", "OnDisable A", "OnDestroy A", "OnDestroy C"}));
+  EXPECT_TRUE(SceneManager::ActiveScene()->Roots().empty());
+}
+
+TEST_F(LifecycleTest, PauseAndFocusReachActiveEnabledComponents) {
+  Load([this](Scene& scene) {
+    Rec(scene.AddRoot(GameObject::Create("A")), "A");
+    Rec(scene.AddRoot(GameObject::Create("B")), "B")->SetEnabled(false);
+    GameObject* c = scene.AddRoot(GameObject::Create("C"));
+    c->SetActive(false);
+    Rec(c, "C");
+  });
+  journal.clear();
+  auto& engine = Engine::Instance();
+  engine.SendApplicationPause(true);
+  engine.SendApplicationFocus(false);
+  engine.SendApplicationFocus(true);
+  engine.SendApplicationPause(false);
+  EXPECT_EQ(journal, (Journal{"OnApplicationPause(true) A", "OnApplicationFocus(false) A", "OnApplicationFocus(true) A",
+                              "OnApplicationPause(false) A"}));
+}
+
+Routine EveryFrame() {
+  for (;;) co_await NextFrame();
+}
+
+// With networkWaitMs set, a frame waits on the sockets of a transfer in flight
+// only when nothing else waits for a frame: routines keep their pace, and an
+// idle headless loop does not spin.
+TEST_F(LifecycleTest, NetworkWaitBlocksOnlyFramesWithNothingElseToDo) {
+  httplib::Server server;
+  server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    res.set_content("late", "text/plain");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { server.listen_after_bind(); });
+
+  GameObject* owner = nullptr;
+  Load([&](Scene& scene) { owner = scene.AddRoot(GameObject::Create("Owner")); });
+  Component* ticking = owner->AddComponent<Component>();
+  auto request = HttpRequest::Get("http://127.0.0.1:" + std::to_string(port) + "/slow");
+  HttpClient::Instance().Send(request);
+  Engine::Instance().networkWaitMs = 250;
+
+  ticking->StartRoutine(EveryFrame());
+  const auto busyStart = std::chrono::steady_clock::now();
+  Frames(5);
+  const auto busy = std::chrono::steady_clock::now() - busyStart;
+  ticking->StopAllRoutines();
+
+  int idleFrames = 0;
+  while (!request->IsDone() && idleFrames < 2000) {
+    Frames(1);
+    ++idleFrames;
+  }
+  server.stop();
+  serving.join();
+
+  EXPECT_LT(busy, std::chrono::milliseconds(200)) << "frames with a routine waiting blocked on the network";
+  EXPECT_TRUE(request->IsDone());
+  EXPECT_LE(idleFrames, 10) << "idle frames did not wait on the network";
+}
+
+}  // namespace
+}  // namespace engine::test
