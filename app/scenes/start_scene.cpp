@@ -1,3 +1,4 @@
+#include "app/net/action_log_events.h"
 #include "app/reminders/notifications_manager.h"
 #include "app/scenes/scenes.h"
 #include "app/startup/data_service.h"
@@ -39,6 +40,7 @@ std::unique_ptr<engine::GameObject> NoInternetPanel() {
 void BuildStartScene(engine::Scene& scene) {
   scene.AddRoot(engine::GameObject::Create("DataService"))->AddComponent<DataService>();
   scene.AddRoot(engine::GameObject::Create("NotificationsManager"))->AddComponent<NotificationsManager>();
+  scene.AddRoot(engine::GameObject::Create("ActionLogEvents"))->AddComponent<ActionLogEvents>();
 
   auto canvas = engine::GameObject::Create("Canvas");
   canvas->rect = engine::RectTransform::Stretch();

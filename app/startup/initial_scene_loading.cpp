@@ -1,6 +1,7 @@
 #include "app/startup/initial_scene_loading.h"
 
 #include "app/app_settings.h"
+#include "app/net/action_log_events.h"
 #include "app/net/requester.h"
 #include "app/reminders/notifications_manager.h"
 #include "app/startup/base_urls.h"
@@ -405,6 +406,7 @@ void InitialSceneLoading::FillDataService() {
 void InitialSceneLoading::GoToMainScene() {
   if (leaving_) return;
   leaving_ = true;
+  if (ActionLogEvents::instance) ActionLogEvents::instance->SendAction(ActionType::Application_start, "", "", "");
   engine::Log::Info("Loading the main scene");
   engine::SceneManager::LoadSceneAsync("MainScene");
 }

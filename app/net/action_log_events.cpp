@@ -1,0 +1,82 @@
+#include "app/net/action_log_events.h"
+
+#include "app/app_settings.h"
+#include "app/net/user_identity.h"
+#include "app/startup/base_urls.h"
+#include "app/state/prefs_service.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/net/http_client.h"
+#include "engine/util/guid.h"
+#include "platform/device_identifier.h"
+
+namespace app {
+
+std::string ActionLogEvents::requestUrl() { return Requester::apiBaseUrl() + "/api/actionLog/"; }
+
+void ActionLogEvents::Awake() {
+  if (instance && instance != this) {
+    engine::GameObject::Destroy(gameObject());
+    return;
+  }
+  instance = this;
+  engine::SceneManager::DontDestroyOnLoad(gameObject());
+}
+
+void ActionLogEvents::OnEnable() {
+  if (sessionStarted_) return;
+  sessionStarted_ = true;
+  runSessionId = engine::NewGuid();
+  advertisingId = platform::AdvertisingId();
+}
+
+void ActionLogEvents::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+std::string ActionLogEvents::GetPlatform() {
+#if defined(__ANDROID__)
+  return "1";
+#elif defined(__APPLE__)
+  return "3";
+#else
+  return "0";
+#endif
+}
+
+// The listening settings carry no gender yet, which reads as "other".
+std::string ActionLogEvents::GetSex() { return "3"; }
+
+FormData ActionLogEvents::GetPhrasesRequestPostData(ActionType type, const std::string& param,
+                                                    const std::string& param1, const std::string& param2) const {
+  return {
+      {"app_inner_id", UserIdentity::GetProfileIdOrIfNotDeviceId()},
+      {"language_id", PrefsService::GetLanguage().value_or("")},
+      {"app_version", settings::AppVersion},
+      {"session_id", runSessionId},
+      {"action_log_type_id", std::to_string(static_cast<int>(type))},
+      {"params", param},
+      {"params1", param1},
+      {"params2", param2},
+      {"platform_id", GetPlatform()},
+      {"ip", platform::IPv4Address()},
+      {"advertising_id", advertisingId},
+      {"sex_id", GetSex()},
+  };
+}
+
+void ActionLogEvents::SendAction(ActionType type, const std::string& param, const std::string& param1,
+                                 const std::string& param2) {
+  StartRoutine(RequestData(type, param, param1, param2));
+}
+
+engine::Routine ActionLogEvents::RequestData(ActionType type, std::string param, std::string param1,
+                                             std::string param2) {
+  auto request = engine::HttpRequest::PostForm(requestUrl(), GetPhrasesRequestPostData(type, param, param1, param2));
+  request->SetHeader("Token", BaseUrls::apiToken);
+  engine::HttpClient::Instance().Send(request);
+  co_await engine::AwaitCompletion(request->Done());
+  if (request->Outcome() != engine::HttpOutcome::Success) engine::Log::Info("REQ ERROR " + request->Body());
+}
+
+}  // namespace app

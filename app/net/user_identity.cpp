@@ -1,0 +1,17 @@
+#include "app/net/user_identity.h"
+
+#include "app/net/easy_md5.h"
+#include "engine/files/files.h"
+#include "platform/device_identifier.h"
+
+namespace app {
+
+std::string UserIdentity::GetUniqDeviceId() {
+  const std::string identifier = platform::UniqueDeviceIdentifier(engine::PersistentDataPath());
+  auto digest = EasyMD5::Hash(identifier);
+  return digest && !digest->empty() ? *digest : identifier;
+}
+
+std::string UserIdentity::GetProfileIdOrIfNotDeviceId() { return GetUniqDeviceId(); }
+
+}  // namespace app

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The device's unique identifier. A desktop has no such thing, so one is
+// made at the first call, kept in the given folder and read back ever after;
+// it changes only when that folder is wiped, as a reinstall would.
+std::string UniqueDeviceIdentifier(const std::string& folder);
+
+// The device's IPv4 address as text: the first non-loopback interface that is
+// up, else "127.0.0.1".
+std::string IPv4Address();
+
+// The advertising id of the platform; empty where there is none (here).
+std::string AdvertisingId();
+
+}  // namespace platform
