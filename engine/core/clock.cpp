@@ -71,7 +71,8 @@ WallClock::TimePoint WallClock::Now() {
   auto& w = Wall();
   if (!w.base) return std::chrono::system_clock::now();
   auto elapsed = std::chrono::duration<double>(Time::time() - w.baseFrameTime);
-  return *w.base + std::chrono::duration_cast<std::chrono::system_clock::duration>(elapsed);
+  // Rounded, not truncated: 60 frames of 1/60 s sum to a hair under a second.
+  return *w.base + std::chrono::round<std::chrono::system_clock::duration>(elapsed);
 }
 
 bool WallClock::SetLocal(const std::string& isoLocal) {
@@ -82,8 +83,14 @@ bool WallClock::SetLocal(const std::string& isoLocal) {
   tm.tm_year -= 1900;
   tm.tm_mon -= 1;
   tm.tm_isdst = -1;
+  const std::tm given = tm;
   std::time_t t = std::mktime(&tm);
   if (t == -1) return false;
+  // mktime carries out-of-range fields over ("02-30" becomes March 2nd): such a time was not meant.
+  if (tm.tm_year != given.tm_year || tm.tm_mon != given.tm_mon || tm.tm_mday != given.tm_mday ||
+      tm.tm_hour != given.tm_hour || tm.tm_min != given.tm_min || tm.tm_sec != given.tm_sec) {
+    return false;
+  }
   SetNow(std::chrono::system_clock::from_time_t(t));
   return true;
 }

@@ -35,13 +35,15 @@ void Component::SetEnabled(bool enabled) {
 
 void Component::Refresh() {
   GameObject* go = gameObject_;
-  const bool objectActive = go && go->live_ && !go->destroyed_ && go->ActiveInHierarchy();
-  const bool should = !destroyed_ && enabled_ && objectActive;
-  if (should && !awoken_) {
+  auto objectActive = [go] { return go && go->live_ && !go->destroyed_ && go->ActiveInHierarchy(); };
+  // Awake follows the object alone: a disabled component is awoken too.
+  if (!awoken_ && !destroyed_ && objectActive()) {
     awoken_ = true;
     Awake();
-    if (destroyed_ || go->destroyed_) return;
   }
+  // Looked at again: Awake may have disabled, deactivated or destroyed what it runs on.
+  const bool active = objectActive();
+  const bool should = !destroyed_ && enabled_ && active;
   if (should && !onEnableCalled_) {
     onEnableCalled_ = true;
     if (!started_) startPending_ = true;
@@ -50,7 +52,7 @@ void Component::Refresh() {
     onEnableCalled_ = false;
     OnDisable();
   }
-  if (!objectActive) StopAllRoutines();
+  if (!active) StopAllRoutines();
 }
 
 void Component::DoStart() {
@@ -79,11 +81,13 @@ RoutineRef Component::StartRoutine(Routine routine) {
                "' is inactive");
     return {};
   }
-  auto slot = std::make_unique<RoutineSlot>(RoutineSlot{nextRoutineId++, std::move(routine)});
+  const std::uint64_t id = nextRoutineId++;
+  auto slot = std::make_unique<RoutineSlot>(RoutineSlot{id, std::move(routine)});
   RoutineSlot* raw = slot.get();
   routines_.push_back(std::move(slot));
+  // The routine may stop itself before its first suspension; its slot is gone then.
   raw->routine.Start();
-  return RoutineRef{raw->id};
+  return RoutineRef{id};
 }
 
 void Component::StopRoutine(RoutineRef ref) {

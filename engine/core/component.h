@@ -20,7 +20,8 @@ struct RoutineRef {
 
 // Behaviour attached to a GameObject. The lifecycle, in the one order every
 // component can rely on:
-//   Awake        once, when the object is first active in a live scene; for a
+//   Awake        once, when the object is first active in a live scene (the
+//                component enabled or not); for a
 //                tree attached at once (a scene, a template copy), every Awake
 //                of the tree runs before any OnEnable of it
 //   OnEnable     each time the component becomes enabled and its object active

@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
@@ -33,7 +34,7 @@ void Engine::ForEachComponent(F&& f) {
   // skipped; objects are only deleted at the end of the frame, so the
   // pointers stay valid.
   for (auto* c : components) {
-    if (c->onEnableCalled_ && !c->destroyed_) f(*c);
+    if (c->onEnableCalled_ && !c->destroyed_ && !c->gameObject_->destroyed_) f(*c);
   }
 }
 
@@ -45,20 +46,26 @@ void Engine::Frame() {
     if (c.startPending_) c.DoStart();
   });
 
+  // A component enabled after this frame's Start pass waits for the next
+  // frame's: its Start comes before its first step of any kind.
   fixedAccumulator_ += Time::deltaTime();
   while (fixedAccumulator_ + 1e-9 >= Time::FixedDeltaTime) {
     fixedAccumulator_ -= Time::FixedDeltaTime;
-    ForEachComponent([](Component& c) { c.FixedUpdate(); });
+    ForEachComponent([](Component& c) {
+      if (c.started_) c.FixedUpdate();
+    });
   }
 
   auto& http = HttpClient::Instance();
   http.Poll(http.InFlight() > 0 ? networkWaitMs : 0);
   scheduler.DrainReady();
 
-  ForEachComponent([](Component& c) { c.Update(); });
+  ForEachComponent([](Component& c) {
+    if (c.started_) c.Update();
+  });
   scheduler.ResumeFrameWaiters();
   ForEachComponent([](Component& c) {
-    c.LateUpdate();
+    if (c.started_) c.LateUpdate();
     c.ReapRoutines();
   });
 
@@ -107,16 +114,20 @@ void Engine::DestroyPending() {
 }
 
 void Engine::TearDown(const std::vector<GameObject*>& roots) {
+  std::unordered_set<GameObject*> doomed;
   for (auto* root : roots) {
     root->MarkDestroyed();
     std::vector<GameObject*> objects;
     root->CollectSubtree(objects);
     for (auto* o : objects) {
+      doomed.insert(o);
       for (const auto& c : o->Components()) c->DoDestroy();
     }
   }
+  // An OnDisable or OnDestroy above may have queued an object of these trees
+  // that was not torn down yet; it is deleted with them, so forget it.
+  std::erase_if(destroyQueue_, [&](GameObject* o) { return doomed.contains(o); });
   for (auto* root : roots) {
-    std::erase(destroyQueue_, root);
     std::unique_ptr<GameObject> owned;
     if (root->Parent()) {
       owned = root->Parent()->DetachChild(root);
@@ -132,6 +143,8 @@ void Engine::Reset() {
   destroyQueue_.clear();
   Scheduler::Instance().Clear();
   Time::Reset();
+  // A wall clock set against the old frame time would run backwards now.
+  WallClock::ClearOverride();
   fixedAccumulator_ = 0;
   quit_ = false;
   exitCode_ = 0;

@@ -27,8 +27,8 @@ class Engine {
   void SendApplicationFocus(bool focused);
 
   std::function<void()> onRender;
-  // Milliseconds the HTTP poll may block waiting for sockets when a frame has
-  // nothing else to do (headless loops waiting on the network).
+  // Milliseconds the HTTP poll may block waiting for sockets while transfers
+  // are in flight, so a headless loop does not race virtual time ahead of the network.
   int networkWaitMs = 0;
 
   void Quit(int exitCode = 0);

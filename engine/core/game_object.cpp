@@ -130,7 +130,7 @@ void GameObject::RefreshSubtree() {
   }
   // Every Awake of the tree before any OnEnable of it.
   for (auto* c : components) {
-    if (!c->awoken_ && c->enabled_ && !c->destroyed_ && c->gameObject_->live_ && !c->gameObject_->destroyed_ &&
+    if (!c->awoken_ && !c->destroyed_ && c->gameObject_->live_ && !c->gameObject_->destroyed_ &&
         c->gameObject_->ActiveInHierarchy()) {
       c->awoken_ = true;
       c->Awake();

@@ -15,6 +15,8 @@ struct Scenes {
   std::unique_ptr<Scene> active;
   std::unique_ptr<Scene> persistent;
   std::shared_ptr<SceneLoad> pending;
+  // Loads asked for while another was pending: they end with the one that happens.
+  std::vector<std::shared_ptr<SceneLoad>> superseded;
 };
 
 Scenes& State() {
@@ -82,7 +84,7 @@ void Scene::GoLive() {
   }
   for (auto* c : components) {
     GameObject* go = c->gameObject();
-    if (!c->awoken_ && c->enabled_ && !go->IsDestroyed() && go->ActiveInHierarchy()) {
+    if (!c->awoken_ && !c->destroyed_ && !go->IsDestroyed() && go->ActiveInHierarchy()) {
       c->awoken_ = true;
       c->Awake();
     }
@@ -98,8 +100,10 @@ std::shared_ptr<SceneLoad> SceneManager::LoadSceneAsync(const std::string& name)
   load->sceneName = name;
   if (!s.builders.contains(name)) {
     Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
+    load->done.Complete();
     return load;
   }
+  if (s.pending) s.superseded.push_back(std::move(s.pending));
   s.pending = load;
   return load;
 }
@@ -171,11 +175,14 @@ void SceneManager::ProcessPendingLoad() {
   s.builders[load->sceneName](*s.active);
   s.active->GoLive();
   load->done.Complete();
+  for (auto& earlier : s.superseded) earlier->done.Complete();
+  s.superseded.clear();
 }
 
 void SceneManager::UnloadAll() {
   auto& s = State();
   s.pending.reset();
+  s.superseded.clear();
   for (auto* scene : {s.active.get(), s.persistent.get()}) {
     if (!scene) continue;
     std::vector<GameObject*> roots;

@@ -66,7 +66,8 @@ void Scheduler::ResumeFrameWaiters() {
   });
   std::erase_if(timed_, [&](const Timed& t) {
     if (t.waiter->cancelled) return true;
-    if (t.time > now) return false;
+    // Frame time is a sum of frame steps: allow for its rounding, as the fixed step does.
+    if (t.time > now + 1e-9) return false;
     due.push_back(t.waiter);
     return true;
   });

@@ -82,7 +82,12 @@ class Task {
   bool IsDone() const { return state_ && state_->done.IsDone(); }
   bool IsFaulted() const { return IsDone() && state_->error; }
   Completion& Done() { return state_->done; }
-  std::exception_ptr Error() const { return state_ ? state_->error : nullptr; }
+  // Reading the error observes it: it is then not logged as unobserved.
+  std::exception_ptr Error() const {
+    if (!state_) return nullptr;
+    if (state_->error) state_->observed = true;
+    return state_->error;
+  }
 
   // The result of a finished task; rethrows its error.
   decltype(auto) Result() {
@@ -94,10 +99,16 @@ class Task {
   class Awaiter : public AwaitCompletion {
    public:
     explicit Awaiter(std::shared_ptr<State> state) : AwaitCompletion(state->done), state_(std::move(state)) {}
-    decltype(auto) await_resume() {
+    // Every awaiter gets the result, so it is copied out; a move-only one
+    // can only be taken once.
+    auto await_resume() {
       state_->observed = true;
       if (state_->error) std::rethrow_exception(state_->error);
-      if constexpr (!std::is_void_v<T>) return std::move(*state_->value);
+      if constexpr (std::is_copy_constructible_v<T>) {
+        return T(*state_->value);
+      } else if constexpr (!std::is_void_v<T>) {
+        return std::move(*state_->value);
+      }
     }
 
    private:

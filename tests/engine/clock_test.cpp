@@ -1,10 +1,11 @@
+#include "engine/core/clock.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <ctime>
 #include <string>
 
-#include "engine/core/clock.h"
 #include "frame_loop_test.h"
 
 namespace engine::test {

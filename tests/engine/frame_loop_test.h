@@ -43,6 +43,15 @@ class FrameLoopTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) Engine::Instance().Frame();
   }
 
+  // The lines logged since the last look that contain the text.
+  static Journal LoggedLinesWith(const std::string& text) {
+    Journal out;
+    for (auto& line : Log::TakeRecent()) {
+      if (line.find(text) != std::string::npos) out.push_back(line);
+    }
+    return out;
+  }
+
   Recorder* Rec(GameObject* object, std::string name) {
     return object->AddComponent<Recorder>(std::move(name), &journal);
   }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -74,6 +73,21 @@ TEST_F(LifecycleTest, ComponentAddedToAnInactiveObjectWakesWhenItBecomesActive) 
   EXPECT_EQ(Only(journal, {"Start", "Update"}), (Journal{"Start Late", "Update Late"}));
 }
 
+// A panel that turns itself off in its Awake.
+class TurnsOffInAwake : public Recorder {
+ public:
+  TurnsOffInAwake(Journal* journal, void (*turnOff)(Recorder*)) : Recorder("Panel", journal), turnOff_(turnOff) {}
+
+ protected:
+  void Awake() override {
+    Recorder::Awake();
+    turnOff_(this);
+  }
+
+ private:
+  void (*turnOff_)(Recorder*);
+};
+
 // A panel that hides or disables itself in Awake is awoken but never enabled,
 // whether it arrives with the scene or is added to a live object.
 TEST_F(LifecycleTest, AwakeThatTurnsItselfOffPreventsOnEnable) {
@@ -92,15 +106,11 @@ TEST_F(LifecycleTest, AwakeThatTurnsItselfOffPreventsOnEnable) {
     SCOPED_TRACE(c.name);
     ResetEngine();
     GameObject* panel = nullptr;
-    auto addPanel = [&] {
-      Recorder* r = Rec(panel, "Panel");
-      r->on["Awake"] = [r, turnOff = c.turnOff] { turnOff(r); };
-    };
     Load([&](Scene& scene) {
       panel = scene.AddRoot(GameObject::Create("Panel"));
-      if (c.withScene) addPanel();
+      if (c.withScene) panel->AddComponent<TurnsOffInAwake>(&journal, c.turnOff);
     });
-    if (!c.withScene) addPanel();
+    if (!c.withScene) panel->AddComponent<TurnsOffInAwake>(&journal, c.turnOff);
     Frames(2);
     EXPECT_EQ(journal, (Journal{"Awake Panel"}));
   }
@@ -149,7 +159,7 @@ TEST_F(LifecycleTest, StartRunsOnceBeforeTheFirstUpdateOfALateEnabledComponent) 
       };
     });
     Frames(3);
-    // Turned off and on again: no second Start.
+    // Turned off; an enabler that runs every frame turns it on again: no second Start.
     if (c.byActivation) {
       late->SetActive(false);
     } else {
@@ -261,13 +271,14 @@ Routine EveryFrame() {
   for (;;) co_await NextFrame();
 }
 
-// With networkWaitMs set, a frame waits on the sockets of a transfer in flight
-// only when nothing else waits for a frame: routines keep their pace, and an
-// idle headless loop does not spin.
-TEST_F(LifecycleTest, NetworkWaitBlocksOnlyFramesWithNothingElseToDo) {
+// With networkWaitMs set, a frame waits on the sockets of a transfer in flight,
+// even with routines waiting for frames: a headless loop neither spins nor lets
+// virtual time run ahead of the network.
+TEST_F(LifecycleTest, FramesWaitOnATransferInFlight) {
   httplib::Server server;
   server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    res.set_header("Connection", "close");
     res.set_content("late", "text/plain");
   });
   const int port = server.bind_to_any_port("127.0.0.1");
@@ -276,28 +287,18 @@ TEST_F(LifecycleTest, NetworkWaitBlocksOnlyFramesWithNothingElseToDo) {
 
   GameObject* owner = nullptr;
   Load([&](Scene& scene) { owner = scene.AddRoot(GameObject::Create("Owner")); });
-  Component* ticking = owner->AddComponent<Component>();
+  owner->AddComponent<Component>()->StartRoutine(EveryFrame());
+  Engine::Instance().networkWaitMs = 250;
   auto request = HttpRequest::Get("http://127.0.0.1:" + std::to_string(port) + "/slow");
   HttpClient::Instance().Send(request);
-  Engine::Instance().networkWaitMs = 250;
-
-  ticking->StartRoutine(EveryFrame());
-  const auto busyStart = std::chrono::steady_clock::now();
-  Frames(5);
-  const auto busy = std::chrono::steady_clock::now() - busyStart;
-  ticking->StopAllRoutines();
-
-  int idleFrames = 0;
-  while (!request->IsDone() && idleFrames < 2000) {
-    Frames(1);
-    ++idleFrames;
-  }
+  int frames = 0;
+  for (; !request->IsDone() && frames < 1000; ++frames) Frames(1);
+  request->Abort();
   server.stop();
   serving.join();
 
-  EXPECT_LT(busy, std::chrono::milliseconds(200)) << "frames with a routine waiting blocked on the network";
-  EXPECT_TRUE(request->IsDone());
-  EXPECT_LE(idleFrames, 10) << "idle frames did not wait on the network";
+  EXPECT_EQ(request->Outcome(), HttpOutcome::Success);
+  EXPECT_LE(frames, 10);
 }
 
 }  // namespace

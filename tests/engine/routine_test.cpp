@@ -1,3 +1,5 @@
+#include "engine/core/routine.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,7 +7,6 @@
 
 #include "engine/core/awaitables.h"
 #include "engine/core/error.h"
-#include "engine/core/routine.h"
 #include "engine/core/task.h"
 #include "frame_loop_test.h"
 
@@ -59,8 +60,8 @@ TEST_F(RoutineTest, StepsResumeInTheNextFrameBetweenUpdateAndLateUpdate) {
   };
   const Case cases[] = {
       {"Start", {"Start A", "tick 1", "Update A", "LateUpdate A", "Update A", "tick 2", "LateUpdate A"}},
-      {"Update", {"Update A", "tick 1", "LateUpdate A", "Update A", "tick 2", "LateUpdate A"}},
-      {"LateUpdate", {"Update A", "LateUpdate A", "tick 1", "Update A", "tick 2", "LateUpdate A"}},
+      {"Update", {"Start A", "Update A", "tick 1", "LateUpdate A", "Update A", "tick 2", "LateUpdate A"}},
+      {"LateUpdate", {"Start A", "Update A", "LateUpdate A", "tick 1", "Update A", "tick 2", "LateUpdate A"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.startedIn);
@@ -158,6 +159,19 @@ TEST_F(RoutineTest, AwaitedRoutineRunsToItsEndBeforeTheAwaitingOneResumes) {
   EXPECT_EQ(owner->RunningRoutines(), 0u);
 }
 
+Routine AwaitsForever(Journal* ticks, bool* childGone) { co_await Ticker(ticks, childGone); }
+
+TEST_F(RoutineTest, StoppingTheAwaitingRoutineDestroysTheAwaitedOne) {
+  Journal ticks;
+  bool childGone = false;
+  RoutineRef parent = owner->StartRoutine(AwaitsForever(&ticks, &childGone));
+  Frames(1);
+  owner->StopRoutine(parent);
+  EXPECT_TRUE(childGone);
+  Frames(2);
+  EXPECT_EQ(ticks, (Journal{"tick 1", "tick 2"}));
+}
+
 Routine Failing(bool afterAFrame, std::string message) {
   if (afterAFrame) co_await NextFrame();
   throw Error(message);
@@ -173,14 +187,6 @@ Routine Catching(bool afterAFrame, Journal* journal) {
 }
 
 Routine Rethrowing(bool afterAFrame, std::string message) { co_await Failing(afterAFrame, std::move(message)); }
-
-Journal LoggedLinesWith(const std::string& text) {
-  Journal out;
-  for (auto& line : Log::TakeRecent()) {
-    if (line.find(text) != std::string::npos) out.push_back(line);
-  }
-  return out;
-}
 
 TEST_F(RoutineTest, ErrorOfAnAwaitedRoutineReachesTheAwaitingOne) {
   for (bool afterAFrame : {false, true}) {
@@ -254,7 +260,8 @@ TEST_F(RoutineTest, RoutineThatStopsItselfEndsAtItsNextSuspension) {
     void (*stop)(Recorder* owner, const RoutineRef* self);
   };
   const Case cases[] = {
-      {"StopAllRoutines before its first suspension", false, [](Recorder* o, const RoutineRef*) { o->StopAllRoutines(); }},
+      {"StopAllRoutines before its first suspension", false,
+       [](Recorder* o, const RoutineRef*) { o->StopAllRoutines(); }},
       {"deactivating its object before its first suspension", false,
        [](Recorder* o, const RoutineRef*) { o->gameObject()->SetActive(false); }},
       {"StopAllRoutines after resuming", true, [](Recorder* o, const RoutineRef*) { o->StopAllRoutines(); }},
@@ -302,6 +309,7 @@ TEST_F(RoutineTest, DeactivatingOrDestroyingTheObjectStopsItsRoutinesDisablingTh
     Frames(3);
     EXPECT_EQ(ticks.size(), c.stops ? before : before + 3);
     EXPECT_EQ(gone, c.stops);
+    if (!c.stops) owner->StopAllRoutines();
   }
 }
 

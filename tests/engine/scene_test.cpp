@@ -69,9 +69,11 @@ TEST_F(SceneTest, DestroyDuringUpdateOfAnotherComponent) {
     Journal expected;
   };
   const Case cases[] = {
-      {"victim after the destroyer", false,
+      {"victim after the destroyer",
+       false,
        {"Update Killer", "LateUpdate Killer", "OnDisable Victim", "OnDestroy Victim"}},
-      {"victim before the destroyer", true,
+      {"victim before the destroyer",
+       true,
        {"Update Victim", "Update Killer", "LateUpdate Killer", "OnDisable Victim", "OnDestroy Victim"}},
   };
   for (const Case& c : cases) {
@@ -165,9 +167,8 @@ class Service : public Recorder, public SingleInstance<Service> {
 
 TEST_F(SceneTest, SingleInstanceKeepsTheFirstCopyAndClearsWhenItIsDestroyed) {
   auto withService = [this](const char* name) {
-    return [this, name](Scene& scene) {
-      scene.AddRoot(GameObject::Create(name))->AddComponent<Service>(name, &journal);
-    };
+    return
+        [this, name](Scene& scene) { scene.AddRoot(GameObject::Create(name))->AddComponent<Service>(name, &journal); };
   };
   Load(withService("S1"), "First");
   Service* first = Service::Instance;

@@ -1,3 +1,5 @@
+#include "engine/core/static_event.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -5,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/static_event.h"
 #include "frame_loop_test.h"
 
 namespace engine::test {

@@ -1,3 +1,5 @@
+#include "engine/core/task.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,21 +7,12 @@
 #include "engine/core/awaitables.h"
 #include "engine/core/cancellation.h"
 #include "engine/core/error.h"
-#include "engine/core/task.h"
 #include "frame_loop_test.h"
 
 namespace engine::test {
 namespace {
 
 using TaskTest = FrameLoopTest;
-
-Journal LoggedLinesWith(const std::string& text) {
-  Journal out;
-  for (auto& line : Log::TakeRecent()) {
-    if (line.find(text) != std::string::npos) out.push_back(line);
-  }
-  return out;
-}
 
 Task<int> PlusOne(Task<int> input) { co_return co_await input + 1; }
 
