@@ -116,7 +116,8 @@ std::string ServerOptions::Usage() {
            "\n"
            "Prints \"orvessa-server listening app=<port> cdn=<port>\" once both listen.\n"
            "Application listener: /app-data/X serves DIR/X, /api/... routes,\n"
-           "  /__faults (GET, POST one rule, DELETE all) and /__actions (GET, DELETE).\n"
+           "  /__faults (GET, POST one rule, DELETE all), /__actions (GET, DELETE) and\n"
+           "  /__echo (GET, POST, PUT, DELETE: answers the method, headers and body it got).\n"
            "CDN listener: /X serves DIR/X. In .json files {{CDN_BASE}} and {{APP_BASE}}\n"
            "  become the listeners' base URLs.\n";
 }

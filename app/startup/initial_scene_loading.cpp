@@ -1,5 +1,8 @@
 #include "app/startup/initial_scene_loading.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "app/app_settings.h"
 #include "app/net/action_log_events.h"
 #include "app/net/requester.h"
@@ -19,18 +22,15 @@
 namespace app {
 namespace {
 
-// Version keys of the two kinds that share one.
-const PrefInt SharedVersion("v7_versionV1", 0);
-const PrefInt NotificationsVersionKey("v7_notificationsVersion", -1);
-const PrefInt ArticlesVersionKey("v7_articlesVersion", -1);
-const PrefInt MusicVersionKey("v7_musicVersion", -1);
-const PrefInt PicturesVersionKey("v7_picturesVersion", -1);
-const PrefInt TranslationsVersionKey("v7_translationsVersion", -1);
-const PrefInt VoicesVersionKey("voicesVersion", 0);
-
 std::string LastSegment(const std::string& url) {
   auto slash = url.rfind('/');
   return slash == std::string::npos ? url : url.substr(slash + 1);
+}
+
+// The code comes from the configuration and becomes part of file paths and addresses.
+bool IsPlainLanguageCode(const std::string& code) {
+  return !code.empty() &&
+         std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
 }
 
 std::string ErrorLine(const std::string& message, const std::string& data) {
@@ -41,14 +41,14 @@ std::string ErrorLine(const std::string& message, const std::string& data) {
 
 const std::vector<InitialSceneLoading::ContentKind>& InitialSceneLoading::ContentKinds() {
   static const std::vector<ContentKind> kinds = {
-      {Kind::Categories, "categories", true, &SharedVersion, &Config::version},
-      {Kind::Psychology, "psychology", true, &SharedVersion, &Config::version},
-      {Kind::Notifications, "notifications", true, &NotificationsVersionKey, &Config::notificationsVersion},
-      {Kind::Articles, "articles", true, &ArticlesVersionKey, &Config::articlesVersion},
-      {Kind::Music, "music", false, &MusicVersionKey, &Config::musicVersion},
-      {Kind::Pictures, "pictures", false, &PicturesVersionKey, &Config::picturesVersion},
-      {Kind::Translations, "translations", false, &TranslationsVersionKey, &Config::languagesVersion},
-      {Kind::Voices, "voices", false, &VoicesVersionKey, &Config::voicesVersion},
+      {Kind::Categories, "categories", true, &PrefsService::CategoriesVersion, &Config::version},
+      {Kind::Psychology, "psychology", true, &PrefsService::CategoriesVersion, &Config::version},
+      {Kind::Notifications, "notifications", true, &PrefsService::NotificationsVersion, &Config::notificationsVersion},
+      {Kind::Articles, "articles", true, &PrefsService::ArticlesVersion, &Config::articlesVersion},
+      {Kind::Music, "music", false, &PrefsService::MusicVersion, &Config::musicVersion},
+      {Kind::Pictures, "pictures", false, &PrefsService::PicturesVersion, &Config::picturesVersion},
+      {Kind::Translations, "translations", false, &PrefsService::TranslationsVersion, &Config::languagesVersion},
+      {Kind::Voices, "voices", false, &PrefsService::VoicesVersion, &Config::voicesVersion},
   };
   return kinds;
 }
@@ -190,19 +190,26 @@ void InitialSceneLoading::HandleTryAgain() {
 void InitialSceneLoading::ShowLanguageSelector() {
   if (loading) loading->SetActive(false);
   auto* panel = LanguageSelectorTemplate.Instantiate<LanguagesSelectorPanel>(panelsParent);
-  panel->SetLanguageSelectionCallback([this, panel](const std::string& code) {
-    SelectLanguage(code);
+  // The panel stays tappable while it fades out; a second choice would start the downloads twice.
+  panel->SetLanguageSelectionCallback([this, panel, chosen = false](const std::string& code) mutable {
+    if (chosen || !SelectLanguage(code)) return;
+    chosen = true;
     panel->HidePanel();
   });
   panel->Show();
   engine::Log::Info("Language selector shown");
 }
 
-void InitialSceneLoading::SelectLanguage(const std::string& langCode) {
+bool InitialSceneLoading::SelectLanguage(const std::string& langCode) {
+  if (!IsPlainLanguageCode(langCode)) {
+    engine::Log::Error("Language code \"" + langCode + "\" cannot name a content file; not taken");
+    return false;
+  }
   engine::Log::Info("Language selected: " + langCode);
   PrefsService::SetLanguage(langCode);
   StartRoutine(LoadRemoteData());
   if (loading) loading->SetActive(true);
+  return true;
 }
 
 void InitialSceneLoading::ShowNoInternetConnectionMessage() {
@@ -245,14 +252,14 @@ engine::Routine InitialSceneLoading::LoadRemoteData() {
       co_await Download(kind, &written);
       // The version is stored only once the new file is in place, so a failed
       // download is tried again at the next start.
-      if (kind.storedVersion == &SharedVersion) {
+      if (kind.storedVersion == &PrefsService::CategoriesVersion) {
         sharedFetched = true;
         sharedWritten = sharedWritten && written;
       } else if (written) {
         kind.storedVersion->Set(wanted);
       }
     }
-    if (kind.kind == Kind::Psychology && sharedFetched && sharedWritten) SharedVersion.Set(config.version);
+    if (kind.kind == Kind::Psychology && sharedFetched && sharedWritten) PrefsService::CategoriesVersion.Set(config.version);
   }
 
   auto failed = UpdateDataService();

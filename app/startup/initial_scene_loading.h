@@ -62,7 +62,8 @@ class InitialSceneLoading : public engine::Component {
   void HandleConfigRequestError();
   void HandleTryAgain();
   void ShowLanguageSelector();
-  void SelectLanguage(const std::string& langCode);
+  // False, and nothing stored, when the code could not name a content file.
+  bool SelectLanguage(const std::string& langCode);
   void ShowNoInternetConnectionMessage();
 
   engine::Routine LoadRemoteData();

@@ -9,10 +9,6 @@ namespace app {
 namespace {
 
 const PrefString Language("v7_languageV1");
-const PrefInt Version("v7_versionV1", 0);
-const PrefInt ArticlesVersion("v7_articlesVersion", -1);
-const PrefInt PicturesVersion("v7_picturesVersion", -1);
-const PrefInt TranslationsVersion("v7_translationsVersion", -1);
 const PrefString Voices("v7_voices");
 const PrefString SelectedMusicUrl("v7_selectedMusicUrl");
 const PrefString LastOpenedCategory("lastOpenedCategory");
@@ -32,6 +28,10 @@ const PrefString PrefsService::AppUserSettings("AppUserSettings");
 const PrefString PrefsService::AppDefaultUserSettings("AppDefaultUserSettings");
 const PrefString PrefsService::SelectedPictureUrl("v7_selectedPictureUrl");
 const PrefString PrefsService::WelcomePollingState("welcomePollingState");
+const PrefInt PrefsService::CategoriesVersion("v7_versionV1", 0);
+const PrefInt PrefsService::ArticlesVersion("v7_articlesVersion", -1);
+const PrefInt PrefsService::PicturesVersion("v7_picturesVersion", -1);
+const PrefInt PrefsService::TranslationsVersion("v7_translationsVersion", -1);
 const PrefInt PrefsService::MusicVersion("v7_musicVersion", -1);
 const PrefInt PrefsService::NotificationsVersion("v7_notificationsVersion", -1);
 const PrefInt PrefsService::VoicesVersion("voicesVersion", 0);
@@ -51,8 +51,8 @@ void PrefsService::ClearSelectedLanguage() {
   Store().Save();
 }
 
-int PrefsService::GetVersion() { return Version.Get(); }
-void PrefsService::SetVersion(int versionState) { Version.Set(versionState); }
+int PrefsService::GetVersion() { return CategoriesVersion.Get(); }
+void PrefsService::SetVersion(int versionState) { CategoriesVersion.Set(versionState); }
 int PrefsService::GetArticlesVersion() { return ArticlesVersion.Get(); }
 void PrefsService::SetArticlesVersion(int version) { ArticlesVersion.Set(version); }
 int PrefsService::GetPicturesVersion() { return PicturesVersion.Get(); }

@@ -77,6 +77,10 @@ class PrefsService {
   static const PrefString AppDefaultUserSettings;
   static const PrefString SelectedPictureUrl;
   static const PrefString WelcomePollingState;
+  static const PrefInt CategoriesVersion;
+  static const PrefInt ArticlesVersion;
+  static const PrefInt PicturesVersion;
+  static const PrefInt TranslationsVersion;
   static const PrefInt MusicVersion;
   static const PrefInt NotificationsVersion;
   static const PrefInt VoicesVersion;

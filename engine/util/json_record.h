@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -52,9 +54,28 @@ const std::vector<std::string>& FieldNames() {
   return names;
 }
 
+// nlohmann quietly reads true, 1.5 or 2^40 into an int (as 1, 1 and 0); an
+// integer field takes only a JSON integer that fits it.
+template <class BasicJson, class Field>
+void ReadField(const BasicJson& j, Field& field) {
+  if constexpr (std::is_integral_v<Field> && !std::is_same_v<Field, bool>) {
+    if (!j.is_number_integer()) {
+      throw nlohmann::detail::type_error::create(
+          302, std::string("type must be an integer, but is ") + (j.is_number_float() ? "a fraction" : j.type_name()),
+          &j);
+    }
+    const bool fits = j.is_number_unsigned() ? std::in_range<Field>(j.template get<std::uint64_t>())
+                                             : std::in_range<Field>(j.template get<std::int64_t>());
+    if (!fits) throw nlohmann::detail::out_of_range::create(406, "integer out of range: " + j.dump(), &j);
+    field = j.template get<Field>();
+  } else {
+    j.get_to(field);
+  }
+}
+
 }  // namespace detail
 
-// Parses a record from text; throws nlohmann's errors (parse or type) on bad input.
+// Parses a record from text; throws nlohmann's errors (parse, type or range) on bad input.
 template <class T>
 T FromJsonText(std::string_view text) {
   return Json::parse(text).get<T>();
@@ -91,7 +112,7 @@ struct adl_serializer<T> {
         [&](auto&... field) {
           (([&] {
              auto it = j.find(names[i++]);
-             if (it != j.end() && !it->is_null()) it->get_to(field);
+             if (it != j.end() && !it->is_null()) engine::detail::ReadField(*it, field);
            }()),
            ...);
         },
