@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/app_settings.h"
 #include "app/reminders/notifications_manager.h"
@@ -12,6 +16,7 @@
 #include "app/startup/data_service.h"
 #include "app/startup/languages_selector_panel.h"
 #include "app/state/prefs_service.h"
+#include "app/ui/fader.h"
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/error.h"
@@ -19,8 +24,11 @@
 #include "engine/core/scene.h"
 #include "engine/driver/automation_driver.h"
 #include "engine/files/files.h"
+#include "engine/host/headless_host.h"
+#include "engine/host/window_host.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "platform/system_language.h"
 
 namespace app {
@@ -57,26 +65,108 @@ void RegisterCalls(engine::AutomationDriver& driver) {
   });
 }
 
+// Pictures of the screens an unattended run passes, through the same renderer
+// as the window: one for each scene and each set of visible panels, taken
+// once it has had the time to fade in, or just before it gives way when it
+// does not last that long.
+class ScreenRecorder {
+ public:
+  explicit ScreenRecorder(std::string folder) : folder_(std::move(folder)) { engine::CreateDirectories(folder_); }
+
+  void AfterFrame() {
+    const std::string key = ScreenKey();
+    if (key != key_) {
+      Write();
+      key_ = key;
+      since_ = engine::Time::time();
+      pending_ = true;
+    }
+    if (!pending_) return;
+    last_ = host_.Capture();
+    if (engine::Time::time() - since_ >= SettleSeconds) Write();
+  }
+  bool Pending() const { return pending_; }
+  // The run ends: the screen shown now is kept too.
+  void Finish() { Write(); }
+
+ private:
+  static constexpr double SettleSeconds = 0.6;
+
+  // The active scene and its visible fading panels, e.g. "StartScene-LanguagesSelectorPanel".
+  static std::string ScreenKey() {
+    auto* scene = engine::SceneManager::ActiveScene();
+    std::string key = scene ? scene->Name() : "NoScene";
+    std::vector<Fader*> faders;
+    for (engine::Scene* loaded : engine::SceneManager::LoadedScenes()) {
+      for (const auto& root : loaded->Roots()) root->GetComponentsInChildren(faders);
+    }
+    for (Fader* fader : faders) {
+      if (fader->IsActiveAndEnabled() && engine::CanvasGroup::EffectiveAlpha(fader->gameObject()) > 0) {
+        key += "-" + fader->gameObject()->Name();
+      }
+    }
+    return key;
+  }
+
+  void Write() {
+    if (!pending_ || !last_) return;
+    pending_ = false;
+    std::string name;
+    for (char c : key_) name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_';
+    std::string index = std::to_string(++count_);
+    if (index.size() < 2) index.insert(0, "0");
+    const std::string path = engine::JoinPath(folder_, index + "-" + name + ".png");
+    try {
+      last_->WritePng(path);
+      engine::Log::Info("Screenshot " + path);
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("The screenshot cannot be written: ") + e.what());
+    }
+  }
+
+  std::string folder_;
+  engine::HeadlessHost host_;
+  std::string key_;
+  double since_ = 0;
+  bool pending_ = false;
+  std::optional<engine::Bitmap> last_;
+  int count_ = 0;
+};
+
 // Without a window: run until the main scene is loaded, printing the steps of
 // the start; choose the proposed language when asked; give up when the start
-// ends on the no-internet panel.
-int RunUnattended() {
+// ends on the no-internet panel. With a recorder, screens are pictured on the way.
+int RunUnattended(ScreenRecorder* recorder) {
   auto& engine = engine::Engine::Instance();
   engine.networkWaitMs = 2;
   const auto start = std::chrono::steady_clock::now();
   int framesOnNoInternet = 0;
+  // The selector already answered; it stays on the screen while it fades out.
+  std::weak_ptr<const void> answered;
   while (!engine.QuitRequested()) {
     engine.Frame();
+    if (recorder) recorder->AfterFrame();
     auto* scene = engine::SceneManager::ActiveScene();
     if (scene && scene->Name() == MainSceneName && !engine::SceneManager::LoadPending()) {
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       engine::Log::Info("Main scene loaded in " + std::to_string(static_cast<int>(seconds * 1000)) + " ms");
+      // Let the main scene fade in for its picture.
+      for (int i = 0; recorder && recorder->Pending() && i < 120 && !engine.QuitRequested(); ++i) {
+        engine.Frame();
+        recorder->AfterFrame();
+      }
+      if (recorder) recorder->Finish();
       return 0;
     }
     if (auto* panel = engine::SceneManager::Find("//LanguagesSelectorPanel")) {
       auto* selector = panel->GetComponent<LanguagesSelectorPanel>();
-      if (selector && selector->IsActiveAndEnabled() && !selector->currentLanguage.lang_code.empty()) {
+      // A recorded run lets the selector fade in for its picture first.
+      const bool shown = !recorder || !recorder->Pending();
+      const bool answeredAlready = selector && answered.lock() == selector->LifeToken().lock();
+      if (selector && !answeredAlready && selector->IsActiveAndEnabled() &&
+          !selector->currentLanguage.lang_code.empty() && shown) {
         engine::Log::Info("Choosing the proposed language: " + selector->currentLanguage.name);
+        answered = selector->LifeToken();
         selector->onLanguageProceed(selector->currentLanguage.lang_code);
       }
     }
@@ -84,6 +174,7 @@ int RunUnattended() {
       // Let the start finish what it still does, then report.
       if (++framesOnNoInternet > 120) {
         engine::Log::Error("The start ended on the no-internet panel: is the server running?");
+        if (recorder) recorder->Finish();
         return 1;
       }
     }
@@ -108,13 +199,21 @@ int Run(const Options& options) {
     return 1;
   }
 
-  const bool headless = options.headless || options.drive || !getenv("DISPLAY");
-  if (!options.headless && !options.drive) {
-    engine::Log::Info(getenv("DISPLAY") ? "This build has no window yet: running headless"
-                                        : "No display: running headless");
-  }
-  (void)headless;
   engine::Time::SetMode(engine::Time::Mode::Virtual);
+  std::optional<engine::WindowHost> window;
+  if (!options.headless && !options.drive) {
+    if (!getenv("DISPLAY")) {
+      engine::Log::Info("No display: running headless");
+    } else {
+      window.emplace();
+      try {
+        window->Open("Orvessa");
+      } catch (const std::exception& e) {
+        engine::Log::Error(std::string(e.what()) + ": running headless");
+        window.reset();
+      }
+    }
+  }
   engine::Log::Info(std::string("Orvessa ") + settings::AppVersion + ", data in " + engine::PersistentDataPath());
 
   RegisterScenes();
@@ -126,8 +225,21 @@ int Run(const Options& options) {
     engine::AutomationDriver driver;
     RegisterCalls(driver);
     code = driver.Run(std::cin, std::cout);
+  } else if (window) {
+    if (!options.screenshotsDir.empty()) engine::Log::Info("Screenshots are taken by headless runs only");
+    code = window->Run();
+    window->Close();
   } else {
-    code = RunUnattended();
+    std::optional<ScreenRecorder> recorder;
+    if (!options.screenshotsDir.empty()) {
+      try {
+        recorder.emplace(options.screenshotsDir);
+        engine::Log::Info("Screenshots of each screen go to " + options.screenshotsDir);
+      } catch (const std::exception& e) {
+        engine::Log::Error(std::string("No screenshots: ") + e.what());
+      }
+    }
+    code = RunUnattended(recorder ? &*recorder : nullptr);
   }
   engine::Engine::Instance().Reset();
   engine::KeyValueStore::Close();

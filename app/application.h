@@ -12,6 +12,8 @@ struct Options {
   std::string dataDir;
   std::string logFile;
   std::string systemLanguage;
+  // Headless runs without the driver write a picture of each screen here.
+  std::string screenshotsDir;
 };
 
 // Sets up the stores, the servers and the scenes, then runs a host until

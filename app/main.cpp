@@ -16,13 +16,15 @@ namespace {
 void Usage() {
   std::puts(
       "usage: orvessa [--headless] [--drive] [--server URL] [--cdn URL] [--data-dir DIR] [--log-file FILE]\n"
+      "               [--screenshots DIR]\n"
       "  --headless        run without a window (virtual time); stops once the main scene is loaded\n"
       "  --drive           with --headless: read one JSON command per line on standard input\n"
       "  --server URL      application server base URL (default: the build setting)\n"
       "  --cdn URL         CDN base URL (default: the build setting)\n"
       "  --data-dir DIR    persistent data folder (default: $XDG_DATA_HOME/orvessa)\n"
       "  --system-language CODE  the phone language to propose from (default: from LANG)\n"
-      "  --log-file FILE   also write the log to this file");
+      "  --log-file FILE   also write the log to this file\n"
+      "  --screenshots DIR headless without --drive: write a picture of each screen passed into DIR");
 }
 
 }  // namespace
@@ -38,13 +40,22 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (arg == "--headless") options.headless = true;
-    else if (arg == "--drive") options.drive = true;
-    else if (arg == "--server") options.server = value();
-    else if (arg == "--cdn") options.cdn = value();
-    else if (arg == "--data-dir") options.dataDir = value();
-    else if (arg == "--log-file") options.logFile = value();
-    else if (arg == "--system-language") options.systemLanguage = value();
+    if (arg == "--headless")
+      options.headless = true;
+    else if (arg == "--drive")
+      options.drive = true;
+    else if (arg == "--server")
+      options.server = value();
+    else if (arg == "--cdn")
+      options.cdn = value();
+    else if (arg == "--data-dir")
+      options.dataDir = value();
+    else if (arg == "--log-file")
+      options.logFile = value();
+    else if (arg == "--system-language")
+      options.systemLanguage = value();
+    else if (arg == "--screenshots")
+      options.screenshotsDir = value();
     else if (arg == "--help" || arg == "-h") {
       Usage();
       return 0;

@@ -1,12 +1,33 @@
 #pragma once
 
+#include "engine/core/component.h"
+
 namespace app {
 
-// The listening screen's back-key handling. A fader that consumed the back
-// key sets preventLeaveGame so the listening ignores that press once.
-class LeaveGame {
+// The back key once no fading panel took it: outside a listening, a first
+// press shows the close-application panel and a second one within two
+// seconds quits.
+class LeaveGame : public engine::Component {
  public:
+  static constexpr double EscapingResetSeconds = 2.0;
+
+  // The next back press was already handled by a panel that closed on it.
   static inline bool preventLeaveGame = false;
+  // A listening is on screen.
+  static inline bool isSceneGame = false;
+
+  int escapingCount = 0;
+
+  void ClearEscapingCount();
+
+ protected:
+  void Awake() override;
+  // After every Update, so the faders have marked the press as theirs by then.
+  void LateUpdate() override;
+
+ private:
+  void OnBackKey();
+  engine::Routine ClearEscapingCountLater();
 };
 
 }  // namespace app

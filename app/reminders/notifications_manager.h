@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/reminders/intent_data.h"
 #include "engine/core/component.h"
 #include "engine/core/single_instance.h"
+#include "engine/core/static_event.h"
 
 namespace app {
 
@@ -11,6 +13,9 @@ namespace app {
 // start sequence can be checked for when it schedules.
 class NotificationsManager : public engine::Component, public engine::SingleInstance<NotificationsManager> {
  public:
+  // Raised with what a tapped reminder carried; the panel manager offers to share it.
+  static inline engine::Event<IntentData> OnIntentDataExist;
+
   void ScheduleAllNotifications() { ++schedulingPasses; }
   int schedulingPasses = 0;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/startup/data_service.h"
+#include "app/startup/screen_parts.h"
+#include "app/ui/theme.h"
 #include "engine/ui/canvas_group.h"
 #include "platform/system_language.h"
 
@@ -14,14 +16,13 @@ const Language* Offered(const std::vector<Language>& offered, const std::string&
   return it == offered.end() ? nullptr : &*it;
 }
 
-engine::GameObject* AddButton(engine::GameObject* parent, const std::string& name, const std::string& label) {
-  auto* object = parent->AddChild(name);
-  object->rect = engine::RectTransform::Centered({300, 56});
-  object->AddComponent<engine::Button>();
-  auto* text = object->AddChild("Text");
-  text->rect = engine::RectTransform::Stretch();
-  text->AddComponent<engine::Text>(label);
-  return object;
+// A soft glowing star, the emblem of the application.
+void AddEmblem(engine::GameObject* parent, engine::Vec2 position) {
+  auto* emblem = parent->AddChild("Emblem");
+  emblem->rect = engine::RectTransform::Centered({150, 150}, position);
+  ScreenParts::AddDisc(emblem, "OuterGlow", 150, ScreenParts::WithAlpha(theme::Glow, 0.08f));
+  ScreenParts::AddDisc(emblem, "InnerGlow", 104, ScreenParts::WithAlpha(theme::Glow, 0.16f));
+  ScreenParts::AddDisc(emblem, "Star", 60, theme::Accent);
 }
 
 }  // namespace
@@ -30,6 +31,7 @@ Language LanguagesSelectorPanel::DetermineDefaultLanguage(const std::vector<Lang
                                                           const std::string& systemLanguage) {
   Language proposal;
   if (const auto* en = Offered(offered, "en")) proposal = *en;
+  // Each step replaces the proposal only with a language the configuration offers.
   auto propose = [&](const char* code) {
     if (const auto* l = Offered(offered, code)) proposal = *l;
   };
@@ -44,21 +46,34 @@ Language LanguagesSelectorPanel::DetermineDefaultLanguage(const std::vector<Lang
 void LanguagesSelectorPanel::Start() {
   const auto& offered = DataService::Instance ? DataService::Instance->config.languages : std::vector<Language>{};
   currentLanguage = DetermineDefaultLanguage(offered, platform::SystemLanguage());
-  languageText->text = currentLanguage.name;
+  if (languageText) languageText->text = currentLanguage.name;
   defaultPanel->SetActive(true);
   selectionPanel->SetActive(false);
-  for (const auto& language : offered) {
-    if (language.lang_code == "hi") continue;
-    auto* item = languageItemTemplate.Instantiate<LanguageItem>(languagesList);
-    item->myLanguage = language;
-    item->myBtnText->text = language.name;
-    item->myBtn->AddListener([this, code = language.lang_code] { Proceed(code); });
-  }
+  FillList(offered);
   allLanguagesButton->AddListener([this] {
     selectionPanel->SetActive(true);
     defaultPanel->SetActive(false);
   });
   proceedButton->AddListener([this] { Proceed(currentLanguage.lang_code); });
+}
+
+void LanguagesSelectorPanel::FillList(const std::vector<Language>& offered) {
+  int row = 0;
+  for (const auto& language : offered) {
+    // Offered by the configuration for other uses, never as an interface language.
+    if (language.lang_code == "hi") continue;
+    auto* item = languageItemTemplate.Instantiate<LanguageItem>(languagesList);
+    const float top = row++ * (ItemHeight + ItemSpacing);
+    item->gameObject()->rect = engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top - ItemHeight}, {0, -top}};
+    item->myLanguage = language;
+    item->myBtnText->text = language.name;
+    if (language.lang_code == currentLanguage.lang_code) item->myBtnText->color = theme::Accent;
+    item->myBtn->AddListener([this, code = language.lang_code] { Proceed(code); });
+  }
+  if (languagesList->rect) {
+    auto& rect = *languagesList->rect;
+    rect.offsetMin.y = rect.offsetMax.y - row * (ItemHeight + ItemSpacing);
+  }
 }
 
 void LanguagesSelectorPanel::Proceed(const std::string& code) {
@@ -73,29 +88,55 @@ engine::ObjectTemplate LanguagesSelectorPanel::Template() {
     root->AddComponent<Fader>();
     auto* panel = root->AddComponent<LanguagesSelectorPanel>();
 
+    ScreenParts::AddShape(root.get(), "Background", engine::RectTransform::Stretch(), theme::SkyTop, 0);
+    auto* dusk = ScreenParts::AddDisc(root.get(), "Dusk", 900, ScreenParts::WithAlpha(theme::SkyBottom, 0.9f));
+    dusk->gameObject()->rect = ScreenParts::BottomCentered({900, 900}, -660);
+
+    // The proposal: emblem, heading, a card with the proposed language and "Proceed".
     auto* defaults = root->AddChild("DefaultPanel");
     defaults->rect = engine::RectTransform::Stretch();
-    auto* name = defaults->AddChild("LanguageText");
-    name->rect = engine::RectTransform::Centered({300, 60}, {0, 80});
-    panel->languageText = name->AddComponent<engine::Text>();
-    panel->proceedButton = AddButton(defaults, "ProceedButton", "Proceed")->GetComponent<engine::Button>();
-    panel->allLanguagesButton =
-        AddButton(defaults, "AllLanguagesButton", "All languages")->GetComponent<engine::Button>();
     panel->defaultPanel = defaults;
+    AddEmblem(defaults, {0, 250});
+    ScreenParts::AddLabel(defaults, "Title", "Choose your language",
+                          engine::RectTransform::Centered({400, 44}, {0, 130}), theme::TitleSize, theme::TextPrimary);
+    ScreenParts::AddLabel(defaults, "Subtitle", "You can change it later in the settings",
+                          engine::RectTransform::Centered({380, 30}, {0, 88}), theme::CaptionSize,
+                          theme::TextSecondary);
 
+    auto* card = ScreenParts::AddShape(defaults, "Card", engine::RectTransform::Centered({388, 230}, {0, -70}),
+                                       theme::SurfaceRaised, theme::CornerRadius)
+                     ->gameObject();
+    ScreenParts::AddLabel(card, "Caption", "Suggested for your device", ScreenParts::TopCentered({340, 24}, 22),
+                          theme::CaptionSize, theme::TextSecondary);
+    panel->languageText = ScreenParts::AddLabel(card, "LanguageText", "", ScreenParts::TopCentered({340, 48}, 54),
+                                                theme::TitleSize, theme::Accent);
+    panel->proceedButton = ScreenParts::AddButton(card, "ProceedButton", "Proceed",
+                                                  ScreenParts::BottomCentered({320, theme::ButtonHeight}, 24),
+                                                  theme::Accent, theme::TextOnAccent);
+    panel->allLanguagesButton = ScreenParts::AddButton(defaults, "AllLanguagesButton", "All languages",
+                                                       engine::RectTransform::Centered({320, 52}, {0, -240}),
+                                                       theme::Surface, theme::TextPrimary);
+
+    // The full list, one entry per offered language.
     auto* selection = root->AddChild("SelectionPanel");
     selection->rect = engine::RectTransform::Stretch();
-    panel->languagesList = selection->AddChild("Languages");
     panel->selectionPanel = selection;
+    ScreenParts::AddLabel(selection, "Title", "All languages", ScreenParts::TopCentered({400, 44}, 72),
+                          theme::TitleSize, theme::TextPrimary);
+    panel->languagesList = selection->AddChild("Languages");
+    panel->languagesList->rect =
+        engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {theme::Margin + 16, -150}, {-theme::Margin - 16, -150}};
 
     panel->languageItemTemplate = engine::ObjectTemplate([] {
       auto item = engine::GameObject::Create("LanguageItem");
-      item->rect = engine::RectTransform::Centered({300, 56});
+      item->rect = engine::RectTransform::Centered({340, ItemHeight});
       auto* entry = item->AddComponent<LanguageItem>();
+      auto* background = item->AddComponent<engine::Image>();
+      background->color = theme::SurfaceRaised;
+      background->cornerRadius = theme::CornerRadius;
       entry->myBtn = item->AddComponent<engine::Button>();
-      auto* label = item->AddChild("Text");
-      label->rect = engine::RectTransform::Stretch();
-      entry->myBtnText = label->AddComponent<engine::Text>();
+      entry->myBtnText = ScreenParts::AddLabel(item.get(), "Text", "", engine::RectTransform::Stretch(),
+                                               theme::BodySize, theme::TextPrimary);
       return item;
     });
     return root;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/startup/content_records.h"
+#include "app/startup/language_item.h"
 #include "app/ui/fader_panel.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/button.h"
@@ -12,20 +13,16 @@
 
 namespace app {
 
-// One entry of the language list.
-class LanguageItem : public engine::Component {
- public:
-  engine::Text* myBtnText = nullptr;
-  engine::Button* myBtn = nullptr;
-  Language myLanguage;
-};
-
 // The language choice of the first start: a proposal from the system
 // language with "Proceed", and the list of every offered language.
 class LanguagesSelectorPanel : public FaderPanel {
  public:
+  static constexpr float ItemHeight = 56;
+  static constexpr float ItemSpacing = 12;
+
   engine::GameObject* defaultPanel = nullptr;
   engine::GameObject* selectionPanel = nullptr;
+  // The list entries are laid out top-down under this object.
   engine::GameObject* languagesList = nullptr;
   engine::ObjectTemplate languageItemTemplate;
   engine::Button* allLanguagesButton = nullptr;
@@ -38,7 +35,8 @@ class LanguagesSelectorPanel : public FaderPanel {
     onLanguageProceed = std::move(callback);
   }
 
-  // The offered language to propose for a system language code.
+  // The offered language to propose for a system language code: English,
+  // unless the system language maps to another offered one.
   static Language DetermineDefaultLanguage(const std::vector<Language>& offered, const std::string& systemLanguage);
 
   static engine::ObjectTemplate Template();
@@ -47,6 +45,7 @@ class LanguagesSelectorPanel : public FaderPanel {
   void Start() override;
 
  private:
+  void FillList(const std::vector<Language>& offered);
   void Proceed(const std::string& code);
 };
 

@@ -29,11 +29,16 @@ void Fader::StopCurrentFade() {
 }
 
 void Fader::FadeIn() {
-  if (gameObject()->ActiveInHierarchy() && gameObject()->ActiveSelf()) return;
+  if (gameObject()->ActiveSelf()) return;
   auto* group = Group();
   group->alpha = 0;
   gameObject()->SetActive(true);
-  if (!gameObject()->ActiveInHierarchy()) return;
+  // Under an inactive parent no frame steps a fade: show it whole for when the parent appears.
+  if (!gameObject()->ActiveInHierarchy() || !gameObject()->IsLive()) {
+    group->alpha = 1;
+    Finish(0, 1, false);
+    return;
+  }
   currentFade_ = StartRoutine(FadeCanvasGroup(group, group->alpha, 1, FadeDuration, false));
 }
 
@@ -41,6 +46,13 @@ void Fader::FadeOut(bool preventDisabling) {
   if (!gameObject()->ActiveSelf()) return;
   StopCurrentFade();
   auto* group = Group();
+  if (!gameObject()->ActiveInHierarchy() || !gameObject()->IsLive()) {
+    const float start = group->alpha;
+    OnFadeOutStarted();
+    group->alpha = 0;
+    Finish(start, 0, preventDisabling);
+    return;
+  }
   StartRoutine(FadeCanvasGroup(group, group->alpha, 0, FadeDuration, preventDisabling));
 }
 
@@ -76,22 +88,29 @@ void Fader::FadeOutThenFadeIn() {
   FadeIn();
 }
 
-engine::Routine Fader::FadeCanvasGroup(engine::CanvasGroup* group, float start, float end, double lerpTime,
-                                       bool preventDisabling) {
-  if (end == 0) OnFadeOutStarted();
-  const double t0 = engine::Time::time();
-  double f = 0;
-  while (true) {
-    f = (engine::Time::time() - t0) / lerpTime;
-    group->alpha = start + static_cast<float>(std::clamp(f, 0.0, 1.0)) * (end - start);
-    if (f >= 1) break;
-    co_await engine::EndOfFrame();
-  }
+// The end of a fade: a fade-out from a visible state deactivates, a fade from
+// opacity 0 never does.
+void Fader::Finish(float start, float end, bool preventDisabling) {
   if (start > 0 && !preventDisabling) {
     OnFadeOutFinished();
     gameObject()->SetActive(false);
   }
   if (end == 1) OnFadeInFinished();
+}
+
+engine::Routine Fader::FadeCanvasGroup(engine::CanvasGroup* group, float start, float end, double lerpTime,
+                                       bool preventDisabling) {
+  if (end == 0) OnFadeOutStarted();
+  const double t0 = engine::Time::time();
+  while (true) {
+    // Frame time is a sum of frame steps; its rounding must not cost the fade an extra frame.
+    double f = (engine::Time::time() - t0) / lerpTime;
+    if (f > 1 - 1e-9) f = 1;
+    group->alpha = start + static_cast<float>(std::clamp(f, 0.0, 1.0)) * (end - start);
+    if (f >= 1) break;
+    co_await engine::EndOfFrame();
+  }
+  Finish(start, end, preventDisabling);
 }
 
 }  // namespace app

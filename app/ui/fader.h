@@ -8,7 +8,8 @@
 namespace app {
 
 // Fades one screen object in and out through its opacity group, over half a
-// second each way, and fades it out on the back key.
+// second each way, and fades it out on the back key. The object's opacity
+// group is added when the scene did not give it one.
 class Fader : public engine::Component {
  public:
   static constexpr double FadeDuration = 0.5;
@@ -20,6 +21,7 @@ class Fader : public engine::Component {
 
   void FadeIn();
   void FadeOut(bool preventDisabling = false);
+  // Hidden at once; preventDisabling is accepted for symmetry and ignored.
   void HideForce(bool preventDisabling = false);
   void ShowForce();
   void MakeActive();
@@ -35,6 +37,7 @@ class Fader : public engine::Component {
  private:
   engine::CanvasGroup* Group();
   void StopCurrentFade();
+  void Finish(float start, float end, bool preventDisabling);
   engine::Routine FadeCanvasGroup(engine::CanvasGroup* group, float start, float end, double lerpTime,
                                   bool preventDisabling);
 

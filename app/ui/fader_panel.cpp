@@ -2,15 +2,24 @@
 
 namespace app {
 
-void FaderPanel::Awake() {
-  fader_ = GetComponent<Fader>();
+Fader* FaderPanel::RequireFader() {
+  if (!fader_) fader_ = GetComponent<Fader>();
   if (!fader_) fader_ = gameObject()->AddComponent<Fader>();
+  return fader_;
+}
+
+void FaderPanel::Awake() {
+  auto* fader = RequireFader();
   // Hidden while the fader still has its default callbacks, so this first
   // hiding neither notifies nor destroys anything.
-  if (HideOnStart) fader_->HideForce(false);
-  fader_->OnFadeInFinished = [this] { OnPanelShown(); };
-  fader_->OnFadeOutStarted = [this] { OnPanelClose(); };
-  fader_->OnFadeOutFinished = [this] { engine::GameObject::Destroy(gameObject()); };
+  if (HideOnStart) fader->HideForce(false);
+  fader->OnFadeInFinished = [this] { OnPanelShown(); };
+  fader->OnFadeOutStarted = [this] { OnPanelClose(); };
+  fader->OnFadeOutFinished = [this] { engine::GameObject::Destroy(gameObject()); };
 }
+
+void FaderPanel::Show() { RequireFader()->FadeIn(); }
+void FaderPanel::HidePanel() { RequireFader()->FadeOut(false); }
+void FaderPanel::MakeActive() { RequireFader()->MakeActive(); }
 
 }  // namespace app

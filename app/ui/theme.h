@@ -28,6 +28,8 @@ inline constexpr float Margin = 24;
 inline constexpr float TitleSize = 30;
 inline constexpr float BodySize = 20;
 inline constexpr float CaptionSize = 15;
+// The band at the bottom of the main scene that holds the menu.
+inline constexpr float BottomMenuHeight = 88;
 
 }  // namespace theme
 }  // namespace app

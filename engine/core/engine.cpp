@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
 #include "engine/net/http_client.h"
+#include "engine/ui/event_system.h"
 
 namespace engine {
 
@@ -58,6 +59,9 @@ void Engine::Frame() {
 
   auto& http = HttpClient::Instance();
   http.Poll(http.InFlight() > 0 ? networkWaitMs : 0);
+  scheduler.DrainReady();
+
+  EventSystem::Instance().Process();
   scheduler.DrainReady();
 
   ForEachComponent([](Component& c) {
@@ -142,6 +146,7 @@ void Engine::Reset() {
   SceneManager::UnloadAll();
   destroyQueue_.clear();
   Scheduler::Instance().Clear();
+  EventSystem::Instance().Reset();
   Time::Reset();
   // A wall clock set against the old frame time would run backwards now.
   WallClock::ClearOverride();

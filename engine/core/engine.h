@@ -12,12 +12,15 @@ class GameObject;
 //   2. Start of components first enabled since the last frame
 //   3. FixedUpdate, once per 0.02 s of frame time accumulated
 //   4. HTTP transfers advance; finished requests resume their awaiters
-//   5. Update
-//   6. routines waiting a frame, a time or a condition resume
-//   7. LateUpdate
-//   8. render hook (window or offscreen)
-//   9. routines waiting for the end of the frame resume
-//  10. destroyed objects are torn down; a pending scene load completes
+//   5. pointer and text input reach the screen elements (EventSystem):
+//      presses, drags, clicks, typing into the focused field
+//   6. Update
+//   7. routines waiting a frame, a time or a condition resume
+//   8. LateUpdate (scroll views glide here)
+//   9. render hook (window or offscreen)
+//  10. routines waiting for the end of the frame resume
+//  11. destroyed objects are torn down; a pending scene load completes;
+//      the frame's input is cleared
 class Engine {
  public:
   static Engine& Instance();

@@ -1,12 +1,55 @@
 #include "engine/core/input.h"
 
+#include <utility>
+
 namespace engine {
 namespace {
 bool backKeyUp = false;
-}
+bool pointerHeld = false;
+bool wantsTextInput = false;
+Vec2 pointerPosition;
+std::vector<PointerSample> pointerSamples;
+std::vector<TextEdit> textEdits;
+}  // namespace
 
 bool Input::BackKeyUp() { return backKeyUp; }
 void Input::PressBack() { backKeyUp = true; }
-void Input::EndFrame() { backKeyUp = false; }
+
+void Input::PointerDown(Vec2 p) {
+  pointerHeld = true;
+  pointerPosition = p;
+  pointerSamples.push_back({PointerSample::Phase::Down, p});
+}
+
+void Input::PointerMove(Vec2 p) {
+  pointerPosition = p;
+  pointerSamples.push_back({PointerSample::Phase::Move, p});
+}
+
+void Input::PointerUp(Vec2 p) {
+  pointerHeld = false;
+  pointerPosition = p;
+  pointerSamples.push_back({PointerSample::Phase::Up, p});
+}
+
+const std::vector<PointerSample>& Input::PointerSamples() { return pointerSamples; }
+bool Input::PointerHeld() { return pointerHeld; }
+Vec2 Input::PointerPosition() { return pointerPosition; }
+
+void Input::TextEntered(std::string utf8) {
+  if (!utf8.empty()) textEdits.push_back({TextEdit::Kind::Insert, std::move(utf8)});
+}
+void Input::KeyBackspace() { textEdits.push_back({TextEdit::Kind::Backspace, {}}); }
+void Input::KeyEnter() { textEdits.push_back({TextEdit::Kind::Enter, {}}); }
+const std::vector<TextEdit>& Input::TextEdits() { return textEdits; }
+
+bool Input::WantsTextInput() { return wantsTextInput; }
+void Input::SetWantsTextInput(bool wanted) { wantsTextInput = wanted; }
+
+void Input::EndFrame() {
+  backKeyUp = false;
+  pointerSamples.clear();
+  textEdits.clear();
+}
 
 }  // namespace engine

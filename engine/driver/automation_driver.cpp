@@ -1,7 +1,9 @@
 #include "engine/driver/automation_driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 #include "engine/core/clock.h"
@@ -11,9 +13,14 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/screen.h"
+#include "engine/host/headless_host.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 
 namespace engine {
@@ -54,6 +61,118 @@ Button* FindButtonByText(GameObject& o, const std::string& text, bool exact) {
     if (auto* b = FindButtonByText(*c, text, exact)) return b;
   }
   return nullptr;
+}
+
+void StepFrames(int n) {
+  for (int i = 0; i < n && !Engine::Instance().QuitRequested(); ++i) Engine::Instance().Frame();
+}
+
+// Where a finger would touch the object: the centre of its rectangle on the screen.
+std::optional<Vec2> ScreenCentre(const GameObject& o) {
+  if (!Layout::CanvasOf(o)) return std::nullopt;
+  const Rect r = Layout::ScreenRectOf(o);
+  if (r.width <= 0 || r.height <= 0) return std::nullopt;
+  return Vec2{r.x + r.width / 2, r.y + r.height / 2};
+}
+
+bool IsWithin(const GameObject* o, const GameObject* ancestor) {
+  for (; o; o = o->Parent()) {
+    if (o == ancestor) return true;
+  }
+  return false;
+}
+
+// What a press at the object's centre reaches: the object (or a part of it),
+// an enclosing element (the object has no graphic of its own there), nothing,
+// or something else that lies over it.
+struct Touch {
+  enum class Reach { Object, Enclosing, Nothing, Covered };
+  Reach reach = Reach::Nothing;
+  Vec2 at;
+  GameObject* top = nullptr;
+};
+
+std::optional<Touch> TouchAt(const GameObject& o) {
+  auto centre = ScreenCentre(o);
+  if (!centre) return std::nullopt;
+  Touch t;
+  t.at = *centre;
+  auto hits = EventSystem::RaycastAll(*centre);
+  t.top = hits.empty() ? nullptr : hits.front();
+  if (!t.top) {
+    t.reach = Touch::Reach::Nothing;
+  } else if (IsWithin(t.top, &o)) {
+    t.reach = Touch::Reach::Object;
+  } else if (IsWithin(&o, t.top)) {
+    t.reach = Touch::Reach::Enclosing;
+  } else {
+    t.reach = Touch::Reach::Covered;
+  }
+  return t;
+}
+
+Json Covered(const GameObject& o, const Touch& t) { return Fail(o.Path() + " is covered by " + t.top->Path()); }
+
+// A press in one frame and the release in the next, as a quick tap.
+void PressAndRelease(Vec2 at) {
+  Input::PointerDown(at);
+  StepFrames(1);
+  Input::PointerUp(at);
+  StepFrames(1);
+}
+
+Json Drag(const Json& command) {
+  const auto path = command.at("path").get<std::string>();
+  auto* o = SceneManager::Find(path);
+  if (!o || !o->ActiveInHierarchy()) return Fail("no active object at " + path);
+  auto touch = TouchAt(*o);
+  if (!touch) return Fail(path + " has no rectangle on the screen");
+  if (touch->reach == Touch::Reach::Nothing) return Fail("nothing at the centre of " + path + " takes a press");
+  if (touch->reach == Touch::Reach::Covered) return Covered(*o, *touch);
+  const Vec2 move{command.value("dx", 0.0f), command.value("dy", 0.0f)};
+  const double seconds = command.value("seconds", 0.25);
+  const int frames = std::max(1, static_cast<int>(std::ceil(seconds / Time::VirtualFrame - 1e-9)));
+  // Pressed for exactly the given time: the release comes with the last step.
+  Input::PointerDown(touch->at);
+  StepFrames(1);
+  for (int i = 1; i <= frames; ++i) {
+    const float done = static_cast<float>(i) / static_cast<float>(frames);
+    const Vec2 p = touch->at + move * done;
+    Input::PointerMove(p);
+    if (i == frames) Input::PointerUp(p);
+    StepFrames(1);
+  }
+  return Ok();
+}
+
+InputField* InputFieldAt(GameObject* o) {
+  if (auto* f = o->GetComponentInParent<InputField>()) return f;
+  return o->GetComponentInChildren<InputField>();
+}
+
+Json Type(const Json& command) {
+  const auto path = command.at("path").get<std::string>();
+  auto* o = SceneManager::Find(path);
+  if (!o || !o->ActiveInHierarchy()) return Fail("no active object at " + path);
+  InputField* field = InputFieldAt(o);
+  if (!field) return Fail("no input field at " + path);
+  if (!field->isFocused()) {
+    auto touch = TouchAt(*field->gameObject());
+    if (touch && touch->reach == Touch::Reach::Covered) return Covered(*field->gameObject(), *touch);
+    if (touch && touch->reach == Touch::Reach::Object) {
+      PressAndRelease(touch->at);
+    } else {
+      // Nothing of the field's own takes a press: focus it as a tap on it would.
+      field->ActivateInputField();
+      StepFrames(1);
+    }
+  }
+  if (!field->isFocused()) return Fail("the input field at " + path + " does not take the focus");
+  if (field->readOnly) return Fail("the input field at " + path + " is not editable");
+  Input::TextEntered(command.at("text").get<std::string>());
+  if (command.value("submit", false)) Input::KeyEnter();
+  StepFrames(1);
+  return Ok();
 }
 
 }  // namespace
@@ -142,10 +261,14 @@ Json AutomationDriver::Wait(const Json& command) {
 
 Json AutomationDriver::Tap(const Json& command) {
   Button* button = nullptr;
+  GameObject* target = nullptr;
   if (command.contains("path")) {
     auto* o = SceneManager::Find(command["path"].get<std::string>());
     if (!o || !o->ActiveInHierarchy()) return Fail("no active object at " + command["path"].get<std::string>());
-    button = ButtonOf(o);
+    target = o;
+    // The button that the press would click, unless another widget takes the click first.
+    GameObject* handler = EventSystem::GetEventHandler<IPointerClickHandler>(o);
+    button = handler ? handler->GetComponent<Button>() : ButtonOf(o);
   } else if (command.contains("text")) {
     const auto text = command["text"].get<std::string>();
     for (bool exact : {true, false}) {
@@ -156,14 +279,29 @@ Json AutomationDriver::Tap(const Json& command) {
       }
     }
     if (!button) return Fail("no clickable text \"" + text + "\"");
+    target = button->gameObject();
   } else {
     return Fail("tap needs a path or a text");
   }
-  if (!button) return Fail("nothing to tap there");
+  auto touch = TouchAt(*target);
+  if (touch && touch->reach == Touch::Reach::Covered) return Covered(*target, *touch);
+  const bool pressable =
+      touch && (touch->reach == Touch::Reach::Object || (!button && touch->reach != Touch::Reach::Nothing));
+  if (!pressable) {
+    // No part of it on the screen takes a press: click the button as a completed press would.
+    if (!button) return Fail("nothing to tap there");
+    RunFrames(1);
+    if (!button->Click()) return Fail("the button is not interactable");
+    RunFrames(1);
+    return Ok();
+  }
   // A touch is pressed in one frame and released (clicks) in the next.
+  Input::PointerDown(touch->at);
   RunFrames(1);
-  if (!button->Click()) return Fail("the button is not interactable");
+  const bool refused = button && !button->CanClick();
+  Input::PointerUp(touch->at);
   RunFrames(1);
+  if (refused) return Fail("the button is not interactable");
   return Ok();
 }
 
@@ -246,8 +384,17 @@ Json AutomationDriver::Execute(const Json& command) {
       answer["lines"] = Log::TakeRecent();
       return answer;
     }
-    if (cmd == "screenshot") return Fail("no renderer in this build");
-    if (cmd == "drag" || cmd == "type") return Fail(cmd + " needs a widget that this screen does not have");
+    if (cmd == "screenshot") {
+      const auto file = command.at("file").get<std::string>();
+      HeadlessHost::Shared().Screenshot(file);
+      Json answer = Ok();
+      answer["file"] = file;
+      answer["width"] = Screen::width();
+      answer["height"] = Screen::height();
+      return answer;
+    }
+    if (cmd == "drag") return Drag(command);
+    if (cmd == "type") return Type(command);
     if (cmd == "quit") {
       quit_ = true;
       return Ok();

@@ -1,16 +1,8 @@
 #include "engine/ui/button.h"
 
-#include "engine/ui/canvas_group.h"
-
 namespace engine {
 
-bool Button::CanClick() const {
-  if (!interactable || !IsActiveAndEnabled()) return false;
-  for (GameObject* o = gameObject(); o; o = o->Parent()) {
-    if (auto* group = o->GetComponent<CanvasGroup>(); group && !group->interactable) return false;
-  }
-  return true;
-}
+bool Button::CanClick() const { return IsInteractable() && IsActiveAndEnabled(); }
 
 bool Button::Click() {
   if (!CanClick()) return false;
@@ -18,5 +10,7 @@ bool Button::Click() {
   for (auto& l : listeners) l();
   return true;
 }
+
+void Button::OnPointerClick(PointerEventData&) { Click(); }
 
 }  // namespace engine

@@ -3,16 +3,14 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/component.h"
+#include "engine/ui/selectable.h"
 
 namespace engine {
 
 // A button: a press and release inside it clicks, when interactable (itself
 // and every enclosing opacity group).
-class Button : public Component {
+class Button : public Selectable, public IPointerClickHandler {
  public:
-  bool interactable = true;
-
   // Listeners belong to the button and go with it.
   void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
   void RemoveAllListeners() { listeners_.clear(); }
@@ -21,6 +19,8 @@ class Button : public Component {
   // Clicks as a completed press would; false when it cannot be clicked now.
   bool Click();
   bool CanClick() const;
+
+  void OnPointerClick(PointerEventData& data) override;
 
  private:
   std::vector<std::function<void()>> listeners_;

@@ -19,6 +19,8 @@ class Text : public Component {
   Color color{1, 1, 1, 1};
   TextAlignment alignment = TextAlignment::Center;
   bool wrap = true;
+  // Whether pointer presses stop at this element (and bubble up from it).
+  bool raycastTarget = true;
 };
 
 }  // namespace engine

@@ -38,20 +38,18 @@ class LoopbackServer {
     });
     server_.Get("/not-modified", [](const httplib::Request&, httplib::Response& res) { res.status = 304; });
     server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
-    server_.Get("/to-disk", [](const httplib::Request&, httplib::Response& res) {
-      res.set_redirect("file:///etc/hostname");
-    });
+    server_.Get("/to-disk",
+                [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
     server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
       for (int i = 0; i < 200 && !stopping_; ++i) std::this_thread::sleep_for(10ms);
       res.set_content("late", "text/plain");
     });
     server_.Get("/drop", [](const httplib::Request&, httplib::Response& res) {
       // Promises 1000 bytes, sends 100, then hangs up.
-      res.set_content_provider(1000, "application/octet-stream",
-                               [](std::size_t, std::size_t, httplib::DataSink& sink) {
-                                 sink.write(std::string(100, 'd').data(), 100);
-                                 return false;
-                               });
+      res.set_content_provider(1000, "application/octet-stream", [](std::size_t, std::size_t, httplib::DataSink& sink) {
+        sink.write(std::string(100, 'd').data(), 100);
+        return false;
+      });
     });
     server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(BigBody(), "application/octet-stream");

@@ -68,9 +68,9 @@ TEST_F(ZipExtractorTest, ExtractsFilesAndFolders) {
   EXPECT_EQ(engine::ReadFile(destination_ / "top.txt"), "T");
   EXPECT_EQ(engine::ReadFile(destination_ / "win/style.txt"), "W");
   EXPECT_EQ(engine::ReadFile(destination_ / "empty.txt"), "");
-  EXPECT_EQ(destination_.Contents(), (std::vector<std::string>{"deep", "deep/er", "deep/er/b.txt", "empty.txt",
-                                                               "top.txt", "voices", "voices/a.mp3", "win",
-                                                               "win/style.txt"}))
+  EXPECT_EQ(destination_.Contents(),
+            (std::vector<std::string>{"deep", "deep/er", "deep/er/b.txt", "empty.txt", "top.txt", "voices",
+                                      "voices/a.mp3", "win", "win/style.txt"}))
       << "no temporary files left";
 }
 

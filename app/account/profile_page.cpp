@@ -1,0 +1,13 @@
+#include "app/account/profile_page.h"
+
+#include "app/ui/panel_frame.h"
+
+namespace app {
+
+engine::ObjectTemplate ProfilePage::Template() {
+  return engine::ObjectTemplate([] {
+    return PanelFrame::Build<ProfilePage>("ProfilePage", PanelFrame::Kind::Page, PanelFrame::Tr("profile", "Profile"));
+  });
+}
+
+}  // namespace app

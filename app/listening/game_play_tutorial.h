@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/ui/fader_panel.h"
+#include "engine/core/object_template.h"
+
+namespace app {
+
+// The one-time tutorial of the listening screen, offered after every move and shown only the first time.
+class GamePlayTutorial : public FaderPanel {
+ public:
+  // Shows the tutorial when it was never shown, else removes this panel; either way it counts as shown.
+  void ShowTutorialPage();
+
+  static engine::ObjectTemplate Template();
+};
+
+}  // namespace app

@@ -1,0 +1,14 @@
+#include "app/pages/affirmations_page.h"
+
+#include "app/ui/panel_frame.h"
+
+namespace app {
+
+engine::ObjectTemplate AffirmationsPage::Template() {
+  return engine::ObjectTemplate([] {
+    return PanelFrame::Build<AffirmationsPage>("AffirmationsPage", PanelFrame::Kind::Page,
+                                               PanelFrame::Tr("affirmations", "Affirmations"));
+  });
+}
+
+}  // namespace app

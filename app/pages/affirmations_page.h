@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/ui/fader_panel.h"
+#include "engine/core/object_template.h"
+
+namespace app {
+
+// The main page of the main menu.
+class AffirmationsPage : public FaderPanel {
+ public:
+  static engine::ObjectTemplate Template();
+};
+
+}  // namespace app

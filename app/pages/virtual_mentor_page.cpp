@@ -1,0 +1,14 @@
+#include "app/pages/virtual_mentor_page.h"
+
+#include "app/ui/panel_frame.h"
+
+namespace app {
+
+engine::ObjectTemplate VirtualMentorPage::Template() {
+  return engine::ObjectTemplate([] {
+    return PanelFrame::Build<VirtualMentorPage>("VirtualMentorPage", PanelFrame::Kind::Page,
+                                                PanelFrame::Tr("mentor_page", "Mentor"));
+  });
+}
+
+}  // namespace app

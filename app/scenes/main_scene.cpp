@@ -1,0 +1,177 @@
+#include "app/scenes/main_scene.h"
+
+#include <cstdint>
+#include <string>
+
+#include "app/account/auth_panel.h"
+#include "app/account/profile_page.h"
+#include "app/account/rate_us_panel.h"
+#include "app/account/settings.h"
+#include "app/account/share_message_panel.h"
+#include "app/audio/timer_panel.h"
+#include "app/listening/category_info_panel.h"
+#include "app/listening/game_play_my_phrases_tutorial.h"
+#include "app/listening/game_play_panel.h"
+#include "app/listening/game_play_tutorial.h"
+#include "app/listening/leave_game.h"
+#include "app/listening/phrases_manager_panel.h"
+#include "app/listening/phrases_tutorial.h"
+#include "app/listening/play_phrases_panel.h"
+#include "app/listening/remind_phrase_panel.h"
+#include "app/listening/voice_selector.h"
+#include "app/onboarding/welcome_panel.h"
+#include "app/ownphrases/ai_panel.h"
+#include "app/ownphrases/my_own_phrases_attention_panel.h"
+#include "app/ownphrases/my_phrases_category_panel.h"
+#include "app/pages/affirmations_page.h"
+#include "app/pages/articles_page.h"
+#include "app/pages/music_page.h"
+#include "app/pages/virtual_mentor_page.h"
+#include "app/reminders/notification_settings_panel.h"
+#include "app/state/gender_panel.h"
+#include "app/ui/app_menu.h"
+#include "app/ui/canvas_resolution.h"
+#include "app/ui/fader.h"
+#include "app/ui/main_menu_controller.h"
+#include "app/ui/main_pages_panel.h"
+#include "app/ui/message_popup.h"
+#include "app/ui/page_panels_wrapper.h"
+#include "app/ui/panels_wrapper.h"
+#include "app/ui/save_area.h"
+#include "app/ui/scene_panels.h"
+#include "app/ui/theme.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+
+namespace app {
+namespace {
+
+engine::GameObject* AddStretched(engine::GameObject* parent, const std::string& name) {
+  auto* object = parent->AddChild(name);
+  object->rect = engine::RectTransform::Stretch();
+  return object;
+}
+
+engine::Image* AddShape(engine::GameObject* parent, const std::string& name, engine::RectTransform rect,
+                        engine::Color color, float cornerRadius = 0) {
+  auto* object = parent->AddChild(name);
+  object->rect = rect;
+  auto* image = object->AddComponent<engine::Image>();
+  image->color = color;
+  image->cornerRadius = cornerRadius;
+  image->raycastTarget = false;
+  return image;
+}
+
+// The night sky: the deep colour under translucent bands that darken it
+// towards the top, a small moon in its glow and a fixed field of stars.
+void AddBackground(engine::GameObject* canvas) {
+  auto* sky = AddStretched(canvas, "Background");
+  AddShape(sky, "Sky", engine::RectTransform::Stretch(), theme::SkyBottom);
+  constexpr int Bands = 16;
+  for (int i = 0; i < Bands; ++i) {
+    engine::Color band = theme::SkyTop;
+    band.a = 0.09f;
+    const float from = static_cast<float>(i) / Bands;
+    AddShape(sky, "Band" + std::to_string(i), {{0, from}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, band);
+  }
+  auto* moon = sky->AddChild("Moon");
+  moon->rect = engine::RectTransform{{0.82f, 0.9f}, {0.82f, 0.9f}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+  for (float radius : {54.0f, 38.0f}) {
+    engine::Color glow = theme::Glow;
+    glow.a = radius > 50 ? 0.05f : 0.09f;
+    AddShape(moon, "Glow", engine::RectTransform::Centered({radius * 2, radius * 2}), glow, radius);
+  }
+  AddShape(moon, "Disc", engine::RectTransform::Centered({36, 36}), theme::Accent, 18);
+  // A fixed sequence, so every start and every screenshot shows the same sky.
+  std::uint32_t seed = 20240611u;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int i = 0; i < 48; ++i) {
+    const engine::Vec2 at{next(), 0.15f + 0.85f * next()};
+    const float size = 1.5f + 2.5f * next() * next();
+    engine::Color star = next() < 0.2f ? theme::Accent : theme::TextPrimary;
+    star.a = 0.25f + 0.6f * next();
+    AddShape(sky, "Star" + std::to_string(i), {at, at, {0.5f, 0.5f}, {-size / 2, -size / 2}, {size / 2, size / 2}},
+             star, size / 2);
+  }
+}
+
+void AssignTemplates(PanelsWrapper& panels) {
+  panels.GamePlayPanelTemplate = GamePlayPanel::Template();
+  panels.PlayPhrasesPanelTemplate = PlayPhrasesPanel::Template();
+  panels.GamePlayTutorialTemplate = GamePlayTutorial::Template();
+  panels.GamePlayMyPhrasesTutorialTemplate = GamePlayMyPhrasesTutorial::Template();
+  panels.CategoryInfoPanelTemplate = CategoryInfoPanel::Template();
+  panels.PhrasesManagerPanelTemplate = PhrasesManagerPanel::Template();
+  panels.VoiceSelectorTemplate = VoiceSelector::Template();
+  panels.TimerPanelTemplate = TimerPanel::Template();
+  panels.RemindPhrasePanelTemplate = RemindPhrasePanel::Template();
+  panels.SettingsPanelTemplate = Settings::Template();
+  panels.NotificationsSettingsPanelTemplate = NotificationSettingsPanel::Template();
+  panels.AboutAppTemplate = ScenePanels::AboutApp();
+  panels.AuthPanelTemplate = AuthPanel::Template();
+  panels.GenderPanelTemplate = GenderPanel::Template();
+  panels.WelcomePanelTemplate = WelcomePanel::Template();
+  panels.MyPhrasesCategoryPanelTemplate = MyPhrasesCategoryPanel::Template();
+  panels.MyOwnPhrasesAttentionPanelTemplate = MyOwnPhrasesAttentionPanel::Template();
+  panels.PhrasesTutorialPanelTemplate = PhrasesTutorial::Template();
+  panels.MyPhrasesInfoTutorialPanelTemplate = ScenePanels::MyPhrasesInfoTutorial();
+  panels.AiPanelTemplate = AiPanel::Template();
+  panels.MessagePanelTemplate = MessagePopup::Template();
+  panels.SharePanelTemplate = ShareMessagePanel::Template();
+  panels.RateUsPanelTemplate = RateUsPanel::Template();
+  panels.OfflineModePanelTemplate = ScenePanels::OfflineMode();
+  panels.UpdatePanelTemplate = ScenePanels::NewVersion();
+  panels.CloseAppPanelTemplate = ScenePanels::CloseApp();
+
+  panels.AffirmationsPageTemplate = AffirmationsPage::Template();
+  panels.VirtualMentorPageTemplate = VirtualMentorPage::Template();
+  panels.MusicPageTemplate = MusicPage::Template();
+  panels.ArticlesPageTemplate = ArticlesPage::Template();
+  panels.ProfilePageTemplate = ProfilePage::Template();
+}
+
+}  // namespace
+
+void BuildMainScene(engine::Scene& scene) {
+  scene.AddRoot(engine::GameObject::Create("LeaveGame"))->AddComponent<LeaveGame>();
+
+  auto canvas = engine::GameObject::Create("Canvas");
+  canvas->rect = engine::RectTransform::Stretch();
+  auto* scaler = canvas->AddComponent<engine::Canvas>();
+  canvas->AddComponent<CanvasResolution>()->splashCanvas = scaler;
+  AddBackground(canvas.get());
+
+  auto* safe = AddStretched(canvas.get(), "SafeArea");
+  safe->AddComponent<SaveArea>();
+
+  // Drawn in this order: pages, the listening panels of the page area, the
+  // menus, then every overlay on top.
+  auto* pagesArea = safe->AddChild("MainPages");
+  pagesArea->rect = engine::RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, theme::BottomMenuHeight}, {0, 0}};
+  pagesArea->AddComponent<engine::CanvasGroup>();
+  // The pages area is hidden only on request, never by the back key.
+  pagesArea->AddComponent<Fader>()->handleEscapeClick = false;
+  pagesArea->AddComponent<MainPagesPanel>();
+  auto* pages = AddStretched(pagesArea, "PagesContainer");
+
+  AddStretched(safe, "PagePanelsWrapper")->AddComponent<PagePanelsWrapper>();
+
+  auto* bottomMenu = safe->AddChild("BottomMenu");
+  bottomMenu->rect = engine::RectTransform{{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, theme::BottomMenuHeight}};
+  AppMenu::Build(*bottomMenu);
+  MainMenuController::Build(*AddStretched(safe, "SideMenu"));
+
+  auto* panelsObject = AddStretched(safe, "PanelsWrapper");
+  auto* panels = panelsObject->AddComponent<PanelsWrapper>();
+  panels->PagesContainer = pages;
+  AssignTemplates(*panels);
+
+  scene.AddRoot(std::move(canvas));
+}
+
+}  // namespace app

@@ -1,0 +1,56 @@
+#include "app/startup/main_loadings_manager.h"
+
+#include "app/ui/panels_wrapper.h"
+#include "engine/core/log.h"
+
+namespace app {
+
+void MainLoadingsManager::Awake() { Instance = this; }
+
+void MainLoadingsManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+engine::GameObject* MainLoadingsManager::PanelParent() const {
+  if (PanelsWrapper::Instance) return PanelsWrapper::Instance->gameObject();
+  return panelsParent ? panelsParent : gameObject();
+}
+
+LoadingPanel* MainLoadingsManager::GetPanelInstance() {
+  if (auto* panel = panelInstance.Get()) return panel;
+  auto* object = FaderPanel::InstantiatePanel(PanelTemplate, PanelParent());
+  auto* panel = object->GetComponent<LoadingPanel>();
+  if (!panel) {
+    engine::Log::Error("The loading panel template has no LoadingPanel");
+    engine::GameObject::Destroy(object);
+  }
+  panelInstance = panel;
+  return panel;
+}
+
+void MainLoadingsManager::ShowLoading(const std::string& mode, const std::optional<std::string>& text,
+                                      std::function<void()> action) {
+  if (auto* panel = GetPanelInstance()) panel->ShowLoading(mode, text, std::move(action));
+}
+
+void MainLoadingsManager::SetProgress(float progress) {
+  if (auto* panel = GetPanelInstance()) panel->SetProgress(progress);
+}
+
+void MainLoadingsManager::SetText(const std::string& text) {
+  if (auto* panel = GetPanelInstance()) panel->SetText(text);
+}
+
+void MainLoadingsManager::HidePanel() {
+  auto* panel = panelInstance.Get();
+  panelInstance = {};
+  if (!panel) return;
+  // A panel that was never shown cannot fade out; it goes at once.
+  if (panel->gameObject()->ActiveSelf()) {
+    panel->HidePanel();
+  } else {
+    engine::GameObject::Destroy(panel->gameObject());
+  }
+}
+
+}  // namespace app

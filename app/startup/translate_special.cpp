@@ -1,0 +1,13 @@
+#include "app/startup/translate_special.h"
+
+#include "app/state/prefs_service.h"
+
+namespace app {
+
+void TranslateSpecial::Start() {
+  const bool russian = PrefsService::GetLanguage() == "ru";
+  if (formatedRu) formatedRu->SetActive(russian);
+  if (formatedEn) formatedEn->SetActive(!russian);
+}
+
+}  // namespace app

@@ -1,0 +1,107 @@
+#include "app/ui/panel_frame.h"
+
+#include "app/startup/translations.h"
+#include "app/ui/theme.h"
+
+namespace app {
+namespace {
+
+constexpr float DialogWidth = 400;
+constexpr float DialogHeight = 300;
+constexpr float HeaderHeight = 72;
+constexpr float CloseSize = 44;
+
+engine::RectTransform TopBand(float height, float inset = 0) {
+  return {{0, 1}, {1, 1}, {0.5f, 1}, {inset, -height}, {-inset, 0}};
+}
+
+}  // namespace
+
+std::unique_ptr<engine::GameObject> PanelFrame::Frame(std::string name, Kind kind, const std::string& title) {
+  auto root = engine::GameObject::Create(std::move(name));
+  root->rect = engine::RectTransform::Stretch();
+  root->AddComponent<engine::CanvasGroup>();
+  // A page is left through the menu; the back key goes on to close overlays or the application.
+  root->AddComponent<Fader>()->handleEscapeClick = kind != Kind::Page;
+
+  engine::GameObject* surface = nullptr;
+  switch (kind) {
+    case Kind::Dialog: {
+      AddImage(root.get(), "Backdrop", engine::RectTransform::Stretch(), theme::Scrim);
+      auto* card = AddImage(root.get(), "Card", engine::RectTransform::Centered({DialogWidth, DialogHeight}),
+                            theme::Surface, theme::CornerRadius);
+      surface = card->gameObject();
+      break;
+    }
+    case Kind::Sheet:
+      surface = AddImage(root.get(), "Card", engine::RectTransform::Stretch(), theme::SkyTop)->gameObject();
+      break;
+    case Kind::Page:
+      surface = root->AddChild("Card");
+      surface->rect = engine::RectTransform::Stretch();
+      break;
+  }
+
+  AddText(surface, "Title", title, TopBand(HeaderHeight, theme::Margin + CloseSize), theme::TitleSize,
+          theme::TextPrimary);
+  auto* content = surface->AddChild("Content");
+  content->rect = engine::RectTransform{
+      {0, 0}, {1, 1}, {0.5f, 0.5f}, {theme::Margin, theme::Margin}, {-theme::Margin, -HeaderHeight}};
+
+  if (kind != Kind::Page) {
+    auto* close = surface->AddChild("CloseButton");
+    close->rect = engine::RectTransform{{1, 1}, {1, 1}, {1, 1}, {-CloseSize - 14, -CloseSize - 14}, {-14, -14}};
+    close->AddComponent<engine::Image>()->color = theme::SurfaceRaised;
+    close->GetComponent<engine::Image>()->cornerRadius = CloseSize / 2;
+    close->AddComponent<engine::Button>();
+    AddText(close, "Text", "\u00d7", engine::RectTransform::Stretch(), theme::TitleSize, theme::TextSecondary);
+  }
+  return root;
+}
+
+engine::GameObject* PanelFrame::Content(const engine::GameObject& panel) { return panel.Find("Card/Content"); }
+
+engine::Text* PanelFrame::Title(const engine::GameObject& panel) {
+  auto* title = panel.Find("Card/Title");
+  return title ? title->GetComponent<engine::Text>() : nullptr;
+}
+
+engine::Button* PanelFrame::CloseButton(const engine::GameObject& panel) {
+  auto* close = panel.Find("Card/CloseButton");
+  return close ? close->GetComponent<engine::Button>() : nullptr;
+}
+
+engine::Text* PanelFrame::AddText(engine::GameObject* parent, const std::string& name, const std::string& text,
+                                  engine::RectTransform rect, float size, engine::Color color) {
+  auto* object = parent->AddChild(name);
+  object->rect = rect;
+  auto* label = object->AddComponent<engine::Text>(text);
+  label->fontSize = size;
+  label->color = color;
+  return label;
+}
+
+engine::Button* PanelFrame::AddButton(engine::GameObject* parent, const std::string& name, const std::string& label,
+                                      engine::RectTransform rect, bool primary) {
+  auto* image = AddImage(parent, name, rect, primary ? theme::Accent : theme::SurfaceRaised, theme::ButtonHeight / 2);
+  auto* button = image->gameObject()->AddComponent<engine::Button>();
+  AddText(image->gameObject(), "Text", label, engine::RectTransform::Stretch(), theme::BodySize,
+          primary ? theme::TextOnAccent : theme::TextPrimary);
+  return button;
+}
+
+engine::Image* PanelFrame::AddImage(engine::GameObject* parent, const std::string& name, engine::RectTransform rect,
+                                    engine::Color color, float cornerRadius) {
+  auto* object = parent->AddChild(name);
+  object->rect = rect;
+  auto* image = object->AddComponent<engine::Image>();
+  image->color = color;
+  image->cornerRadius = cornerRadius;
+  return image;
+}
+
+std::string PanelFrame::Tr(std::string_view key, std::string_view fallback) {
+  return Translations::GetFieldValue(key, fallback).value_or(std::string(fallback));
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/ui/fader.h"
+#include "app/ui/fader_panel.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace app {
+
+// Builds the frames every panel template shares, in the one look of the
+// theme: a dialog card over a dimmed backdrop, a full-screen sheet, or a page.
+class PanelFrame {
+ public:
+  enum class Kind { Dialog, Sheet, Page };
+
+  // A panel of component T: opacity group, fader, T, the frame with its title,
+  // and for dialogs and sheets a close button that hides the panel.
+  template <class T>
+  static std::unique_ptr<engine::GameObject> Build(std::string name, Kind kind, const std::string& title) {
+    auto root = Frame(std::move(name), kind, title);
+    auto* panel = root->AddComponent<T>();
+    if (auto* close = CloseButton(*root)) close->AddListener([panel] { panel->HidePanel(); });
+    return root;
+  }
+
+  // The frame alone, with opacity group and fader but no panel component.
+  static std::unique_ptr<engine::GameObject> Frame(std::string name, Kind kind, const std::string& title);
+  // Where a panel's own content goes: the card of a dialog, the body of a sheet or page.
+  static engine::GameObject* Content(const engine::GameObject& panel);
+  static engine::Text* Title(const engine::GameObject& panel);
+  static engine::Button* CloseButton(const engine::GameObject& panel);
+
+  static engine::Text* AddText(engine::GameObject* parent, const std::string& name, const std::string& text,
+                               engine::RectTransform rect, float size, engine::Color color);
+  // A rounded button with a centred label.
+  static engine::Button* AddButton(engine::GameObject* parent, const std::string& name, const std::string& label,
+                                   engine::RectTransform rect, bool primary = true);
+  static engine::Image* AddImage(engine::GameObject* parent, const std::string& name, engine::RectTransform rect,
+                                 engine::Color color, float cornerRadius = 0);
+
+  // The UI text of a key in the chosen language, or the fallback.
+  static std::string Tr(std::string_view key, std::string_view fallback);
+};
+
+}  // namespace app

@@ -1,0 +1,264 @@
+#include "engine/host/window_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "engine/core/clock.h"
+#include "engine/core/engine.h"
+#include "engine/core/error.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/render/cairo_renderer.h"
+
+namespace engine {
+
+struct WindowHost::State {
+  std::unique_ptr<Renderer> renderer;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdlRenderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  bool minimised = false;
+  bool pointerDown = false;
+  bool sleepAllowed = true;
+  long framesShown = 0;
+  std::function<void()> previousOnRender;
+
+  // Window coordinates to drawable pixels (they differ on high-density displays).
+  Vec2 ToPixels(int x, int y) const {
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(sdlRenderer, &pw, &ph);
+    return {float(x) * float(pw) / float(std::max(ww, 1)), float(y) * float(ph) / float(std::max(wh, 1))};
+  }
+
+  void MatchScreenToWindow() {
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(sdlRenderer, &pw, &ph);
+    float ddpi = 0;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    if (SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || ddpi <= 0) ddpi = 96;
+    int ww = 1;
+    SDL_GetWindowSize(window, &ww, nullptr);
+    Screen::Set(pw, ph, ddpi * float(pw) / float(std::max(ww, 1)));
+  }
+
+  void Present() {
+    if (minimised) return;
+    MatchScreenToWindow();
+    const Bitmap& frame = renderer->Render();
+    if (!texture || textureWidth != frame.width || textureHeight != frame.height) {
+      if (texture) SDL_DestroyTexture(texture);
+      texture = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width,
+                                  frame.height);
+      if (!texture) {
+        Log::Error(std::string("Cannot create the window texture: ") + SDL_GetError());
+        return;
+      }
+      // The frame's alpha is not shown: what lies beneath a transparent pixel is black, as in a screenshot.
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+      textureWidth = frame.width;
+      textureHeight = frame.height;
+    }
+    SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), frame.width * 4);
+    SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdlRenderer);
+    SDL_RenderCopy(sdlRenderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(sdlRenderer);
+    ++framesShown;
+  }
+
+  void Handle(const SDL_Event& e) {
+    auto& engine = Engine::Instance();
+    switch (e.type) {
+      case SDL_QUIT: engine.Quit(0); break;
+      case SDL_KEYUP:
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::PressBack();
+        break;
+      // Held keys repeat as further presses, as a phone keyboard's backspace does.
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_BACKSPACE) Input::KeyBackspace();
+        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) Input::KeyEnter();
+        break;
+      case SDL_TEXTINPUT: Input::TextEntered(e.text.text); break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        pointerDown = true;
+        Input::PointerDown(ToPixels(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (pointerDown) Input::PointerMove(ToPixels(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT || !pointerDown) break;
+        pointerDown = false;
+        Input::PointerUp(ToPixels(e.button.x, e.button.y));
+        break;
+      case SDL_WINDOWEVENT: HandleWindow(e.window); break;
+      default: break;
+    }
+  }
+
+  void HandleWindow(const SDL_WindowEvent& w) {
+    auto& engine = Engine::Instance();
+    switch (w.event) {
+      case SDL_WINDOWEVENT_MINIMIZED:
+        if (minimised) break;
+        minimised = true;
+        engine.SendApplicationPause(true);
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_SHOWN:
+        if (!minimised) break;
+        minimised = false;
+        engine.SendApplicationPause(false);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SendApplicationFocus(true); break;
+      case SDL_WINDOWEVENT_FOCUS_LOST: engine.SendApplicationFocus(false); break;
+      case SDL_WINDOWEVENT_CLOSE: engine.Quit(0); break;
+      default: break;
+    }
+  }
+
+  // The system's text input (input method, on-screen keyboard) runs only while a field has the focus.
+  void ApplyTextInput() {
+    const bool wanted = Input::WantsTextInput();
+    if (wanted == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+    if (wanted)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
+
+  void ApplySleepSetting() {
+    if (sleepAllowed == Screen::sleepAllowed) return;
+    sleepAllowed = Screen::sleepAllowed;
+    if (sleepAllowed)
+      SDL_EnableScreenSaver();
+    else
+      SDL_DisableScreenSaver();
+  }
+};
+
+WindowHost::WindowHost() : WindowHost(std::make_unique<CairoRenderer>()) {}
+
+WindowHost::WindowHost(std::unique_ptr<Renderer> renderer) : state_(std::make_unique<State>()) {
+  state_->renderer = std::move(renderer);
+}
+
+WindowHost::~WindowHost() { Close(); }
+
+bool WindowHost::IsOpen() const { return state_->window != nullptr; }
+
+void WindowHost::Open(const std::string& title) {
+  if (IsOpen()) return;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    throw Error(std::string("cannot open a window: ") + SDL_GetError());
+  }
+  auto& s = *state_;
+  SDL_Rect usable{0, 0, LogicalWidth, LogicalHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+
+  s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LogicalWidth,
+                              LogicalHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!s.window) {
+    const std::string reason = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw Error("cannot open a window: " + reason);
+  }
+  // The title bar and frame count against the usable area too, where the window manager says how big they are.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(s.window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  const double fit =
+      std::min({1.0, double(usable.w - left - right) / LogicalWidth, double(usable.h - top - bottom) / LogicalHeight});
+  const int width = std::max(1, int(std::floor(LogicalWidth * fit)));
+  const int height = std::max(1, int(std::floor(LogicalHeight * fit)));
+  SDL_SetWindowSize(s.window, width, height);
+  SDL_SetWindowPosition(s.window, usable.x + (usable.w - width) / 2, usable.y + (usable.h - height) / 2);
+
+  s.sdlRenderer = SDL_CreateRenderer(s.window, -1, 0);
+  if (!s.sdlRenderer) s.sdlRenderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!s.sdlRenderer) {
+    const std::string reason = SDL_GetError();
+    Close();
+    throw Error("cannot draw into the window: " + reason);
+  }
+  SDL_StopTextInput();
+  SDL_ShowWindow(s.window);
+  s.MatchScreenToWindow();
+  s.minimised = false;
+  s.sleepAllowed = true;
+  s.ApplySleepSetting();
+  Time::SetMode(Time::Mode::Real);
+
+  auto& engine = Engine::Instance();
+  s.previousOnRender = engine.onRender;
+  engine.onRender = [this] { state_->Present(); };
+  Log::Info("Window of " + std::to_string(width) + " x " + std::to_string(height) + " on a display area of " +
+            std::to_string(usable.w) + " x " + std::to_string(usable.h));
+}
+
+void WindowHost::Close() {
+  auto& s = *state_;
+  if (!s.window) return;
+  Engine::Instance().onRender = std::move(s.previousOnRender);
+  s.previousOnRender = nullptr;
+  if (s.texture) SDL_DestroyTexture(s.texture);
+  if (s.sdlRenderer) SDL_DestroyRenderer(s.sdlRenderer);
+  SDL_DestroyWindow(s.window);
+  s.texture = nullptr;
+  s.sdlRenderer = nullptr;
+  s.window = nullptr;
+  s.textureWidth = s.textureHeight = 0;
+  SDL_EnableScreenSaver();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool WindowHost::Step() {
+  auto& engine = Engine::Instance();
+  if (!IsOpen() || engine.QuitRequested()) return false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) state_->Handle(event);
+  if (engine.QuitRequested()) return false;
+  state_->ApplySleepSetting();
+  state_->ApplyTextInput();
+  engine.Frame();
+  return !engine.QuitRequested();
+}
+
+int WindowHost::Run() {
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now();
+  while (Step()) {
+    const int rate = Screen::targetFrameRate > 0 ? Screen::targetFrameRate : 60;
+    deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    const auto now = Clock::now();
+    // After a stall, start counting again instead of racing to catch up.
+    if (deadline < now - std::chrono::milliseconds(100)) deadline = now;
+    std::this_thread::sleep_until(deadline);
+  }
+  return Engine::Instance().ExitCode();
+}
+
+Vec2 WindowHost::WindowSize() const {
+  int w = 0, h = 0;
+  if (state_->window) SDL_GetWindowSize(state_->window, &w, &h);
+  return {float(w), float(h)};
+}
+
+Vec2 WindowHost::PixelSize() const {
+  int w = 0, h = 0;
+  if (state_->sdlRenderer) SDL_GetRendererOutputSize(state_->sdlRenderer, &w, &h);
+  return {float(w), float(h)};
+}
+
+long WindowHost::FramesShown() const { return state_->framesShown; }
+
+}  // namespace engine

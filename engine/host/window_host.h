@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/geometry.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+// The desktop window on SDL2: a portrait phone screen of 460 x 959 logical
+// pixels, scaled down to fit the display with its proportions kept. It feeds
+// the mouse as touch, Escape as the back key, minimise and restore as
+// application pause and resume, focus changes and closing (quit) to the
+// engine, runs frames in real time at Screen::targetFrameRate and shows each
+// one through the renderer. Constructing it needs no display; Open does.
+class WindowHost {
+ public:
+  static constexpr int LogicalWidth = 460;
+  static constexpr int LogicalHeight = 959;
+
+  WindowHost();
+  explicit WindowHost(std::unique_ptr<Renderer> renderer);
+  ~WindowHost();
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // Opens the window and switches the clock to real time; throws engine::Error
+  // when there is no display.
+  void Open(const std::string& title);
+  void Close();
+  bool IsOpen() const;
+
+  // Runs frames until the application quits, sleeping between them to keep
+  // the target frame rate; returns the exit code.
+  int Run();
+  // One frame without the wait: pending window events, then the engine's
+  // frame, which shows itself. False once the application quits.
+  bool Step();
+
+  // The window's size on the desktop (screen coordinates) and its drawable size in pixels.
+  Vec2 WindowSize() const;
+  Vec2 PixelSize() const;
+  long FramesShown() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/core/geometry.h"
+#include "engine/render/bitmap.h"
+
+namespace engine {
+
+// Soft round dots written straight into a frame's pixels: full strength at
+// the centre, fading smoothly to nothing at the radius. Particles, trails and
+// glowing sprites are hundreds of these a frame, far cheaper so than as
+// gradient fills.
+class DotPainter {
+ public:
+  // centre and radius in pixels; additive adds the light, otherwise it covers.
+  static void Paint(Bitmap& frame, Vec2 centre, float radius, Color color, bool additive);
+};
+
+}  // namespace engine

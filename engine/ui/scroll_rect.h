@@ -1,0 +1,92 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/static_event.h"
+#include "engine/ui/event_handlers.h"
+
+namespace engine {
+
+// A scroll view: dragging moves the content rectangle inside the viewport
+// (its own object when none is set) along the enabled directions. After the
+// drag the content glides on with its velocity, slowed by decelerationRate
+// (the share of speed left after one second); past an edge it springs back
+// (Elastic, over `elasticity` seconds), stops at it (Clamped) or goes on
+// (Unrestricted). Positions, velocity and bounds are in canvas units.
+//
+// A drag that runs mostly across the view's directions (mostly horizontal in
+// a view that does not scroll horizontally, or mostly vertical in one that
+// does not scroll vertically) is handed, begin to end, to the nearest
+// enclosing drag handler, so a list inside a pager (or a pager inside a list)
+// moves whichever fits the gesture. Subclasses that route drags their own way
+// override the drag handlers and call these.
+class ScrollRect : public Component,
+                   public IInitializePotentialDragHandler,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler {
+ public:
+  enum class MovementType { Unrestricted, Elastic, Clamped };
+
+  GameObject* content = nullptr;
+  GameObject* viewport = nullptr;
+  bool horizontal = true;
+  bool vertical = true;
+  MovementType movementType = MovementType::Elastic;
+  float elasticity = 0.1f;
+  bool inertia = true;
+  float decelerationRate = 0.135f;
+  // Raised with the normalized position after any movement of the content.
+  Event<Vec2> onValueChanged;
+
+  Vec2 velocity() const { return velocity_; }
+  void SetVelocity(Vec2 velocity) { velocity_ = velocity; }
+  void StopMovement() { velocity_ = {}; }
+  bool IsDragging() const { return dragging_; }
+  // The drag in progress was handed to the enclosing handlers.
+  bool RoutesDragToParent() const { return routing_; }
+
+  // 0 at the left or bottom end of the content, 1 at the right or top end.
+  Vec2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
+  void SetNormalizedPosition(Vec2 position);
+  float horizontalNormalizedPosition() const { return NormalizedAlong(0); }
+  void SetHorizontalNormalizedPosition(float value) { SetNormalizedAlong(0, value); }
+  float verticalNormalizedPosition() const { return NormalizedAlong(1); }
+  void SetVerticalNormalizedPosition(float value) { SetNormalizedAlong(1, value); }
+
+  // The viewport's rectangle and the content's, the latter widened to the
+  // viewport (about its pivot) where it is smaller.
+  Rect ViewBounds() const;
+  Rect ContentBounds() const;
+
+  void OnInitializePotentialDrag(PointerEventData& data) override;
+  void OnBeginDrag(PointerEventData& data) override;
+  void OnDrag(PointerEventData& data) override;
+  void OnEndDrag(PointerEventData& data) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+  virtual bool ShouldRouteToParent(const PointerEventData& data) const;
+
+ private:
+  GameObject* ViewObject() const { return viewport ? viewport : gameObject(); }
+  Vec2 ContentPosition() const;
+  void SetContentPosition(Vec2 position);
+  // The move that brings the content back inside the view after it moves by delta.
+  Vec2 CalculateOffset(Vec2 delta) const;
+  float NormalizedAlong(int axis) const;
+  void SetNormalizedAlong(int axis, float value);
+  void UpdatePrevData();
+
+  Vec2 velocity_;
+  bool dragging_ = false;
+  bool routing_ = false;
+  Vec2 pointerStart_;
+  Vec2 contentStart_;
+  Vec2 prevPosition_;
+  Rect prevViewBounds_;
+  Rect prevContentBounds_;
+};
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#include "engine/ui/toggle_group.h"
+
+#include <algorithm>
+
+#include "engine/ui/toggle.h"
+
+namespace engine {
+
+ToggleGroup::~ToggleGroup() {
+  for (Toggle* t : toggles_) t->group_ = nullptr;
+}
+
+void ToggleGroup::Register(Toggle* toggle) {
+  if (std::find(toggles_.begin(), toggles_.end(), toggle) == toggles_.end()) toggles_.push_back(toggle);
+}
+
+void ToggleGroup::Unregister(Toggle* toggle) { std::erase(toggles_, toggle); }
+
+std::vector<Toggle*> ToggleGroup::Enabled() const {
+  std::vector<Toggle*> out;
+  for (Toggle* t : toggles_) {
+    if (t->IsActiveAndEnabled()) out.push_back(t);
+  }
+  return out;
+}
+
+bool ToggleGroup::AnyTogglesOn() const { return !ActiveToggles().empty(); }
+
+std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
+  std::vector<Toggle*> out;
+  for (Toggle* t : Enabled()) {
+    if (t->isOn()) out.push_back(t);
+  }
+  return out;
+}
+
+void ToggleGroup::NotifyToggleOn(Toggle* toggle, bool notify) {
+  for (Toggle* t : Enabled()) {
+    if (t == toggle || !t->isOn()) continue;
+    // Off directly: going through the group again would keep it on.
+    t->isOn_ = false;
+    t->UpdateGraphic();
+    if (notify) t->onValueChanged.Invoke(false);
+  }
+}
+
+void ToggleGroup::SetAllTogglesOff(bool notify) {
+  const bool saved = allowSwitchOff;
+  allowSwitchOff = true;
+  for (Toggle* t : Enabled()) t->Set(false, notify);
+  allowSwitchOff = saved;
+}
+
+void ToggleGroup::Start() {
+  if (allowSwitchOff) return;
+  auto enabled = Enabled();
+  if (enabled.empty()) return;
+  auto on = ActiveToggles();
+  if (on.empty()) {
+    enabled.front()->SetIsOn(true);
+  } else {
+    NotifyToggleOn(on.front());
+  }
+}
+
+}  // namespace engine
+

@@ -1,0 +1,288 @@
+// The panel manager in the real main scene: every screen it opens, the
+// stacking of overlays, the one current page, the listening controls panel,
+// the offer after a listening, and the events it answers.
+#include "app/ui/panels_wrapper.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/listening/category_info_panel.h"
+#include "app/listening/game_play_panel.h"
+#include "app/listening/voice_selector.h"
+#include "app/onboarding/welcome_panel.h"
+#include "app/pages/category_block.h"
+#include "app/reminders/notifications_manager.h"
+#include "app/scenes/main_scene.h"
+#include "app/state/prefs_service.h"
+#include "app/ui/fader_panel.h"
+#include "app/ui/main_pages_panel.h"
+#include "app/ui/page_panels_wrapper.h"
+#include "app/ui/panel_frame.h"
+#include "engine/core/log.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/text.h"
+#include "scene_test_fixture.h"
+
+namespace {
+
+using apptest::SceneTestFixture;
+
+class PanelsWrapperTest : public SceneTestFixture {
+ protected:
+  void SetUp() override {
+    SceneTestFixture::SetUp();
+    Load(app::BuildMainScene);
+    panels = app::PanelsWrapper::Instance;
+    ASSERT_NE(panels, nullptr);
+    Frames(1);
+  }
+
+  // The overlays under the manager, bottom to top.
+  std::vector<std::string> Overlays() const { return Names(panels->gameObject()); }
+  std::vector<std::string> Pages() const { return Names(panels->PagesContainer); }
+  static std::vector<std::string> Names(const engine::GameObject* parent) {
+    std::vector<std::string> names;
+    for (const auto& child : parent->Children()) {
+      if (!child->IsDestroyed()) names.push_back(child->Name());
+    }
+    return names;
+  }
+  engine::GameObject* Top() const { return panels->gameObject()->Children().back().get(); }
+
+  app::PanelsWrapper* panels = nullptr;
+};
+
+TEST_F(PanelsWrapperTest, EveryShowOperationOpensItsPanelOnTop) {
+  app::Category category;
+  category.name = "Calm";
+  struct Operation {
+    const char* object;
+    const char* component;
+    std::function<void()> show;
+  };
+  const Operation operations[] = {
+      {"PlayPhrasesPanel", "PlayPhrasesPanel", [&] { panels->ShowPlayPhrasesPanel(); }},
+      {"CategoryInfoPanel", "CategoryInfoPanel", [&] { panels->ShowCategoryInfoPanel(category); }},
+      {"PhrasesManagerPanel", "PhrasesManagerPanel", [&] { panels->ShowPhrasesManagerPanel(category); }},
+      {"VoiceSelector", "VoiceSelector", [&] { panels->ShowVoicesSelector({}, true); }},
+      {"TimerPanel", "TimerPanel", [&] { panels->ShowTimerPanel(); }},
+      {"RemindPhrasePanel", "RemindPhrasePanel", [&] { panels->ShowRemindPhrasePanel("I am calm"); }},
+      {"Settings", "Settings", [&] { panels->ShowSettingsPanel(); }},
+      {"NotificationSettingsPanel", "NotificationSettingsPanel", [&] { panels->ShowNotificationsSettingsPanel(); }},
+      {"AboutAppPanel", "FaderPanel", [&] { panels->ShowAboutAppPanel(); }},
+      {"AuthPanel", "AuthPanel", [&] { panels->ShowAuthPanel(); }},
+      {"GenderPanel", "GenderPanel", [&] { panels->ShowGenderPanel(); }},
+      {"WelcomePanel", "WelcomePanel", [&] { panels->ShowWelcomePanel(false); }},
+      {"MyPhrasesCategoryPanel", "MyPhrasesCategoryPanel", [&] { panels->ShowMyPhrasesCategoryPanel({}); }},
+      {"MyOwnPhrasesAttentionPanel", "MyOwnPhrasesAttentionPanel", [&] { panels->ShowMyOwnPhrasesAttentionPanel(); }},
+      {"PhrasesTutorial", "PhrasesTutorial", [&] { panels->ShowPhrasesTutorialPanel(); }},
+      {"MyPhrasesInfoTutorialPanel", "FaderPanel", [&] { panels->ShowMyPhrasesInfoTutorialPanel(); }},
+      {"AiPanel", "AiPanel", [&] { panels->ShowAiPanel(); }},
+      {"MessagePopup", "MessagePopup", [&] { panels->ShowMessagePanel("Header", "Text", false); }},
+      {"ShareMessagePanel", "ShareMessagePanel",
+       [&] {
+         panels->ShowSharePanel({"", "A phrase"});
+       }},
+      {"RateUsPanel", "RateUsPanel", [&] { panels->ShowRateUsPanel(); }},
+      {"OfflineModePanel", "FaderPanel", [&] { panels->ShowOfflineModePanel(); }},
+      {"UpdatePanel", "FaderPanel", [&] { panels->ShowNewVersionPanel(); }},
+      {"CloseAppPanel", "FaderPanel", [&] { panels->ShowCloseAppPanel(); }},
+      // Never shown before, so the tutorials show themselves.
+      {"GamePlayTutorial", "GamePlayTutorial", [&] { panels->ShowGamePlayTutorial(false); }},
+      {"GamePlayMyPhrasesTutorial", "GamePlayMyPhrasesTutorial", [&] { panels->ShowGamePlayTutorial(true); }},
+  };
+  for (const auto& op : operations) {
+    SCOPED_TRACE(op.object);
+    op.show();
+    Seconds(0.5);
+    ASSERT_EQ(Top()->Name(), op.object);
+    auto* panel = Top()->GetComponent<app::FaderPanel>();
+    EXPECT_EQ(panel->TypeName(), op.component);
+    EXPECT_TRUE(Top()->ActiveInHierarchy());
+    EXPECT_EQ(Top()->GetComponent<engine::CanvasGroup>()->alpha, 1);
+    panel->HidePanel();
+    Seconds(0.5);
+  }
+  EXPECT_TRUE(Overlays().empty()) << "each panel went when it was closed";
+}
+
+TEST_F(PanelsWrapperTest, ArgumentsReachTheirPanels) {
+  app::Category category;
+  category.name = "Calm";
+  panels->ShowCategoryInfoPanel(category);
+  EXPECT_EQ(Top()->GetComponent<app::CategoryInfoPanel>()->currentCategory.name, "Calm");
+  EXPECT_EQ(app::PanelFrame::Title(*Top())->text, "Calm");
+
+  app::Voice first;
+  first.id = "anna";
+  panels->ShowVoicesSelector({first}, true);
+  auto* selector = Top()->GetComponent<app::VoiceSelector>();
+  EXPECT_TRUE(selector->withMyOwnVoice);
+  ASSERT_EQ(selector->voices.size(), 1u);
+
+  panels->ShowSharePanel({"title", "A phrase to share"});
+  EXPECT_EQ(app::PanelFrame::Content(*Top())->FindChild("Text")->GetComponent<engine::Text>()->text,
+            "A phrase to share");
+
+  panels->ShowWelcomePanel(true);
+  EXPECT_TRUE(Top()->GetComponent<app::WelcomePanel>()->pollingOnly);
+  EXPECT_TRUE(Top()->ActiveSelf());
+
+  panels->ShowGamePlayTutorial(false);
+  ASSERT_EQ(Top()->Name(), "GamePlayTutorial");
+  panels->ShowGamePlayTutorial(false);
+  Frames(1);
+  EXPECT_EQ(Overlays().back(), "GamePlayTutorial");
+  EXPECT_EQ(Overlays().size(), 5u) << "a tutorial asked for again is removed at once";
+}
+
+TEST_F(PanelsWrapperTest, SameOverlayTwiceStacksTwoThatCloseOnTheirOwn) {
+  panels->ShowTimerPanel();
+  auto* lower = Top()->GetComponent<app::FaderPanel>();
+  panels->ShowTimerPanel();
+  auto* upper = Top()->GetComponent<app::FaderPanel>();
+  ASSERT_NE(lower, upper);
+  EXPECT_EQ(Overlays(), (std::vector<std::string>{"TimerPanel", "TimerPanel"}));
+  EXPECT_EQ(Top(), upper->gameObject()) << "the later one is drawn on top";
+  Seconds(0.5);
+
+  upper->HidePanel();
+  Seconds(0.5);
+  EXPECT_EQ(Overlays(), (std::vector<std::string>{"TimerPanel"}));
+  EXPECT_EQ(Top(), lower->gameObject());
+  EXPECT_TRUE(lower->gameObject()->ActiveInHierarchy());
+}
+
+TEST_F(PanelsWrapperTest, GamePlayPanelIsCreatedOnceUnshownAndAgainAfterItWent) {
+  auto* first = panels->GetGamePlayPanel();
+  auto* again = panels->GetGamePlayPanel();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(Overlays(), (std::vector<std::string>{"GamePlayPanel"}));
+  EXPECT_FALSE(first->gameObject()->ActiveSelf()) << "not shown by the manager";
+
+  first->Show();
+  Seconds(0.5);
+  first->HidePanel();
+  Seconds(0.5);
+  EXPECT_TRUE(Overlays().empty());
+  auto* replacement = panels->GetGamePlayPanel();
+  ASSERT_NE(replacement, nullptr);
+  EXPECT_EQ(Overlays(), (std::vector<std::string>{"GamePlayPanel"}));
+}
+
+TEST_F(PanelsWrapperTest, OnePageIsCurrentAndTheOldOneFadesOutAndGoes) {
+  panels->ShowAffirmationsPage();
+  Seconds(0.5);
+  auto* affirmations = panels->CurrentPage();
+  ASSERT_NE(affirmations, nullptr);
+  EXPECT_EQ(Pages(), (std::vector<std::string>{"AffirmationsPage"}));
+
+  panels->ShowMusicPage();
+  EXPECT_EQ(Pages(), (std::vector<std::string>{"AffirmationsPage", "MusicPage"})) << "both while they cross-fade";
+  Seconds(0.5);
+  EXPECT_EQ(Pages(), (std::vector<std::string>{"MusicPage"}));
+  EXPECT_EQ(panels->CurrentPage()->gameObject()->GetComponent<engine::CanvasGroup>()->alpha, 1);
+
+  for (auto show : {&app::PanelsWrapper::ShowVirtualMentorPage, &app::PanelsWrapper::ShowArticlesPage,
+                    &app::PanelsWrapper::ShowProfilePage}) {
+    (panels->*show)();
+    Seconds(0.5);
+  }
+  EXPECT_EQ(Pages(), (std::vector<std::string>{"ProfilePage"}));
+  EXPECT_TRUE(Overlays().empty()) << "pages never go above the overlays";
+
+  panels->HideCurrentPage();
+  Seconds(0.5);
+  EXPECT_TRUE(Pages().empty());
+  EXPECT_EQ(panels->CurrentPage(), nullptr) << "a gone page counts as none";
+  panels->HideCurrentPage();
+}
+
+TEST_F(PanelsWrapperTest, CloseAppPanelHidesOnlyWhenThere) {
+  panels->HideCloseAppPanel();
+  Frames(1);
+  EXPECT_TRUE(Overlays().empty());
+
+  panels->ShowCloseAppPanel();
+  Seconds(0.5);
+  panels->HideCloseAppPanel();
+  Seconds(0.5);
+  EXPECT_TRUE(Overlays().empty());
+  EXPECT_EQ(panels->CloseAppPanel(), nullptr);
+  panels->HideCloseAppPanel();
+}
+
+TEST_F(PanelsWrapperTest, OffersRatingAtEveryThirdExitAndTheNativeFlowAtTheTenthUntilRated) {
+  std::vector<int> rateUs;
+  std::vector<int> native;
+  auto exitListening = [&](int n) {
+    engine::Log::TakeRecent();
+    const auto before = Overlays().size();
+    app::PrefsService::UpdateCategoryExitCount();
+    ASSERT_EQ(app::PrefsService::CategoryExitCount.Get(), n);
+    panels->ShowAppropriatePanelAfterExit();
+    if (Overlays().size() > before && Top()->Name() == "RateUsPanel") rateUs.push_back(n);
+    for (const auto& line : engine::Log::TakeRecent()) {
+      if (line.find("Native rating requested") != std::string::npos) native.push_back(n);
+    }
+  };
+  for (int n = 1; n <= 15; ++n) exitListening(n);
+  EXPECT_EQ(rateUs, (std::vector<int>{3, 6, 9, 12, 15}));
+  EXPECT_EQ(native, (std::vector<int>{10}));
+
+  rateUs.clear();
+  native.clear();
+  app::PrefsService::SetRateIsDoneState();
+  for (int n = 16; n <= 30; ++n) exitListening(n);
+  EXPECT_TRUE(rateUs.empty()) << "nothing once rated";
+  EXPECT_TRUE(native.empty());
+}
+
+TEST_F(PanelsWrapperTest, AnswersTheEventsThatOpenPanelsUntilDestroyed) {
+  app::Category category;
+  category.name = "Focus";
+  app::CategoryBlock::OnCategoryOpen.Invoke(category);
+  EXPECT_EQ(Top()->Name(), "CategoryInfoPanel");
+  app::CategoryInfoPanel::OnPhrasesManagerOpen.Invoke(category);
+  EXPECT_EQ(Top()->Name(), "PhrasesManagerPanel");
+  app::NotificationsManager::OnIntentDataExist.Invoke({"Title", "From a reminder"});
+  EXPECT_EQ(Top()->Name(), "ShareMessagePanel");
+  app::GamePlayPanel::OnShareButtonClick.Invoke({"", "From a listening"});
+  EXPECT_EQ(Top()->Name(), "ShareMessagePanel");
+  EXPECT_EQ(Overlays().size(), 4u);
+
+  engine::GameObject::Destroy(panels->gameObject());
+  Frames(1);
+  EXPECT_EQ(app::PanelsWrapper::Instance, nullptr);
+  EXPECT_TRUE(app::CategoryBlock::OnCategoryOpen.Empty());
+  EXPECT_TRUE(app::CategoryInfoPanel::OnPhrasesManagerOpen.Empty());
+  EXPECT_TRUE(app::NotificationsManager::OnIntentDataExist.Empty());
+  EXPECT_TRUE(app::GamePlayPanel::OnShareButtonClick.Empty());
+}
+
+TEST_F(PanelsWrapperTest, SceneErrorsShowNothing) {
+  panels->TimerPanelTemplate = {};
+  panels->ShowTimerPanel();
+  panels->SettingsPanelTemplate =
+      engine::ObjectTemplate([] { return app::PanelFrame::Frame("NotSettings", app::PanelFrame::Kind::Dialog, ""); });
+  panels->ShowSettingsPanel();
+  Frames(1);
+  EXPECT_TRUE(Overlays().empty());
+}
+
+TEST_F(PanelsWrapperTest, MainPagesAreaShowsAndHidesOnRequest) {
+  auto* area = panels->PagesContainer->Parent();
+  ASSERT_NE(area->GetComponent<app::MainPagesPanel>(), nullptr);
+  ASSERT_NE(app::PagePanelsWrapper::Instance, nullptr);
+  app::PanelsWrapper::SetMainPagesVisible(false);
+  Seconds(0.5);
+  EXPECT_FALSE(area->ActiveSelf());
+  app::PanelsWrapper::SetMainPagesVisible(true);
+  Seconds(0.5);
+  EXPECT_TRUE(area->ActiveSelf());
+  EXPECT_EQ(area->GetComponent<engine::CanvasGroup>()->alpha, 1);
+}
+
+}  // namespace

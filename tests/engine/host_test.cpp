@@ -1,0 +1,263 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "engine/core/clock.h"
+#include "engine/core/input.h"
+#include "engine/core/screen.h"
+#include "engine/driver/automation_driver.h"
+#include "engine/host/headless_host.h"
+#include "engine/host/window_host.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "frame_loop_test.h"
+#include "temp_folder.h"
+
+namespace engine::test {
+namespace {
+
+class HostTest : public FrameLoopTest {
+ protected:
+  void TearDown() override {
+    FrameLoopTest::TearDown();
+    Screen::Set(460, 959, 160);
+    Screen::targetFrameRate = 60;
+  }
+
+  // A red top half, and a half-transparent blue square below it.
+  static void BuildScreen(Scene& scene) {
+    auto* canvas = scene.AddRoot(GameObject::Create("Canvas"));
+    canvas->AddComponent<Canvas>();
+    auto* top = canvas->AddChild("Top");
+    top->rect = RectTransform{{0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+    top->AddComponent<Image>()->color = {1, 0, 0, 1};
+    auto* square = canvas->AddChild("Square");
+    square->rect = RectTransform::Centered({100, 100}, {0, -200});
+    square->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    square->AddComponent<Image>()->color = {0, 0, 1, 1};
+  }
+  static void LoadScreen() { Load(BuildScreen); }
+};
+
+TEST_F(HostTest, ScreenshotCommandWritesThePngOfWhatTheWindowShows) {
+  TempFolder folder;
+  LoadScreen();
+  AutomationDriver driver;
+  for (auto [width, height] : {std::pair{460, 959}, std::pair{690, 1438}}) {
+    Screen::Set(width, height, 160);
+    const std::string file = folder / ("shot-" + std::to_string(width) + ".png");
+    const Json answer = driver.Execute(Json{{"cmd", "screenshot"}, {"file", file}});
+    ASSERT_TRUE(answer.value("ok", false)) << answer.dump();
+    EXPECT_EQ(answer["width"], width);
+    EXPECT_EQ(answer["height"], height);
+
+    const Bitmap png = Bitmap::Decode(file);
+    ASSERT_EQ(png.width, width);
+    ASSERT_EQ(png.height, height);
+    EXPECT_EQ(png.pixels, HeadlessHost::Shared().Capture().pixels) << "the same pixels as the window's frame";
+    EXPECT_EQ(png.At(width / 2, height / 4), 0xFFFF0000u);
+    EXPECT_EQ(png.At(width / 2, height * 9 / 10), 0xFF000000u) << "uncovered is black, as on the screen";
+    const std::uint32_t half = png.At(width / 2, height / 2 + height * 200 / 959);
+    EXPECT_EQ(Bitmap::Alpha(half), 255);
+    EXPECT_NEAR(Bitmap::Blue(half), 128, 1) << "half-transparent blue over black";
+  }
+  EXPECT_EQ(folder.Contents(), (std::vector<std::string>{"shot-460.png", "shot-690.png"})) << "no temporary left";
+
+  const Json blocked = driver.Execute(Json{{"cmd", "screenshot"}, {"file", folder / "shot-460.png/inside.png"}});
+  EXPECT_FALSE(blocked.value("ok", true)) << "a file where its folder should be";
+  EXPECT_FALSE(driver.Execute(Json{{"cmd", "screenshot"}}).value("ok", true)) << "no file named";
+}
+
+// An X server of its own on a free display, for the window tests; none when Xvfb is missing.
+class VirtualDisplay {
+ public:
+  VirtualDisplay(int width, int height) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    // Made before the fork: the child may only exec.
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string fd = std::to_string(fds[1]);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes the display number it chose once it accepts connections.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return;
+    if (const char* old = getenv("DISPLAY")) savedDisplay_ = old;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    ready_ = true;
+  }
+  ~VirtualDisplay() {
+    if (savedDisplay_)
+      setenv("DISPLAY", savedDisplay_->c_str(), 1);
+    else
+      unsetenv("DISPLAY");
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Ready() const { return ready_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool ready_ = false;
+  std::optional<std::string> savedDisplay_;
+};
+
+void Push(Uint32 type, Uint8 windowEvent = 0, SDL_Keycode key = 0) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_WINDOWEVENT) e.window.event = windowEvent;
+  if (type == SDL_KEYUP) e.key.keysym.sym = key;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(HostTest, WindowOpensScaledToTheDisplayRendersFramesAndCloses) {
+  VirtualDisplay display(800, 600);
+  if (!display.Ready()) GTEST_SKIP() << "Xvfb is not installed";
+  bool backSeen = false;
+  std::vector<PointerSample> pointer;
+  std::vector<TextEdit> edits;
+  Load([&](Scene& scene) {
+    BuildScreen(scene);
+    auto* probe = Rec(scene.AddRoot(GameObject::Create("Probe")), "Probe");
+    probe->on["Update"] = [&] {
+      backSeen = backSeen || Input::BackKeyUp();
+      for (const auto& p : Input::PointerSamples()) pointer.push_back(p);
+      for (const auto& e : Input::TextEdits()) edits.push_back(e);
+    };
+  });
+
+  WindowHost window;
+  window.Open("Orvessa test");
+  ASSERT_TRUE(window.IsOpen());
+  EXPECT_EQ(Time::CurrentMode(), Time::Mode::Real);
+  const Vec2 size = window.WindowSize();
+  EXPECT_LE(size.y, 600) << "fits the display";
+  EXPECT_GT(size.y, 590) << "as large as fits";
+  EXPECT_NEAR(size.x / size.y, 460.0 / 959.0, 0.005) << "portrait, proportions kept";
+
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(window.Step());
+  EXPECT_EQ(window.FramesShown(), 5);
+  EXPECT_EQ(Screen::width(), static_cast<int>(window.PixelSize().x)) << "the engine draws at the window's pixels";
+  EXPECT_EQ(Screen::height(), static_cast<int>(window.PixelSize().y));
+
+  journal.clear();
+  Push(SDL_KEYUP, 0, SDLK_ESCAPE);
+  Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
+  ASSERT_TRUE(window.Step());
+  EXPECT_TRUE(backSeen) << "Escape is the back key";
+  EXPECT_EQ(Only(journal, {"OnApplicationPause(true)", "OnApplicationFocus(false)"}),
+            (Journal{"OnApplicationFocus(false) Probe", "OnApplicationPause(true) Probe"}));
+  EXPECT_EQ(window.FramesShown(), 5) << "nothing is drawn while minimised";
+
+  journal.clear();
+  Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
+  Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_TRUE(window.Step());
+  EXPECT_EQ(Only(journal, {"OnApplicationPause(false)", "OnApplicationFocus(true)"}),
+            (Journal{"OnApplicationPause(false) Probe", "OnApplicationFocus(true) Probe"}));
+  EXPECT_EQ(window.FramesShown(), 6);
+
+  // The mouse is the touch: a left-button drag, in the window's pixels.
+  auto mouse = [](Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.button = button;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+  };
+  mouse(SDL_MOUSEMOTION, 10, 10);
+  mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+  mouse(SDL_MOUSEMOTION, 120, 260);
+  mouse(SDL_MOUSEBUTTONDOWN, 50, 50, SDL_BUTTON_RIGHT);
+  mouse(SDL_MOUSEBUTTONUP, 130, 280);
+  ASSERT_TRUE(window.Step());
+  ASSERT_EQ(pointer.size(), 3u) << "hover and other buttons are not touches";
+  EXPECT_EQ(pointer[0].phase, PointerSample::Phase::Down);
+  EXPECT_EQ(pointer[0].position, (Vec2{100, 200}));
+  EXPECT_EQ(pointer[1].phase, PointerSample::Phase::Move);
+  EXPECT_EQ(pointer[2].phase, PointerSample::Phase::Up);
+  EXPECT_EQ(pointer[2].position, (Vec2{130, 280}));
+
+  // Typing reaches the input layer, and the system's text input follows a focused field.
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  Input::SetWantsTextInput(true);
+  SDL_Event typed{};
+  typed.type = SDL_TEXTINPUT;
+  std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "Привет");
+  SDL_PushEvent(&typed);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_BACKSPACE;
+  SDL_PushEvent(&key);
+  key.key.keysym.sym = SDLK_RETURN;
+  SDL_PushEvent(&key);
+  ASSERT_TRUE(window.Step());
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  ASSERT_EQ(edits.size(), 3u);
+  EXPECT_EQ(edits[0].text, "Привет");
+  EXPECT_EQ(edits[1].kind, TextEdit::Kind::Backspace);
+  EXPECT_EQ(edits[2].kind, TextEdit::Kind::Enter);
+  Input::SetWantsTextInput(false);
+  ASSERT_TRUE(window.Step());
+  EXPECT_FALSE(SDL_IsTextInputActive());
+
+  Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE);
+  EXPECT_FALSE(window.Step()) << "closing the window quits";
+  EXPECT_TRUE(Engine::Instance().QuitRequested());
+  window.Close();
+  EXPECT_FALSE(window.IsOpen());
+}
+
+TEST_F(HostTest, WindowRunKeepsTheTargetFrameRate) {
+  VirtualDisplay display(1280, 1024);
+  if (!display.Ready()) GTEST_SKIP() << "Xvfb is not installed";
+  Load([&](Scene& scene) {
+    auto* probe = Rec(scene.AddRoot(GameObject::Create("Probe")), "Probe");
+    probe->on["Update"] = [] {
+      if (Time::frameCount() >= 16) Engine::Instance().Quit(3);
+    };
+  });
+  WindowHost window;
+  window.Open("Orvessa test");
+  EXPECT_EQ(window.WindowSize().y, 959) << "full size where it fits";
+  Screen::targetFrameRate = 30;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(window.Run(), 3);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // About fifteen frames at 30 per second.
+  EXPECT_GT(seconds, 0.4);
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_GE(window.FramesShown(), 14);
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/screen.h"
+#include "engine/render/cairo_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/text.h"
+#include "engine/world/camera.h"
+#include "engine/world/glow_settings.h"
+#include "engine/world/particle_system.h"
+#include "engine/world/sprite_renderer.h"
+#include "engine/world/trail_renderer.h"
+#include "frame_loop_test.h"
+#include "temp_folder.h"
+
+namespace engine::test {
+namespace {
+
+class RenderTest : public FrameLoopTest {
+ protected:
+  void SetUp() override {
+    FrameLoopTest::SetUp();
+    Screen::Set(460, 959, 160);
+  }
+  void TearDown() override {
+    FrameLoopTest::TearDown();
+    Screen::Set(460, 959, 160);
+  }
+
+  // A scene with one canvas filling the screen; build adds to the canvas.
+  GameObject* LoadCanvas(const std::function<void(GameObject& canvas, Scene& scene)>& build) {
+    GameObject* canvas = nullptr;
+    Load([&](Scene& scene) {
+      canvas = scene.AddRoot(GameObject::Create("Canvas"));
+      canvas->AddComponent<Canvas>();
+      build(*canvas, scene);
+    });
+    return canvas;
+  }
+
+  const Bitmap& Render() { return renderer.Render(); }
+
+  CairoRenderer renderer;
+};
+
+Image* AddImage(GameObject& parent, const std::string& name, RectTransform rect, Color color) {
+  auto* o = parent.AddChild(name);
+  o->rect = rect;
+  auto* image = o->AddComponent<Image>();
+  image->color = color;
+  return image;
+}
+
+// Anchored to fractions of the parent, no margins.
+RectTransform Anchored(Vec2 min, Vec2 max) { return {min, max, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
+
+struct Box {
+  int x0, y0, x1, y1;  // pixels, x1 and y1 excluded
+};
+
+int Count(const Bitmap& b, Box box, const std::function<bool(std::uint32_t)>& is) {
+  int n = 0;
+  for (int y = box.y0; y < box.y1; ++y) {
+    for (int x = box.x0; x < box.x1; ++x) n += is(b.At(x, y)) ? 1 : 0;
+  }
+  return n;
+}
+
+bool Opaque(std::uint32_t p) { return Bitmap::Alpha(p) > 128; }
+bool Dark(std::uint32_t p) { return Bitmap::Alpha(p) == 255 && Bitmap::Red(p) < 128; }
+const Color Red{1, 0, 0, 1};
+const Color White{1, 1, 1, 1};
+const Color Black{0, 0, 0, 1};
+
+TEST_F(RenderTest, ElementsLandInTheirRectanglesAtEveryScreenSize) {
+  struct Case {
+    int width, height;
+  };
+  for (Case c : {Case{460, 959}, Case{920, 1918}, Case{360, 640}}) {
+    Screen::Set(c.width, c.height, 160);
+    LoadCanvas([](GameObject& canvas, Scene&) { AddImage(canvas, "Top", Anchored({0, 0.5f}, {1, 1}), Red); });
+    const Bitmap& frame = Render();
+    const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height);
+    ASSERT_EQ(frame.width, c.width) << name;
+    ASSERT_EQ(frame.height, c.height) << name;
+    const int half = c.height / 2;
+    EXPECT_EQ(Count(frame, {0, 0, c.width, half}, Opaque), c.width * half) << name << ": the top half is red";
+    EXPECT_EQ(Count(frame, {0, half + 1, c.width, c.height}, Opaque), 0) << name << ": the bottom half is empty";
+    EXPECT_EQ(frame.At(c.width / 2, half / 2), 0xFFFF0000u) << name;
+    ResetEngine();
+  }
+}
+
+TEST_F(RenderTest, OpacityGroupsMultiplyDownTheTree) {
+  struct Case {
+    std::vector<float> groups;
+    int alpha;
+  };
+  for (const Case& c :
+       {Case{{1}, 255}, Case{{0.5f}, 128}, Case{{0.5f, 0.5f}, 64}, Case{{0.5f, 1, 0.25f}, 32}, Case{{0.8f, 0}, 0}}) {
+    LoadCanvas([&](GameObject& canvas, Scene&) {
+      GameObject* parent = &canvas;
+      for (float alpha : c.groups) {
+        parent = parent->AddChild("Group");
+        parent->AddComponent<CanvasGroup>()->alpha = alpha;
+      }
+      AddImage(*parent, "Red", RectTransform::Stretch(), Red);
+    });
+    const std::uint32_t p = Render().At(100, 100);
+    EXPECT_NEAR(Bitmap::Alpha(p), c.alpha, 1) << c.groups.size() << " groups";
+    EXPECT_NEAR(Bitmap::Red(p), c.alpha, 1) << "premultiplied";
+    ResetEngine();
+  }
+}
+
+TEST_F(RenderTest, FilledImagesShowTheirFraction) {
+  // A 200 x 200 square in the middle: pixels 130..330 across, 379..579 down.
+  const Box square{130, 380, 330, 580};
+  struct Case {
+    FillMethod method;
+    float amount;
+    Box covered;  // a region that must be fully covered
+    Box empty;    // a region that must be empty
+  };
+  const Case cases[] = {
+      {FillMethod::Horizontal, 0.25f, {132, 382, 178, 578}, {182, 380, 330, 580}},
+      {FillMethod::Vertical, 0.25f, {132, 532, 328, 578}, {130, 380, 330, 528}},
+      {FillMethod::Radial360, 0.25f, {234, 382, 328, 476}, {130, 380, 226, 580}},
+      {FillMethod::Radial360, 0.75f, {132, 484, 226, 578}, {132, 382, 226, 476}},
+  };
+  for (const Case& c : cases) {
+    LoadCanvas([&](GameObject& canvas, Scene&) {
+      auto* image = AddImage(canvas, "Bar", RectTransform::Centered({200, 200}), Red);
+      image->filled = true;
+      image->fillMethod = c.method;
+      image->fillAmount = c.amount;
+    });
+    const Bitmap& frame = Render();
+    const std::string name = std::to_string(static_cast<int>(c.method)) + " at " + std::to_string(c.amount);
+    const double share = Count(frame, square, Opaque) / (200.0 * 200.0);
+    EXPECT_NEAR(share, c.amount, 0.02) << name;
+    const Box& f = c.covered;
+    EXPECT_EQ(Count(frame, f, Opaque), (f.x1 - f.x0) * (f.y1 - f.y0)) << name;
+    EXPECT_EQ(Count(frame, c.empty, Opaque), 0) << name;
+    ResetEngine();
+  }
+}
+
+TEST_F(RenderTest, TextDrawsLatinCyrillicAndDevanagariInsideItsRectangle) {
+  for (const std::string text : {"Affirmations", "Аффирмации", "प्रतिज्ञान"}) {
+    LoadCanvas([&](GameObject& canvas, Scene&) {
+      AddImage(canvas, "Paper", RectTransform::Stretch(), White);
+      auto* label = canvas.AddChild("Label");
+      label->rect = RectTransform::Centered({400, 80});
+      auto* t = label->AddComponent<Text>(text);
+      t->fontSize = 40;
+      t->color = Black;
+    });
+    const Bitmap& frame = Render();
+    // The label spans 30..430 across and 439..519 down.
+    const int inside = Count(frame, {30, 439, 430, 520}, Dark);
+    EXPECT_GT(inside, 300) << text;
+    EXPECT_EQ(Count(frame, {0, 0, 460, 959}, Dark), inside) << text << ": nothing outside its rectangle";
+    ResetEngine();
+  }
+}
+
+// The first and last columns that hold dark pixels, and the number of rows that do.
+struct Ink {
+  int left = 1 << 30, right = -1, rows = 0;
+};
+Ink InkOf(const Bitmap& b) {
+  Ink ink;
+  for (int y = 0; y < b.height; ++y) {
+    bool any = false;
+    for (int x = 0; x < b.width; ++x) {
+      if (!Dark(b.At(x, y))) continue;
+      any = true;
+      ink.left = std::min(ink.left, x);
+      ink.right = std::max(ink.right, x);
+    }
+    ink.rows += any ? 1 : 0;
+  }
+  return ink;
+}
+
+TEST_F(RenderTest, TextWrapsWithinItsWidthAndAligns) {
+  const std::string longText = "Every day, in every way, I am getting calmer and stronger";
+  struct Case {
+    TextAlignment alignment;
+    bool wrap;
+    std::string text;
+  };
+  std::vector<std::pair<Case, Ink>> inks;
+  for (const Case& c : {Case{TextAlignment::Left, false, "Calm"}, Case{TextAlignment::Right, false, "Calm"},
+                        Case{TextAlignment::Center, false, "Calm"}, Case{TextAlignment::Left, true, longText}}) {
+    LoadCanvas([&](GameObject& canvas, Scene&) {
+      AddImage(canvas, "Paper", RectTransform::Stretch(), White);
+      auto* label = canvas.AddChild("Label");
+      label->rect = RectTransform::Centered({300, 400});  // 80..380 across
+      auto* t = label->AddComponent<Text>(c.text);
+      t->fontSize = 30;
+      t->color = Black;
+      t->alignment = c.alignment;
+      t->wrap = c.wrap;
+    });
+    inks.emplace_back(c, InkOf(Render()));
+    ResetEngine();
+  }
+  const Ink left = inks[0].second, right = inks[1].second, centre = inks[2].second, wrapped = inks[3].second;
+  EXPECT_LT(left.left, 86);
+  EXPECT_GT(right.right, 374);
+  EXPECT_NEAR((centre.left + centre.right) / 2.0, 230, 3);
+  EXPECT_GE(wrapped.left, 80);
+  EXPECT_LT(wrapped.right, 380) << "wrapped within the width";
+  EXPECT_GT(wrapped.rows, 3 * left.rows) << "over several lines";
+}
+
+TEST_F(RenderTest, SiblingsAndCanvasesDrawInOrder) {
+  const Color Blue{0, 0, 1, 1};
+  // Siblings: the later one covers the earlier one.
+  LoadCanvas([&](GameObject& canvas, Scene&) {
+    AddImage(canvas, "First", RectTransform::Stretch(), Red);
+    AddImage(canvas, "Second", RectTransform::Centered({100, 100}), Blue);
+  });
+  EXPECT_EQ(Render().At(230, 479), 0xFF0000FFu);
+  EXPECT_EQ(Render().At(10, 10), 0xFFFF0000u);
+  ResetEngine();
+
+  // Canvases: the higher sorting order is on top whatever the tree order; the
+  // persistent scene's canvas follows the active scene's at equal order.
+  struct Case {
+    int firstOrder, secondOrder;
+    bool secondPersistent;
+    std::uint32_t expected;
+  };
+  for (Case c : {Case{0, 0, false, 0xFF0000FFu}, Case{1, 0, false, 0xFFFF0000u}, Case{0, -1, true, 0xFFFF0000u},
+                 Case{0, 0, true, 0xFF0000FFu}}) {
+    Load([&](Scene& scene) {
+      for (int i = 0; i < 2; ++i) {
+        auto canvas = GameObject::Create(i == 0 ? "First" : "Second");
+        canvas->AddComponent<Canvas>()->sortingOrder = i == 0 ? c.firstOrder : c.secondOrder;
+        AddImage(*canvas, "Fill", RectTransform::Stretch(), i == 0 ? Red : Blue);
+        scene.AddRoot(std::move(canvas));
+      }
+    });
+    if (c.secondPersistent) SceneManager::DontDestroyOnLoad(SceneManager::Find("Second"));
+    EXPECT_EQ(Render().At(230, 479), c.expected) << c.firstOrder << " " << c.secondOrder << " " << c.secondPersistent;
+    ResetEngine();
+  }
+}
+
+TEST_F(RenderTest, MaskClipsItsSubtreeToItsRectangle) {
+  RectMask* mask = nullptr;
+  LoadCanvas([&](GameObject& canvas, Scene&) {
+    auto* viewport = canvas.AddChild("Viewport");
+    viewport->rect = RectTransform::Centered({100, 100});  // 180..280 across, 429.5..529.5 down
+    mask = viewport->AddComponent<RectMask>();
+    auto* content = viewport->AddChild("Content");
+    content->rect = RectTransform::Centered({300, 300}, {0, 60});
+    AddImage(*content, "Fill", RectTransform::Stretch(), Red);
+  });
+  EXPECT_EQ(Count(Render(), {0, 0, 460, 959}, Opaque), 100 * 100);
+  mask->SetEnabled(false);
+  EXPECT_NEAR(Count(Render(), {0, 0, 460, 959}, Opaque), 300 * 300, 300) << "not clipped without it";
+}
+
+TEST_F(RenderTest, RotationAndScaleTurnAboutThePivot) {
+  GameObject* bar = nullptr;
+  LoadCanvas([&](GameObject& canvas, Scene&) {
+    bar = AddImage(canvas, "Bar", RectTransform::Centered({200, 20}), Red)->gameObject();
+    AddImage(*bar, "Child", RectTransform::Stretch(), Red);
+  });
+  const Bitmap& flat = Render();
+  EXPECT_EQ(Count(flat, {130, 470, 330, 489}, Opaque), 200 * 19);
+
+  bar->transform.rotation.z = 90;
+  const Bitmap& turned = Render();
+  EXPECT_EQ(Count(turned, {222, 382, 238, 578}, Opaque), 16 * 196) << "upright about the centre";
+  EXPECT_EQ(Count(turned, {130, 470, 215, 489}, Opaque), 0);
+
+  bar->transform.rotation.z = 0;
+  bar->transform.scale = {0.5f, 0.5f, 1};
+  bar->rect->pivot = {0, 0.5f};  // the same rectangle, turning about its left edge now
+  const Bitmap& scaled = Render();
+  EXPECT_EQ(Count(scaled, {131, 475, 229, 484}, Opaque), 98 * 9) << "half size from the left edge";
+  EXPECT_EQ(Count(scaled, {232, 460, 460, 500}, Opaque), 0);
+}
+
+TEST_F(RenderTest, PicturesAreDecodedTintedAndKeepTheirAspect) {
+  TempFolder folder;
+  // Two by one: the left pixel white, the right one green.
+  Bitmap picture(2, 1);
+  picture.pixels = {0xFFFFFFFFu, 0xFF00FF00u};
+  const std::string path = folder / "picture.png";
+  picture.WritePng(path);
+
+  Image* image = nullptr;
+  LoadCanvas([&](GameObject& canvas, Scene&) {
+    image = AddImage(canvas, "Picture", RectTransform::Centered({200, 200}), White);
+    image->source = path;
+  });
+  const Bitmap& plain = Render();
+  EXPECT_EQ(plain.At(150, 400), 0xFFFFFFFFu);
+  EXPECT_EQ(plain.At(310, 560), 0xFF00FF00u);
+
+  image->color = {1, 0.5f, 1, 1};
+  const Bitmap& tinted = Render();
+  EXPECT_NEAR(Bitmap::Green(tinted.At(150, 400)), 128, 1);
+  EXPECT_EQ(Bitmap::Red(tinted.At(150, 400)), 255);
+  EXPECT_NEAR(Bitmap::Green(tinted.At(310, 560)), 128, 1);
+
+  image->color = White;
+  image->preserveAspect = true;
+  const Bitmap& fitted = Render();
+  // 200 x 100 in the middle of the square, which is 380..580 down.
+  EXPECT_EQ(Count(fitted, {130, 380, 330, 428}, Opaque), 0) << "letterboxed above";
+  EXPECT_EQ(Count(fitted, {130, 432, 330, 528}, Opaque), 200 * 96);
+  EXPECT_EQ(Count(fitted, {130, 532, 330, 580}, Opaque), 0) << "and below";
+
+  image->source = folder / "missing.png";
+  EXPECT_EQ(Count(Render(), {0, 0, 460, 959}, Opaque), 0);
+  EXPECT_EQ(LoggedLinesWith("missing.png").size(), 1u) << "logged once, not every frame";
+  Render();
+  EXPECT_TRUE(LoggedLinesWith("missing.png").empty());
+}
+
+TEST_F(RenderTest, WorldObjectsShowThroughTheCameraBehindTheCanvases) {
+  GameObject* cameraObject = nullptr;
+  Camera* camera = nullptr;
+  Load([&](Scene& scene) {
+    cameraObject = scene.AddRoot(GameObject::Create("Camera"));
+    camera = cameraObject->AddComponent<Camera>();
+    camera->backgroundColor = Color::Rgb(0, 0, 40);
+    auto* dot = scene.AddRoot(GameObject::Create("Dot"))->AddComponent<SpriteRenderer>();
+    dot->size = {1, 1};  // about 96 pixels across at the default size
+    dot->color = Color::Rgb(200, 0, 0);
+    dot->additive = true;
+    auto* canvas = scene.AddRoot(GameObject::Create("Canvas"));
+    canvas->AddComponent<Canvas>();
+    AddImage(*canvas, "Strip", Anchored({0, 0}, {1, 0.1f}), White);
+  });
+  const Bitmap& frame = Render();
+  EXPECT_EQ(frame.At(5, 5), 0xFF000028u) << "the background colour";
+  EXPECT_EQ(frame.At(230, 479), 0xFFC80028u) << "light added at the centre";
+  EXPECT_EQ(frame.At(300, 479), 0xFF000028u) << "nothing beyond the dot's radius";
+  EXPECT_EQ(frame.At(230, 950), 0xFFFFFFFFu) << "the canvas on top";
+
+  cameraObject->transform.position = {-1, 0, 0};
+  EXPECT_GT(Bitmap::Red(Render().At(326, 479)), 150) << "the camera moved left, so the dot moved right";
+
+  camera->SetEnabled(false);
+  const Bitmap& noCamera = Render();
+  EXPECT_EQ(noCamera.At(230, 479), 0u) << "no camera: no world and no background";
+  EXPECT_EQ(noCamera.At(230, 950), 0xFFFFFFFFu);
+}
+
+TEST_F(RenderTest, ParticlesAndTrailsShowWhereTheyAre) {
+  GameObject* marker = nullptr;
+  Load([&](Scene& scene) {
+    scene.AddRoot(GameObject::Create("Camera"))->AddComponent<Camera>();
+    auto* emitter = scene.AddRoot(GameObject::Create("Emitter"));
+    emitter->transform.position = {1, -2, 0};  // about (326, 671) on the screen
+    auto* particles = emitter->AddComponent<ParticleSystem>();
+    particles->startSpeed = 0;
+    particles->startSize = 0.3f;
+    particles->startColor = Red;
+    marker = scene.AddRoot(GameObject::Create("Marker"));
+    auto* trail = marker->AddComponent<TrailRenderer>();
+    trail->time = 0.5f;
+    trail->colorGradient = Gradient::Between(White, White);
+  });
+  // The marker runs along y = 2 (row 288) from x = -2 to 0 (pixels 38 to 230) in a second.
+  for (int i = 0; i <= 60; ++i) {
+    marker->transform.position = {-2 + i / 30.0f, 2, 0};
+    Frames(1);
+  }
+  const Bitmap& frame = Render();
+  EXPECT_GT(Bitmap::Red(frame.At(326, 671)), 100) << "the particles";
+  EXPECT_EQ(Bitmap::Green(frame.At(326, 671)), 0);
+  EXPECT_GT(Bitmap::Green(frame.At(215, 288)), 100) << "the trail near its head";
+  EXPECT_GT(Bitmap::Green(frame.At(150, 288)), 20) << "half a second back, narrowing";
+  EXPECT_EQ(Bitmap::Green(frame.At(80, 288)), 0) << "older than the trail's time";
+  EXPECT_EQ(Bitmap::Green(frame.At(150, 320)), 0) << "off the path";
+}
+
+TEST_F(RenderTest, GlowBrightensAroundBrightPixelsOnlyWhenOn) {
+  GlowSettings* glow = nullptr;
+  Load([&](Scene& scene) {
+    auto* cameraObject = scene.AddRoot(GameObject::Create("Camera"));
+    cameraObject->AddComponent<Camera>()->backgroundColor = Color::Rgb(10, 10, 30);
+    glow = cameraObject->AddComponent<GlowSettings>();
+    glow->SetEnabled(false);
+    auto* star = scene.AddRoot(GameObject::Create("Star"))->AddComponent<SpriteRenderer>();
+    star->gameObject()->transform.position = {0, 3, 0};
+    star->size = {0.4f, 0.4f};
+    star->color = White;
+    auto* canvas = scene.AddRoot(GameObject::Create("Canvas"));
+    canvas->AddComponent<Canvas>();
+    // A white square from 210 to 250 across, and a dim card lower down.
+    AddImage(*canvas, "Bright", RectTransform::Centered({40, 40}), White);
+    AddImage(*canvas, "Dim", RectTransform::Centered({100, 100}, {0, -300}), Color::Rgb(90, 90, 120));
+  });
+  const Bitmap off = Render();
+  glow->SetEnabled(true);
+  const Bitmap on = Render();
+
+  int brighter = 0, darker = 0;
+  for (std::size_t i = 0; i < on.pixels.size(); ++i) {
+    brighter += Bitmap::Red(on.pixels[i]) > Bitmap::Red(off.pixels[i]) ? 1 : 0;
+    darker += Bitmap::Red(on.pixels[i]) < Bitmap::Red(off.pixels[i]) ? 1 : 0;
+  }
+  EXPECT_EQ(darker, 0);
+  EXPECT_GT(brighter, 2000);
+  EXPECT_GT(Bitmap::Red(on.At(256, 479)), Bitmap::Red(off.At(256, 479)) + 20) << "a halo beside the square";
+  const int starHalo = 230 + 12;  // the star's core is a few pixels wide, 288 pixels higher
+  EXPECT_GT(Bitmap::Red(on.At(starHalo, 192)), Bitmap::Red(off.At(starHalo, 192))) << "world objects glow too";
+  EXPECT_EQ(on.At(230, 780), off.At(230, 780)) << "dim pixels do not glow";
+  EXPECT_EQ(on.At(20, 20), off.At(20, 20)) << "far away: untouched";
+
+  glow->SetEnabled(false);
+  EXPECT_EQ(Render().pixels, off.pixels) << "off again: exactly the unglowing frame";
+}
+
+}  // namespace
+}  // namespace engine::test
