@@ -1,5 +1,6 @@
 #include "app/account/profile_page.h"
 
+#include "app/ui/app_menu.h"
 #include "app/ui/panel_frame.h"
 
 namespace app {
@@ -8,6 +9,10 @@ engine::ObjectTemplate ProfilePage::Template() {
   return engine::ObjectTemplate([] {
     return PanelFrame::Build<ProfilePage>("ProfilePage", PanelFrame::Kind::Page, PanelFrame::Tr("profile", "Profile"));
   });
+}
+
+void ProfilePage::Start() {
+  if (!AppMenu::onPageChange.Empty()) AppMenu::onPageChange.Invoke(AppMenuItem::Profile);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/component.h"
 #include "engine/core/static_event.h"
 
 namespace app {
@@ -13,6 +14,13 @@ class InitialTranslation {
   // Translates every element carrying a Translate in the loaded scenes,
   // hidden ones included, then raises OnInitialTranslationDone.
   static void TranslateScene();
+};
+
+// Runs the first translation pass once the main scene has started, so every
+// element shows the chosen language.
+class InitialTranslationPass : public engine::Component {
+ protected:
+  void Start() override { InitialTranslation::TranslateScene(); }
 };
 
 }  // namespace app

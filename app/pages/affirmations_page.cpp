@@ -1,5 +1,6 @@
 #include "app/pages/affirmations_page.h"
 
+#include "app/ui/app_menu.h"
 #include "app/ui/panel_frame.h"
 
 namespace app {
@@ -9,6 +10,10 @@ engine::ObjectTemplate AffirmationsPage::Template() {
     return PanelFrame::Build<AffirmationsPage>("AffirmationsPage", PanelFrame::Kind::Page,
                                                PanelFrame::Tr("affirmations", "Affirmations"));
   });
+}
+
+void AffirmationsPage::Start() {
+  if (!AppMenu::onPageChange.Empty()) AppMenu::onPageChange.Invoke(AppMenuItem::Affirmations);
 }
 
 }  // namespace app

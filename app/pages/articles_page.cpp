@@ -1,5 +1,6 @@
 #include "app/pages/articles_page.h"
 
+#include "app/ui/app_menu.h"
 #include "app/ui/panel_frame.h"
 
 namespace app {
@@ -9,6 +10,10 @@ engine::ObjectTemplate ArticlesPage::Template() {
     return PanelFrame::Build<ArticlesPage>("ArticlesPage", PanelFrame::Kind::Page,
                                            PanelFrame::Tr("articles", "Articles"));
   });
+}
+
+void ArticlesPage::Start() {
+  if (!AppMenu::onPageChange.Empty()) AppMenu::onPageChange.Invoke(AppMenuItem::Articles);
 }
 
 }  // namespace app

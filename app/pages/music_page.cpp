@@ -1,5 +1,6 @@
 #include "app/pages/music_page.h"
 
+#include "app/ui/app_menu.h"
 #include "app/ui/panel_frame.h"
 
 namespace app {
@@ -8,6 +9,10 @@ engine::ObjectTemplate MusicPage::Template() {
   return engine::ObjectTemplate([] {
     return PanelFrame::Build<MusicPage>("MusicPage", PanelFrame::Kind::Page, PanelFrame::Tr("music", "Music"));
   });
+}
+
+void MusicPage::Start() {
+  if (!AppMenu::onPageChange.Empty()) AppMenu::onPageChange.Invoke(AppMenuItem::Music);
 }
 
 }  // namespace app

@@ -9,6 +9,10 @@ namespace app {
 class MusicPage : public FaderPanel {
  public:
   static engine::ObjectTemplate Template();
+
+ protected:
+  // The bottom menu lights the entry of the page that starts.
+  void Start() override;
 };
 
 }  // namespace app

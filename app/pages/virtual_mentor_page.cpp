@@ -1,5 +1,6 @@
 #include "app/pages/virtual_mentor_page.h"
 
+#include "app/ui/app_menu.h"
 #include "app/ui/panel_frame.h"
 
 namespace app {
@@ -9,6 +10,10 @@ engine::ObjectTemplate VirtualMentorPage::Template() {
     return PanelFrame::Build<VirtualMentorPage>("VirtualMentorPage", PanelFrame::Kind::Page,
                                                 PanelFrame::Tr("mentor_page", "Mentor"));
   });
+}
+
+void VirtualMentorPage::Start() {
+  if (!AppMenu::onPageChange.Empty()) AppMenu::onPageChange.Invoke(AppMenuItem::Mentor);
 }
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "app/listening/game_play_my_phrases_tutorial.h"
 #include "app/listening/game_play_panel.h"
 #include "app/listening/game_play_tutorial.h"
+#include "app/listening/initial_translation.h"
 #include "app/listening/leave_game.h"
 #include "app/listening/phrases_manager_panel.h"
 #include "app/listening/phrases_tutorial.h"
@@ -28,6 +29,7 @@
 #include "app/pages/music_page.h"
 #include "app/pages/virtual_mentor_page.h"
 #include "app/reminders/notification_settings_panel.h"
+#include "app/startup/main_loadings_manager.h"
 #include "app/state/gender_panel.h"
 #include "app/ui/app_menu.h"
 #include "app/ui/canvas_resolution.h"
@@ -77,7 +79,7 @@ void AddBackground(engine::GameObject* canvas) {
     AddShape(sky, "Band" + std::to_string(i), {{0, from}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, band);
   }
   auto* moon = sky->AddChild("Moon");
-  moon->rect = engine::RectTransform{{0.82f, 0.9f}, {0.82f, 0.9f}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+  moon->rect = engine::RectTransform{{0.2f, 0.86f}, {0.2f, 0.86f}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
   for (float radius : {54.0f, 38.0f}) {
     engine::Color glow = theme::Glow;
     glow.a = radius > 50 ? 0.05f : 0.09f;
@@ -139,6 +141,8 @@ void AssignTemplates(PanelsWrapper& panels) {
 
 void BuildMainScene(engine::Scene& scene) {
   scene.AddRoot(engine::GameObject::Create("LeaveGame"))->AddComponent<LeaveGame>();
+  scene.AddRoot(engine::GameObject::Create("InitialTranslation"))->AddComponent<InitialTranslationPass>();
+  scene.AddRoot(engine::GameObject::Create("MainLoadingsManager"))->AddComponent<MainLoadingsManager>();
 
   auto canvas = engine::GameObject::Create("Canvas");
   canvas->rect = engine::RectTransform::Stretch();

@@ -74,7 +74,9 @@ engine::Image* Equaliser(engine::GameObject* box) {
     const float x = -Width / 2 + Bar / 2 + static_cast<float>(i) * (Bar + Gap);
     if (i > 0) Shape(bars->gameObject(), "Gap", {Gap, Height + 2}, {x - (Bar + Gap) / 2, 0}, BarColor);
     const float above = Height - heights[i];
-    if (above > 0) Shape(bars->gameObject(), "Top", {Bar + 0.5f, above + 1}, {x, Height / 2 - above / 2 + 0.5f}, BarColor);
+    if (above > 0) {
+      Shape(bars->gameObject(), "Top", {Bar + 0.5f, above + 1}, {x, Height / 2 - above / 2 + 0.5f}, BarColor);
+    }
   }
   return bars;
 }
@@ -113,8 +115,8 @@ AppMenu* AppMenu::Build(engine::GameObject& band) {
   rim.a = 0.12f;
   PanelFrame::AddImage(&band, "Glow", engine::RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {8, 6}, {-8, -2}}, rim, 26)
       ->raycastTarget = false;
-  auto* bar = PanelFrame::AddImage(&band, "Bar", engine::RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {10, 8}, {-10, -4}},
-                                   BarColor, 24);
+  auto* bar = PanelFrame::AddImage(
+      &band, "Bar", engine::RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {10, 8}, {-10, -4}}, BarColor, 24);
 
   auto* menu = band.AddComponent<AppMenu>();
   const Entry entries[] = {

@@ -97,13 +97,10 @@ struct Row {
 MainMenuController* MainMenuController::Build(engine::GameObject& area) {
   auto* controller = area.AddComponent<MainMenuController>();
 
-  auto* open = PanelFrame::AddImage(&area, "MenuButton",
-                                    engine::RectTransform{{1, 1},
-                                                          {1, 1},
-                                                          {1, 1},
-                                                          {-MenuButtonSize - 14, -MenuButtonSize - 14},
-                                                          {-14, -14}},
-                                    theme::SurfaceRaised, MenuButtonSize / 2);
+  auto* open = PanelFrame::AddImage(
+      &area, "MenuButton",
+      engine::RectTransform{{1, 1}, {1, 1}, {1, 1}, {-MenuButtonSize - 14, -MenuButtonSize - 14}, {-14, -14}},
+      theme::SurfaceRaised, MenuButtonSize / 2);
   MenuBars(open->gameObject());
   auto* openButton = open->gameObject()->AddComponent<engine::Button>();
 
@@ -119,8 +116,8 @@ MainMenuController* MainMenuController::Build(engine::GameObject& area) {
   backdrop->gameObject()->AddComponent<engine::Button>()->AddListener(close);
 
   auto* card = PanelFrame::AddImage(
-      drawer, "Card", engine::RectTransform{{1, 0}, {1, 1}, {1, 0.5f}, {-DrawerWidth, 12}, {Overhang, -12}},
-      CardColor, theme::CornerRadius + 6);
+      drawer, "Card", engine::RectTransform{{1, 0}, {1, 1}, {1, 0.5f}, {-DrawerWidth, 12}, {Overhang, -12}}, CardColor,
+      theme::CornerRadius + 6);
 
   auto* moon = card->gameObject()->AddChild("Moon");
   moon->rect = engine::RectTransform{{0, 1}, {0, 1}, {0.5f, 0.5f}, {42, -54}, {42, -54}};
@@ -135,10 +132,10 @@ MainMenuController* MainMenuController::Build(engine::GameObject& area) {
   title->raycastTarget = false;
   engine::Color line = theme::Glow;
   line.a = 0.18f;
-  PanelFrame::AddImage(card->gameObject(), "Divider",
-                       engine::RectTransform{
-                           {0, 1}, {1, 1}, {0.5f, 1}, {20, -FirstRowTop + 18}, {-Overhang - 20, -FirstRowTop + 19}},
-                       line)
+  PanelFrame::AddImage(
+      card->gameObject(), "Divider",
+      engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {20, -FirstRowTop + 18}, {-Overhang - 20, -FirstRowTop + 19}},
+      line)
       ->raycastTarget = false;
 
   const Row rows[] = {

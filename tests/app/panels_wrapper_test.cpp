@@ -173,6 +173,7 @@ TEST_F(PanelsWrapperTest, GamePlayPanelIsCreatedOnceUnshownAndAgainAfterItWent) 
 }
 
 TEST_F(PanelsWrapperTest, OnePageIsCurrentAndTheOldOneFadesOutAndGoes) {
+  Seconds(0.5);  // the main page the bottom menu opens at start-up
   panels->ShowAffirmationsPage();
   Seconds(0.5);
   auto* affirmations = panels->CurrentPage();
