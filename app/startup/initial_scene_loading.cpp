@@ -299,17 +299,7 @@ engine::Routine InitialSceneLoading::LoadDataZip(std::string url, std::string in
   }
   engine::HttpClient::Instance().Send(request);
   co_await engine::AwaitCompletion(request->Done());
-  if (request->Outcome() == engine::HttpOutcome::ConnectionError) {
-    engine::Log::Error("Download failed: " + url + ": " + request->ErrorText());
-    ShowNoInternetConnectionMessage();
-    co_return;
-  }
-  if (request->Outcome() != engine::HttpOutcome::Success) {
-    // An error answer never replaces the cached document.
-    engine::Log::Error("Download failed: " + url + ": HTTP " + std::to_string(request->Status()) + " " +
-                       request->Body());
-    co_return;
-  }
+  if (!DownloadSucceeded(*request)) co_return;
   try {
     UnZipFile(archive, folder);
     *written = true;
@@ -317,6 +307,19 @@ engine::Routine InitialSceneLoading::LoadDataZip(std::string url, std::string in
     engine::Log::Error("Archive " + url + " could not be extracted: " + e.what());
     engine::RemoveFile(archive);
   }
+}
+
+bool InitialSceneLoading::DownloadSucceeded(const engine::HttpRequest& request) {
+  if (request.Outcome() == engine::HttpOutcome::Success) return true;
+  if (request.Outcome() == engine::HttpOutcome::ConnectionError) {
+    engine::Log::Error("Download failed: " + request.Url() + ": " + request.ErrorText());
+    ShowNoInternetConnectionMessage();
+    return false;
+  }
+  // An error answer never replaces the cached document.
+  engine::Log::Error("Download failed: " + request.Url() + ": HTTP " + std::to_string(request.Status()) + " " +
+                     request.Body());
+  return false;
 }
 
 void InitialSceneLoading::UnZipFile(const std::string& from, const std::string& filePath) {
@@ -330,16 +333,7 @@ engine::Routine InitialSceneLoading::LoadJsonFileData(std::string dataFormat, bo
   auto request = engine::HttpRequest::Get(url);
   engine::HttpClient::Instance().Send(request);
   co_await engine::AwaitCompletion(request->Done());
-  if (request->Outcome() == engine::HttpOutcome::ConnectionError) {
-    engine::Log::Error("Download failed: " + url + ": " + request->ErrorText());
-    ShowNoInternetConnectionMessage();
-    co_return;
-  }
-  if (request->Outcome() != engine::HttpOutcome::Success) {
-    engine::Log::Error("Download failed: " + url + ": HTTP " + std::to_string(request->Status()) + " " +
-                       request->Body());
-    co_return;
-  }
+  if (!DownloadSucceeded(*request)) co_return;
   // A document that is not JSON at all would only replace a good cached one.
   if (!engine::Json::accept(request->Body())) {
     engine::Log::Error("Download of " + url + " is not a JSON document; the cached file is kept");

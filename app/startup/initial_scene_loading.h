@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object_template.h"
 #include "engine/core/routine.h"
+#include "engine/net/http_client.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 
@@ -90,6 +91,8 @@ class InitialSceneLoading : public engine::Component {
 
  private:
   engine::Routine Download(const ContentKind& kind, bool* written);
+  // Logs a failed download; a connection error also shows the no-internet panel.
+  bool DownloadSucceeded(const engine::HttpRequest& request);
   void UpdateKind(Kind kind);
   bool HandleCategoriesFailure(const std::string& message);
   bool categoriesFailed_ = false;

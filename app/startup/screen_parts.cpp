@@ -1,5 +1,7 @@
 #include "app/startup/screen_parts.h"
 
+#include "app/ui/panel_frame.h"
+
 #include "app/ui/theme.h"
 
 namespace app {
@@ -14,22 +16,12 @@ engine::RectTransform ScreenParts::BottomCentered(engine::Vec2 size, float botto
 
 engine::Text* ScreenParts::AddLabel(engine::GameObject* parent, const std::string& name, const std::string& text,
                                     engine::RectTransform rect, float fontSize, engine::Color color) {
-  auto* object = parent->AddChild(name);
-  object->rect = rect;
-  auto* label = object->AddComponent<engine::Text>(text);
-  label->fontSize = fontSize;
-  label->color = color;
-  return label;
+  return PanelFrame::AddText(parent, name, text, rect, fontSize, color);
 }
 
 engine::Image* ScreenParts::AddShape(engine::GameObject* parent, const std::string& name, engine::RectTransform rect,
                                      engine::Color color, float cornerRadius) {
-  auto* object = parent->AddChild(name);
-  object->rect = rect;
-  auto* image = object->AddComponent<engine::Image>();
-  image->color = color;
-  image->cornerRadius = cornerRadius;
-  return image;
+  return PanelFrame::AddImage(parent, name, rect, color, cornerRadius);
 }
 
 engine::Image* ScreenParts::AddDisc(engine::GameObject* parent, const std::string& name, float diameter,

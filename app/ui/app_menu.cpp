@@ -28,18 +28,6 @@ void Bind(engine::Button* button, std::function<void()> action) {
   if (button) button->AddListener(std::move(action));
 }
 
-engine::Image* Shape(engine::GameObject* parent, const std::string& name, engine::Vec2 size, engine::Vec2 at,
-                     engine::Color color, float cornerRadius = 0, float rotation = 0) {
-  auto* object = parent->AddChild(name);
-  object->rect = engine::RectTransform::Centered(size, at);
-  object->transform.rotation.z = rotation;
-  auto* image = object->AddComponent<engine::Image>();
-  image->color = color;
-  image->cornerRadius = cornerRadius;
-  image->raycastTarget = false;
-  return image;
-}
-
 // Each icon is one shape, the one the highlight colours, with holes cut in
 // the bar's colour for its details.
 
@@ -47,20 +35,20 @@ engine::Image* Shape(engine::GameObject* parent, const std::string& name, engine
 engine::Image* Sparkle(engine::GameObject* box) {
   constexpr float R = 13;  // centre to tip
   const float side = R * std::sqrt(2.0f);
-  auto* star = Shape(box, "Sparkle", {side, side}, {}, AppMenuActiveManager::PlainColor, 0, 45);
+  auto* star = PanelFrame::AddShape(box, "Sparkle", {side, side}, {}, AppMenuActiveManager::PlainColor, 0, 45);
   // In the diamond's own frame its sides face the axes.
   const float reach = 0.8f * R * std::sqrt(2.0f);
   const float cut = 2 * 0.78f * R;
   for (engine::Vec2 towards : {engine::Vec2{1, 0}, engine::Vec2{-1, 0}, engine::Vec2{0, 1}, engine::Vec2{0, -1}}) {
-    Shape(star->gameObject(), "Cut", {cut, cut}, towards * reach, BarColor, cut / 2);
+    PanelFrame::AddShape(star->gameObject(), "Cut", {cut, cut}, towards * reach, BarColor, cut / 2);
   }
   return star;
 }
 
 // A speech bubble with three dots, as someone typing.
 engine::Image* Bubble(engine::GameObject* box) {
-  auto* bubble = Shape(box, "Bubble", {26, 19}, {0, 1}, AppMenuActiveManager::PlainColor, 9.5f);
-  for (float x : {-6.5f, 0.0f, 6.5f}) Shape(bubble->gameObject(), "Dot", {4, 4}, {x, 0}, BarColor, 2);
+  auto* bubble = PanelFrame::AddShape(box, "Bubble", {26, 19}, {0, 1}, AppMenuActiveManager::PlainColor, 9.5f);
+  for (float x : {-6.5f, 0.0f, 6.5f}) PanelFrame::AddShape(bubble->gameObject(), "Dot", {4, 4}, {x, 0}, BarColor, 2);
   return bubble;
 }
 
@@ -68,14 +56,14 @@ engine::Image* Bubble(engine::GameObject* box) {
 engine::Image* Equaliser(engine::GameObject* box) {
   constexpr float Width = 24, Height = 22, Bar = 4;
   constexpr float Gap = (Width - 4 * Bar) / 3;
-  auto* bars = Shape(box, "Bars", {Width, Height}, {}, AppMenuActiveManager::PlainColor, 1.5f);
+  auto* bars = PanelFrame::AddShape(box, "Bars", {Width, Height}, {}, AppMenuActiveManager::PlainColor, 1.5f);
   const float heights[] = {12, 22, 16, 9};
   for (int i = 0; i < 4; ++i) {
     const float x = -Width / 2 + Bar / 2 + static_cast<float>(i) * (Bar + Gap);
-    if (i > 0) Shape(bars->gameObject(), "Gap", {Gap, Height + 2}, {x - (Bar + Gap) / 2, 0}, BarColor);
+    if (i > 0) PanelFrame::AddShape(bars->gameObject(), "Gap", {Gap, Height + 2}, {x - (Bar + Gap) / 2, 0}, BarColor);
     const float above = Height - heights[i];
     if (above > 0) {
-      Shape(bars->gameObject(), "Top", {Bar + 0.5f, above + 1}, {x, Height / 2 - above / 2 + 0.5f}, BarColor);
+      PanelFrame::AddShape(bars->gameObject(), "Top", {Bar + 0.5f, above + 1}, {x, Height / 2 - above / 2 + 0.5f}, BarColor);
     }
   }
   return bars;
@@ -83,18 +71,18 @@ engine::Image* Equaliser(engine::GameObject* box) {
 
 // A page with lines of text.
 engine::Image* Document(engine::GameObject* box) {
-  auto* page = Shape(box, "Page", {20, 24}, {}, AppMenuActiveManager::PlainColor, 3.5f);
-  Shape(page->gameObject(), "Line", {11, 2.2f}, {0, 5}, BarColor, 1.1f);
-  Shape(page->gameObject(), "Line", {11, 2.2f}, {0, 0.5f}, BarColor, 1.1f);
-  Shape(page->gameObject(), "Line", {7, 2.2f}, {-2, -4}, BarColor, 1.1f);
+  auto* page = PanelFrame::AddShape(box, "Page", {20, 24}, {}, AppMenuActiveManager::PlainColor, 3.5f);
+  PanelFrame::AddShape(page->gameObject(), "Line", {11, 2.2f}, {0, 5}, BarColor, 1.1f);
+  PanelFrame::AddShape(page->gameObject(), "Line", {11, 2.2f}, {0, 0.5f}, BarColor, 1.1f);
+  PanelFrame::AddShape(page->gameObject(), "Line", {7, 2.2f}, {-2, -4}, BarColor, 1.1f);
   return page;
 }
 
 // A round avatar with a person cut out of it.
 engine::Image* Avatar(engine::GameObject* box) {
-  auto* avatar = Shape(box, "Avatar", {26, 26}, {}, AppMenuActiveManager::PlainColor, 13);
-  Shape(avatar->gameObject(), "Head", {9, 9}, {0, 3.5f}, BarColor, 4.5f);
-  Shape(avatar->gameObject(), "Shoulders", {18, 18}, {0, -11}, BarColor, 9);
+  auto* avatar = PanelFrame::AddShape(box, "Avatar", {26, 26}, {}, AppMenuActiveManager::PlainColor, 13);
+  PanelFrame::AddShape(avatar->gameObject(), "Head", {9, 9}, {0, 3.5f}, BarColor, 4.5f);
+  PanelFrame::AddShape(avatar->gameObject(), "Shoulders", {18, 18}, {0, -11}, BarColor, 9);
   return avatar;
 }
 

@@ -33,55 +33,43 @@ void Bind(engine::Button* button, void (PanelsWrapper::*show)()) {
   if (button) button->AddListener([show] { Open(show); });
 }
 
-engine::Image* Shape(engine::GameObject* parent, const std::string& name, engine::Vec2 size, engine::Vec2 at,
-                     engine::Color color, float cornerRadius = 0, float rotation = 0) {
-  auto* object = parent->AddChild(name);
-  object->rect = engine::RectTransform::Centered(size, at);
-  object->transform.rotation.z = rotation;
-  auto* image = object->AddComponent<engine::Image>();
-  image->color = color;
-  image->cornerRadius = cornerRadius;
-  image->raycastTarget = false;
-  return image;
-}
-
 // Three bars, the usual sign of a menu.
 void MenuBars(engine::GameObject* parent) {
-  for (float y : {6.0f, 0.0f, -6.0f}) Shape(parent, "Bar", {18, 2.5f}, {0, y}, theme::TextPrimary, 1.25f);
+  for (float y : {6.0f, 0.0f, -6.0f}) PanelFrame::AddShape(parent, "Bar", {18, 2.5f}, {0, y}, theme::TextPrimary, 1.25f);
 }
 
 // Three sliders with their knobs at different places.
 void Sliders(engine::GameObject* box) {
   const engine::Vec2 knobs[] = {{-4, 6}, {4, 0}, {-1, -6}};
   for (const auto& knob : knobs) {
-    Shape(box, "Track", {20, 2.4f}, {0, knob.y}, theme::TextSecondary, 1.2f);
-    Shape(box, "Knob", {7, 7}, knob, theme::Accent, 3.5f);
+    PanelFrame::AddShape(box, "Track", {20, 2.4f}, {0, knob.y}, theme::TextSecondary, 1.2f);
+    PanelFrame::AddShape(box, "Knob", {7, 7}, knob, theme::Accent, 3.5f);
   }
 }
 
 // An "i" in a ring.
 void Info(engine::GameObject* box) {
-  Shape(box, "Ring", {22, 22}, {}, theme::Accent, 11);
-  Shape(box, "Inside", {18, 18}, {}, RowColor, 9);
-  Shape(box, "Dot", {3, 3}, {0, 5}, theme::Accent, 1.5f);
-  Shape(box, "Stem", {3, 8}, {0, -2}, theme::Accent, 1.5f);
+  PanelFrame::AddShape(box, "Ring", {22, 22}, {}, theme::Accent, 11);
+  PanelFrame::AddShape(box, "Inside", {18, 18}, {}, RowColor, 9);
+  PanelFrame::AddShape(box, "Dot", {3, 3}, {0, 5}, theme::Accent, 1.5f);
+  PanelFrame::AddShape(box, "Stem", {3, 8}, {0, -2}, theme::Accent, 1.5f);
 }
 
 // A twinkle of eight rays, the long ones upright.
 void Twinkle(engine::GameObject* box) {
-  Shape(box, "Ray", {3.5f, 22}, {}, theme::Accent, 1.75f);
-  Shape(box, "Ray", {3.5f, 22}, {}, theme::Accent, 1.75f, 90);
-  Shape(box, "Ray", {2.5f, 13}, {}, theme::Accent, 1.25f, 45);
-  Shape(box, "Ray", {2.5f, 13}, {}, theme::Accent, 1.25f, -45);
+  PanelFrame::AddShape(box, "Ray", {3.5f, 22}, {}, theme::Accent, 1.75f);
+  PanelFrame::AddShape(box, "Ray", {3.5f, 22}, {}, theme::Accent, 1.75f, 90);
+  PanelFrame::AddShape(box, "Ray", {2.5f, 13}, {}, theme::Accent, 1.25f, 45);
+  PanelFrame::AddShape(box, "Ray", {2.5f, 13}, {}, theme::Accent, 1.25f, -45);
 }
 
 // A heart: a diamond with a disc on each upper side.
 void Heart(engine::GameObject* box) {
   constexpr float Side = 12;
   constexpr float Half = 4.24f;  // half the side over the square root of two
-  Shape(box, "Point", {Side, Side}, {0, -1}, theme::Accent, 0, 45);
-  Shape(box, "Lobe", {Side, Side}, {-Half, Half - 1}, theme::Accent, Side / 2);
-  Shape(box, "Lobe", {Side, Side}, {Half, Half - 1}, theme::Accent, Side / 2);
+  PanelFrame::AddShape(box, "Point", {Side, Side}, {0, -1}, theme::Accent, 0, 45);
+  PanelFrame::AddShape(box, "Lobe", {Side, Side}, {-Half, Half - 1}, theme::Accent, Side / 2);
+  PanelFrame::AddShape(box, "Lobe", {Side, Side}, {Half, Half - 1}, theme::Accent, Side / 2);
 }
 
 struct Row {
@@ -121,9 +109,9 @@ MainMenuController* MainMenuController::Build(engine::GameObject& area) {
 
   auto* moon = card->gameObject()->AddChild("Moon");
   moon->rect = engine::RectTransform{{0, 1}, {0, 1}, {0.5f, 0.5f}, {42, -54}, {42, -54}};
-  auto* glow = Shape(moon, "Glow", {42, 42}, {}, theme::Glow, 21);
+  auto* glow = PanelFrame::AddShape(moon, "Glow", {42, 42}, {}, theme::Glow, 21);
   glow->color.a = 0.14f;
-  Shape(moon, "Disc", {22, 22}, {}, theme::Accent, 11);
+  PanelFrame::AddShape(moon, "Disc", {22, 22}, {}, theme::Accent, 11);
   auto* title = PanelFrame::AddText(card->gameObject(), "Title", "Orvessa",
                                     engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {72, -78}, {-Overhang - 16, -30}},
                                     theme::TitleSize - 4, theme::TextPrimary);

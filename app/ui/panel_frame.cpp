@@ -104,4 +104,12 @@ std::string PanelFrame::Tr(std::string_view key, std::string_view fallback) {
   return Translations::GetFieldValue(key, fallback).value_or(std::string(fallback));
 }
 
+engine::Image* PanelFrame::AddShape(engine::GameObject* parent, const std::string& name, engine::Vec2 size,
+                                    engine::Vec2 at, engine::Color color, float cornerRadius, float rotation) {
+  auto* image = AddImage(parent, name, engine::RectTransform::Centered(size, at), color, cornerRadius);
+  image->gameObject()->transform.rotation.z = rotation;
+  image->raycastTarget = false;
+  return image;
+}
+
 }  // namespace app

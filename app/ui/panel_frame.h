@@ -44,6 +44,9 @@ class PanelFrame {
                                    engine::RectTransform rect, bool primary = true);
   static engine::Image* AddImage(engine::GameObject* parent, const std::string& name, engine::RectTransform rect,
                                  engine::Color color, float cornerRadius = 0);
+  // A decorative shape centred at a point, turned by degrees; taps pass through it.
+  static engine::Image* AddShape(engine::GameObject* parent, const std::string& name, engine::Vec2 size,
+                                 engine::Vec2 at, engine::Color color, float cornerRadius = 0, float rotation = 0);
 
   // The UI text of a key in the chosen language, or the fallback.
   static std::string Tr(std::string_view key, std::string_view fallback);
