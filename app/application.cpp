@@ -29,6 +29,7 @@
 #include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "platform/native_player.h"
 #include "platform/system_language.h"
 
 namespace app {
@@ -189,6 +190,7 @@ int Run(const Options& options) {
                                                         : options.dataDir);
   if (!options.logFile.empty()) engine::Log::SetFile(options.logFile);
   if (!options.systemLanguage.empty()) platform::SetSystemLanguage(options.systemLanguage);
+  platform::SetCurrentPlatform(options.runtimePlatform);
   BaseUrls::Configure(options.server.empty() ? settings::ServerUrl : options.server,
                       options.cdn.empty() ? settings::CdnUrl : options.cdn, settings::ApiToken);
   try {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/native_player.h"
+
 namespace app {
 
 struct Options {
@@ -14,6 +16,8 @@ struct Options {
   std::string systemLanguage;
   // Headless runs without the driver write a picture of each screen here.
   std::string screenshotsDir;
+  // `--platform android|ios`: run the phone paths on the simulated native player.
+  platform::RuntimePlatform runtimePlatform = platform::RuntimePlatform::Other;
 };
 
 // Sets up the stores, the servers and the scenes, then runs a host until

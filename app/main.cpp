@@ -16,7 +16,7 @@ namespace {
 void Usage() {
   std::puts(
       "usage: orvessa [--headless] [--drive] [--server URL] [--cdn URL] [--data-dir DIR] [--log-file FILE]\n"
-      "               [--screenshots DIR]\n"
+      "               [--screenshots DIR] [--platform android|ios]\n"
       "  --headless        run without a window (virtual time); stops once the main scene is loaded\n"
       "  --drive           with --headless: read one JSON command per line on standard input\n"
       "  --server URL      application server base URL (default: the build setting)\n"
@@ -24,7 +24,9 @@ void Usage() {
       "  --data-dir DIR    persistent data folder (default: $XDG_DATA_HOME/orvessa)\n"
       "  --system-language CODE  the phone language to propose from (default: from LANG)\n"
       "  --log-file FILE   also write the log to this file\n"
-      "  --screenshots DIR headless without --drive: write a picture of each screen passed into DIR");
+      "  --screenshots DIR headless without --drive: write a picture of each screen passed into DIR\n"
+      "  --platform NAME   run as that phone (android or ios) on the simulated native player\n"
+      "                    (default: the desktop)");
 }
 
 }  // namespace
@@ -56,7 +58,17 @@ int main(int argc, char** argv) {
       options.systemLanguage = value();
     else if (arg == "--screenshots")
       options.screenshotsDir = value();
-    else if (arg == "--help" || arg == "-h") {
+    else if (arg == "--platform") {
+      const std::string name = value();
+      if (name == "android")
+        options.runtimePlatform = platform::RuntimePlatform::Android;
+      else if (name == "ios")
+        options.runtimePlatform = platform::RuntimePlatform::IPhonePlayer;
+      else {
+        std::fprintf(stderr, "orvessa: --platform is android or ios, not %s\n", name.c_str());
+        return 2;
+      }
+    } else if (arg == "--help" || arg == "-h") {
       Usage();
       return 0;
     } else {

@@ -74,7 +74,7 @@ std::string ContentStore::ContentTypeFor(const std::filesystem::path& file) {
     static const std::map<std::string, std::string> types = {
         {".json", "application/json"}, {".zip", "application/zip"}, {".mp3", "audio/mpeg"},
         {".wav", "audio/wav"},         {".jpg", "image/jpeg"},      {".jpeg", "image/jpeg"},
-        {".png", "image/png"},
+        {".png", "image/png"},         {".ogg", "audio/ogg"},
     };
     const auto found = types.find(Lowercase(file.extension().string()));
     return found == types.end() ? "application/octet-stream" : found->second;

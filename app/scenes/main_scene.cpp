@@ -8,7 +8,11 @@
 #include "app/account/rate_us_panel.h"
 #include "app/account/settings.h"
 #include "app/account/share_message_panel.h"
+#include "app/audio/music_manager.h"
+#include "app/audio/sounds_controller.h"
+#include "app/audio/timer_manager.h"
 #include "app/audio/timer_panel.h"
+#include "app/audio/voice_download_manager.h"
 #include "app/listening/category_info_panel.h"
 #include "app/listening/game_play_my_phrases_tutorial.h"
 #include "app/listening/game_play_panel.h"
@@ -143,6 +147,10 @@ void BuildMainScene(engine::Scene& scene) {
   scene.AddRoot(engine::GameObject::Create("LeaveGame"))->AddComponent<LeaveGame>();
   scene.AddRoot(engine::GameObject::Create("InitialTranslation"))->AddComponent<InitialTranslationPass>();
   scene.AddRoot(engine::GameObject::Create("MainLoadingsManager"))->AddComponent<MainLoadingsManager>();
+  scene.AddRoot(engine::GameObject::Create("SoundsController"))->AddComponent<SoundsController>();
+  scene.AddRoot(engine::GameObject::Create("TimerManager"))->AddComponent<TimerManager>();
+  scene.AddRoot(engine::GameObject::Create("VoiceDownloadManager"))->AddComponent<VoiceDownloadManager>();
+  scene.AddRoot(engine::GameObject::Create("MusicManager"))->AddComponent<MusicManager>();
 
   auto canvas = engine::GameObject::Create("Canvas");
   canvas->rect = engine::RectTransform::Stretch();

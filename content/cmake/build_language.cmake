@@ -28,11 +28,8 @@ function(read_source out doc file)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Moves category, topic and voice ids from FROM's prefix to LANG's; the texts stay as they are.
 function(relabel out text)
-  if(NOT FROM STREQUAL LANG)
-    string(REGEX REPLACE "(\"(id|default_voice)\"[ \t\r\n]*:[ \t\r\n]*\")${FROM}_" "\\1${LANG}_" text "${text}")
-  endif()
+  content_relabel(text "${text}" "${FROM}" "${LANG}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 

@@ -88,6 +88,15 @@ function(content_write path text)
   file(RENAME "${path}.tmp" "${path}")
 endfunction()
 
+# Moves category, topic and voice ids from the prefix `from` to `lang`'s; the texts stay as they
+# are. A language without texts of its own is made this way from English.
+function(content_relabel out text from lang)
+  if(NOT from STREQUAL lang)
+    string(REGEX REPLACE "(\"(id|default_voice)\"[ \t\r\n]*:[ \t\r\n]*\")${from}_" "\\1${lang}_" text "${text}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 # Packs `stageDir/name` into the archive `archive`, holding just `name` at its root.
 function(content_zip archive stageDir name)
   get_filename_component(dir "${archive}" DIRECTORY)
@@ -421,8 +430,8 @@ function(content_check_music doc text keys)
     endif()
     content_get_text(url "${doc}" "${item}" url)
     content_get_text(image "${doc}" "${item}" image)
-    if(NOT url MATCHES "^\\{\\{CDN_BASE\\}\\}/assets/music/([A-Za-z0-9_-]+)\\.mp3$")
-      content_fail("${doc}" "track ${id}: url '${url}' should be {{CDN_BASE}}/assets/music/<name>.mp3")
+    if(NOT url MATCHES "^\\{\\{CDN_BASE\\}\\}/assets/music/([A-Za-z0-9_-]+)\\.(mp3|ogg)$")
+      content_fail("${doc}" "track ${id}: url '${url}' should be {{CDN_BASE}}/assets/music/<name>.mp3 or .ogg")
     endif()
     # The url names the cached file and the stored choice, so it must be unique.
     content_add_unique(urls "${url}" "${doc}" "track url")

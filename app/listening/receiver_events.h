@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/startup/content_records.h"
+#include "engine/core/static_event.h"
+
+namespace app {
+
+// Raised by the listening setup when a category's listening begins; the music
+// library starts the background music on it.
+struct ReceiverEvents {
+  static inline engine::Event<const Category*> OnCategoryListeningStarted;
+};
+
+}  // namespace app

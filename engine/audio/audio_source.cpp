@@ -1,0 +1,185 @@
+#include "engine/audio/audio_source.h"
+
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "engine/audio/audio_clip_impl.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/error.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+// What the audio thread reads while the channel plays. The channel itself
+// plays endless silence; an effect on it writes the clip from our own
+// position, which gives exact play positions, seeking and looping that
+// SDL_mixer's chunks do not offer.
+struct AudioSource::Playback {
+  std::mutex mutex;
+  std::shared_ptr<AudioClip> clip;
+  std::size_t position = 0;  // bytes into the clip's samples
+  bool loop = false;
+  bool finished = false;
+};
+
+namespace {
+
+std::uint8_t silence[4096] = {};
+Mix_Chunk* SilentChunk() {
+  static Mix_Chunk* chunk = Mix_QuickLoad_RAW(silence, sizeof(silence));
+  return chunk;
+}
+
+void FillFromClip(int /*channel*/, void* stream, int length, void* data) {
+  auto* playback = static_cast<AudioSource::Playback*>(data);
+  auto* out = static_cast<std::uint8_t*>(stream);
+  std::size_t wanted = static_cast<std::size_t>(length);
+  std::lock_guard lock(playback->mutex);
+  const auto& pcm = playback->clip->impl()->pcm;
+  while (wanted > 0 && !playback->finished) {
+    if (playback->position >= pcm.size()) {
+      if (!playback->loop || pcm.empty()) {
+        playback->finished = true;
+        break;
+      }
+      playback->position = 0;
+    }
+    const std::size_t n = std::min(wanted, pcm.size() - playback->position);
+    std::memcpy(out, pcm.data() + playback->position, n);
+    playback->position += n;
+    out += n;
+    wanted -= n;
+  }
+  std::memset(out, 0, wanted);
+}
+
+}  // namespace
+
+AudioSource::AudioSource() = default;
+AudioSource::~AudioSource() { Release(); }
+
+void AudioSource::Release() {
+  auto& system = AudioSystem::Instance();
+  // Halting removes the effect, so the audio thread no longer reads the playback.
+  if (channel_ >= 0 && generation_ == system.Generation()) system.ReleaseChannel(channel_);
+  channel_ = -1;
+  active_ = false;
+  paused_ = false;
+  playback_.reset();
+}
+
+void AudioSource::Awake() {
+  if (playOnAwake && clip) Play();
+}
+
+void AudioSource::Play() {
+  if (!clip) {
+    Log::Warning("AudioSource on " + (gameObject() ? gameObject()->Name() : std::string("?")) + ": no clip to play");
+    return;
+  }
+  auto& system = AudioSystem::Instance();
+  if (channel_ >= 0 && (!system.IsOpen() || generation_ != system.Generation())) Release();
+  try {
+    if (channel_ < 0) {
+      channel_ = system.AcquireChannel();
+      generation_ = system.Generation();
+    }
+  } catch (const Error& e) {
+    Log::Error(e.what());
+    return;
+  }
+  Mix_HaltChannel(channel_);
+  if (!playback_) playback_ = std::make_unique<Playback>();
+  const int frame = clip->impl()->BytesPerFrame();
+  {
+    std::lock_guard lock(playback_->mutex);
+    playback_->clip = clip;
+    playback_->loop = loop;
+    playback_->finished = false;
+    const auto startFrame = static_cast<std::size_t>(std::llround(startTime_ * clip->frequency()));
+    playback_->position = std::min(startFrame * frame, clip->impl()->pcm.size());
+  }
+  startTime_ = 0;
+  ApplyVolume();
+  // The effect goes on first, so the very first buffer mixed already holds the clip.
+  if (Mix_RegisterEffect(channel_, &FillFromClip, nullptr, playback_.get()) == 0 ||
+      Mix_PlayChannel(channel_, SilentChunk(), -1) < 0) {
+    Log::Error(std::string("Cannot play audio: ") + Mix_GetError());
+    Mix_HaltChannel(channel_);
+    Mix_UnregisterAllEffects(channel_);
+    return;
+  }
+  active_ = true;
+  paused_ = false;
+}
+
+void AudioSource::Stop() {
+  if (channel_ >= 0) Mix_HaltChannel(channel_);
+  active_ = false;
+  paused_ = false;
+  startTime_ = 0;
+}
+
+void AudioSource::Pause() {
+  if (!active_ || paused_) return;
+  Mix_Pause(channel_);
+  paused_ = true;
+}
+
+void AudioSource::UnPause() {
+  if (!active_ || !paused_) return;
+  Mix_Resume(channel_);
+  paused_ = false;
+}
+
+bool AudioSource::isPlaying() const {
+  if (!active_ || paused_) return false;
+  std::lock_guard lock(playback_->mutex);
+  return !playback_->finished;
+}
+
+double AudioSource::time() const {
+  if (!active_) return startTime_;
+  std::lock_guard lock(playback_->mutex);
+  const auto& impl = *playback_->clip->impl();
+  if (playback_->finished) return 0;
+  return static_cast<double>(playback_->position / impl.BytesPerFrame()) / impl.frequency;
+}
+
+void AudioSource::SetTime(double seconds) {
+  const double length = clip ? clip->length() : 0;
+  seconds = std::clamp(seconds, 0.0, length);
+  if (!active_) {
+    startTime_ = seconds;
+    return;
+  }
+  std::lock_guard lock(playback_->mutex);
+  const auto& impl = *playback_->clip->impl();
+  const auto frame = static_cast<std::size_t>(std::llround(seconds * impl.frequency));
+  playback_->position = std::min(frame * impl.BytesPerFrame(), impl.pcm.size());
+}
+
+void AudioSource::ApplyVolume() const {
+  if (channel_ < 0) return;
+  Mix_Volume(channel_, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}
+
+void AudioSource::Update() {
+  if (!active_) return;
+  ApplyVolume();
+  bool finished = false;
+  {
+    std::lock_guard lock(playback_->mutex);
+    playback_->loop = loop;
+    finished = playback_->finished;
+  }
+  if (finished) Stop();
+}
+
+void AudioSource::OnDestroy() { Release(); }
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// How the phone's player walks a category on its own while the application is
+// in the background: repeats, the pause between phrases, excluded phrases and
+// the sleep timer. It has no clock and makes no sound: its owner advances it
+// with elapsed seconds and plays what it asks for, so a test can drive it alone.
+class BackgroundWalk {
+ public:
+  // Starts the phrase and returns its length in seconds (negative when it cannot be played).
+  std::function<double(int index, const std::string& path)> playPhrase;
+  std::function<void()> stopPhrase;
+  // The sleep timer ran out (the walk has stopped).
+  std::function<void()> onTimerEnd;
+
+  void SetCategory(std::vector<std::string> paths, std::string name, std::vector<int> excluded,
+                   std::vector<int> favourites);
+  // May be -1 (before the first phrase): the walk then begins at the first phrase it may play.
+  void SetCurrentIndex(int index);
+  void SetRepeatCount(int count);
+  void SetDistance(double seconds);
+  // (0, 0) is no timer. Setting a timer again rearms it.
+  void SetTimer(double amountSeconds, double spentSeconds);
+  // The application itself played the current phrase (a foreground play): the
+  // walk counts it and goes on after its end and the pause.
+  void PhraseStarted(double lengthSeconds);
+  void PhraseStopped();
+  // The length of the phrase just started came later than its start (a clip still loading).
+  void LengthKnown(double lengthSeconds) { untilNext_ += std::max(lengthSeconds, 0.0); }
+
+  void SetAvailable(bool available);
+  void SetInBackground(bool inBackground);
+  // Playing on its own: allowed, in the background and the timer not run out.
+  bool Walking() const;
+
+  void Advance(double seconds);
+
+  const std::vector<std::string>& Paths() const { return paths_; }
+  const std::string& CategoryName() const { return categoryName_; }
+  const std::vector<int>& Excluded() const { return excluded_; }
+  const std::vector<int>& Favourites() const { return favourites_; }
+  int CurrentIndex() const { return current_; }
+  int RepeatCount() const { return repeatCount_; }
+  double Distance() const { return distance_; }
+  bool Available() const { return available_; }
+  bool InBackground() const { return inBackground_; }
+  double TimerAmount() const { return timerAmount_; }
+  double TimerSpent() const { return timerSpent_; }
+  bool TimerEnded() const { return timerEnded_; }
+  // Every phrase started in the background since the last clear, a repeat included.
+  const std::vector<int>& Played() const { return played_; }
+  void ClearPlayed() { played_.clear(); }
+
+ private:
+  bool IsExcluded(int index) const;
+  // The phrase to play after the current one, or -1 when none may be played.
+  int NextIndex() const;
+  void AdvanceWalk(double seconds, bool startAtTheEnd);
+  void StartNext();
+
+  std::vector<std::string> paths_;
+  std::string categoryName_;
+  std::vector<int> excluded_;
+  std::vector<int> favourites_;
+  int current_ = -1;
+  int playsOfCurrent_ = 0;
+  int repeatCount_ = 1;
+  double distance_ = 0;
+  // Until the next phrase may start: the rest of the playing one and the pause.
+  double untilNext_ = 0;
+  bool available_ = false;
+  bool inBackground_ = false;
+  double timerAmount_ = 0;
+  double timerSpent_ = 0;
+  bool timerEnded_ = false;
+  std::vector<int> played_;
+};
+
+}  // namespace platform

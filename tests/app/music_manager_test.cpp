@@ -1,0 +1,314 @@
+#include "app/audio/music_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/audio/sounds_controller.h"
+#include "app/listening/following_events.h"
+#include "app/listening/path_follower_state.h"
+#include "app/listening/receiver_events.h"
+#include "app/startup/loading_panel.h"
+#include "app/startup/main_loadings_manager.h"
+#include "app/state/prefs_service.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/files/files.h"
+#include "platform/native_player.h"
+#include "screen_test_fixture.h"
+#include "server/content_folder.h"
+#include "support/server_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::MusicManager;
+using app::PrefsService;
+
+// A short mono 16-bit sine tone as a complete WAV file.
+std::string MakeWav(double seconds = 0.3, int frequency = 22050) {
+  const auto samples = static_cast<std::uint32_t>(seconds * frequency);
+  std::string wav;
+  auto put = [&wav](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+  };
+  wav += "RIFF";
+  put(36 + samples * 2, 4);
+  wav += "WAVEfmt ";
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(1, 2);  // mono
+  put(frequency, 4);
+  put(frequency * 2, 4);
+  put(2, 2);
+  put(16, 2);
+  wav += "data";
+  put(samples * 2, 4);
+  for (std::uint32_t i = 0; i < samples; ++i) {
+    put(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 2 * M_PI * 220 / frequency))), 2);
+  }
+  return wav;
+}
+
+class MusicManagerTest : public apptest::ScreenTest {
+ protected:
+  static void SetUpTestSuite() {
+    engine::AudioSystem::SetHeadless(true);
+    content_ = new testsupport::ContentFolder();
+    content_->Write("music/calm.wav", MakeWav());
+    content_->Write("music/rain.wav", MakeWav(0.4));
+    content_->Write("music/slow.wav", MakeWav());
+    content_->Write("music/noise.wav", std::string(4000, '\x5a'));
+    server_ = new testsupport::ServerProcess();
+    server_->Start({"--content", content_->Root().string(), "--fault", "cdn:/music/slow.wav=delay:5"});
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    delete content_;
+    server_ = nullptr;
+    content_ = nullptr;
+  }
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    std::vector<app::Music> tracks(2);
+    tracks[0].url = Url("/music/calm.wav");
+    tracks[1].url = Url("/music/rain.wav");
+    registry.set_music(tracks);
+    category.id = "calm";
+    Load([this](engine::GameObject& canvas) {
+      panels = canvas.AddChild("Panels");
+      auto* loadings = canvas.AddChild("Loadings")->AddComponent<app::MainLoadingsManager>();
+      loadings->panelsParent = panels;
+      sounds = canvas.AddChild("Sounds")->AddComponent<app::SoundsController>();
+      manager = canvas.AddChild("Music")->AddComponent<MusicManager>();
+    });
+    loaded = manager->OnMusicLoaded.Subscribe([this] { loadedAt.push_back(engine::Time::time()); });
+  }
+  void TearDown() override {
+    app::PathFollowerState::isGameStarted = false;
+    loaded.Release();
+    ScreenTest::TearDown();
+  }
+
+  static std::string Url(const std::string& path) { return server_->CdnUrl() + path; }
+
+  // Frames until the condition holds; real time guards a hang, virtual time is what is measured.
+  static bool RunUntil(const std::function<bool()>& condition, int guardSeconds = 15) {
+    engine::Engine::Instance().networkWaitMs = 2;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(guardSeconds);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      Frames(1);
+    }
+    return true;
+  }
+
+  app::LoadingPanel* Panel() const { return panels->GetComponentInChildren<app::LoadingPanel>(true); }
+  bool OverlayShown() const {
+    auto* panel = Panel();
+    return panel && panel->gameObject()->ActiveInHierarchy();
+  }
+  std::string MusicFolder() const { return folder + "/music"; }
+  std::vector<std::string> MusicFiles() const {
+    std::vector<std::string> names;
+    if (!fs::exists(MusicFolder())) return names;
+    for (const auto& entry : fs::directory_iterator(MusicFolder())) names.push_back(entry.path().filename().string());
+    return names;
+  }
+  bool Playing() const { return sounds->source->isPlaying(); }
+  // As the listening screen does: the marker lands, then the closing clears it before the event.
+  void StartListening() {
+    app::ReceiverEvents::OnCategoryListeningStarted.Invoke(&category);
+    app::PathFollowerState::isGameStarted = true;
+  }
+  static void EndListening() {
+    app::PathFollowerState::isGameStarted = false;
+    app::FollowingEvents::OnGamePlayClosed.Invoke(nullptr);
+  }
+
+  static testsupport::ContentFolder* content_;
+  static testsupport::ServerProcess* server_;
+  app::Category category;
+  engine::GameObject* panels = nullptr;
+  app::SoundsController* sounds = nullptr;
+  MusicManager* manager = nullptr;
+  engine::Subscription loaded;
+  std::vector<double> loadedAt;
+};
+
+testsupport::ContentFolder* MusicManagerTest::content_ = nullptr;
+testsupport::ServerProcess* MusicManagerTest::server_ = nullptr;
+
+TEST_F(MusicManagerTest, FirstStartDownloadsTheDefaultQuietlyAndPlaysItHalfASecondLater) {
+  EXPECT_EQ(manager->source, sounds->source) << "the sounds controller's music channel";
+  StartListening();
+  EXPECT_EQ(PrefsService::GetSelectedMusicUrl(), Url("/music/calm.wav")) << "the default becomes the selection";
+
+  bool overlaySeen = false;
+  ASSERT_TRUE(RunUntil([&] {
+    overlaySeen |= OverlayShown();
+    return manager->request && manager->request->IsDone();
+  }));
+  const double downloadedAt = engine::Time::time();
+  ASSERT_TRUE(RunUntil([&] {
+    overlaySeen |= OverlayShown();
+    return !loadedAt.empty();
+  }));
+  EXPECT_FALSE(overlaySeen) << "the default's first download shows no overlay";
+  EXPECT_GE(loadedAt[0] - downloadedAt, 0.5 - 1e-9);
+  EXPECT_LT(loadedAt[0] - downloadedAt, 0.7);
+  Frames(1);
+  EXPECT_TRUE(Playing());
+  ASSERT_NE(sounds->source->clip, nullptr);
+  EXPECT_NEAR(sounds->source->clip->length(), 0.3, 0.02);
+  EXPECT_EQ(engine::ReadFile(MusicFolder() + "/calm.wav"), MakeWav());
+}
+
+TEST_F(MusicManagerTest, APresentTrackPlaysWithoutTheNetwork) {
+  engine::WriteFileAtomic(MusicFolder() + "/local.wav", MakeWav(0.4));
+  // Nothing listens at this address: any request would fail.
+  PrefsService::SetSelectedMusicUrl("http://127.0.0.1:1/music/local.wav");
+  StartListening();
+  RunFor(0.45);
+  EXPECT_TRUE(loadedAt.empty()) << "waits half a second";
+  ASSERT_TRUE(RunUntil([&] { return !loadedAt.empty(); }));
+  EXPECT_LT(loadedAt[0], 0.5 + 0.2 + engine::Time::VirtualFrame * 3);
+  EXPECT_EQ(manager->request, nullptr);
+  EXPECT_FALSE(OverlayShown());
+  Frames(1);
+  EXPECT_TRUE(Playing());
+}
+
+TEST_F(MusicManagerTest, ListeningOwnsTheMusicAndItsEndStopsIt) {
+  engine::WriteFileAtomic(MusicFolder() + "/calm.wav", MakeWav(2));
+  StartListening();
+  ASSERT_TRUE(RunUntil([&] { return Playing(); }));
+
+  manager->UpdateStateIfMusicPanel(true);
+  manager->UpdateStateIfMusicPanel(false);
+  RunFor(1);
+  EXPECT_TRUE(Playing()) << "the music panel changes nothing during a listening";
+  EXPECT_EQ(loadedAt.size(), 1u);
+
+  EndListening();
+  EXPECT_FALSE(manager->IsInCategory);
+  EXPECT_FALSE(Playing());
+
+  // Ending within the half second: the pending track never starts.
+  StartListening();
+  RunFor(0.2);
+  EndListening();
+  RunFor(1);
+  EXPECT_FALSE(Playing());
+  EXPECT_EQ(loadedAt.size(), 1u);
+}
+
+TEST_F(MusicManagerTest, TheMusicPanelOutsideAListeningPlaysAndStopsTheMusic) {
+  engine::WriteFileAtomic(MusicFolder() + "/calm.wav", MakeWav(2));
+  manager->UpdateStateIfMusicPanel(true);
+  ASSERT_TRUE(RunUntil([&] { return Playing(); }));
+  manager->UpdateStateIfMusicPanel(false);
+  EXPECT_FALSE(Playing());
+}
+
+TEST_F(MusicManagerTest, CancellingADownloadLeavesNoFileSoTheNextStartDownloadsAgain) {
+  PrefsService::SetSelectedMusicUrl(Url("/music/slow.wav"));
+  StartListening();
+  ASSERT_TRUE(RunUntil([&] { return OverlayShown(); }));
+  Frames(2);  // on screen, its button wired
+  const auto first = manager->request;
+  ASSERT_TRUE(first && !first->IsDone()) << "the server holds the answer back";
+  ASSERT_TRUE(Panel()->CancelButton->Click());
+  Frames(3);
+  EXPECT_TRUE(first->IsDone());
+  EXPECT_TRUE(MusicFiles().empty()) << "no partial track, not even under a temporary name";
+  RunFor(1);
+  EXPECT_FALSE(OverlayShown());
+  EXPECT_TRUE(loadedAt.empty());
+
+  EndListening();
+  StartListening();
+  Frames(2);
+  EXPECT_NE(manager->request, first) << "downloads again";
+}
+
+TEST_F(MusicManagerTest, AFailedOrNonAudioTrackPlaysNothingAndAMissingOneLeavesNoFile) {
+  manager->LoadMusic(Url("/music/missing.wav"), true, true);
+  ASSERT_TRUE(RunUntil([&] { return manager->request && manager->request->IsDone(); }));
+  Frames(1);
+  EXPECT_TRUE(MusicFiles().empty()) << "an error answer is not kept as the track";
+  ASSERT_TRUE(OverlayShown()) << "the error stays until cancelled";
+  EXPECT_EQ(Panel()->PanelText->text, manager->request->ErrorText());
+  ASSERT_TRUE(Panel()->CancelButton->Click());
+
+  manager->LoadMusic(Url("/music/noise.wav"), false, true);
+  ASSERT_TRUE(RunUntil([&] { return manager->request && manager->request->IsDone(); }));
+  RunFor(1);
+  EXPECT_TRUE(loadedAt.empty());
+  EXPECT_FALSE(Playing());
+  EXPECT_TRUE(engine::Log::Contains("Music could not be loaded"));
+}
+
+TEST_F(MusicManagerTest, TwoAddressesEndingInOneFileNameShareTheFile) {
+  const std::string here = Url("/music/calm.wav");
+  const std::string there = Url("/elsewhere/calm.wav");  // not on the server at all
+  EXPECT_EQ(MusicManager::GetPathDestinationByUrl(here), MusicManager::GetPathDestinationByUrl(there));
+  manager->LoadMusic(here, false, true);
+  ASSERT_TRUE(RunUntil([&] { return loadedAt.size() == 1; }));
+  const auto request = manager->request;
+  manager->LoadMusic(there, true, true);
+  ASSERT_TRUE(RunUntil([&] { return loadedAt.size() == 2; }));
+  EXPECT_EQ(manager->request, request) << "no second download";
+  EXPECT_EQ(MusicFiles(), std::vector<std::string>{"calm.wav"});
+}
+
+TEST_F(MusicManagerTest, AnAddressWithoutAPlainFileNameIsRefusedAndWritesNothing) {
+  for (const std::string& url :
+       {Url("/music/.."), Url("/music/."), Url("/music/"), std::string("http://h/a\\b.wav"), std::string("")}) {
+    SCOPED_TRACE(url);
+    manager->LoadMusic(url, true, true);
+    Frames(3);
+    EXPECT_EQ(manager->request, nullptr);
+    EXPECT_FALSE(PrefsService::GetSelectedMusicUrl().has_value()) << "a refused address is not stored";
+    EXPECT_TRUE(engine::Log::Contains("Refused music file name from " + url));
+  }
+  EXPECT_FALSE(fs::exists(MusicFolder()));
+  EXPECT_FALSE(OverlayShown());
+}
+
+// The same library on a phone: the track file goes to the native background player.
+class MusicManagerOnAPhoneTest : public MusicManagerTest {
+ protected:
+  void SetUp() override {
+    platform::SetCurrentPlatform(platform::RuntimePlatform::Android);
+    MusicManagerTest::SetUp();
+  }
+  void TearDown() override {
+    platform::Android().StopBackgroundMusic();
+    MusicManagerTest::TearDown();
+    platform::SetCurrentPlatform(platform::RuntimePlatform::Other);
+  }
+};
+
+TEST_F(MusicManagerOnAPhoneTest, TheTrackPlaysOnTheNativePlayerUntilTheListeningEnds) {
+  ASSERT_TRUE(manager->isMobiles);
+  engine::WriteFileAtomic(MusicFolder() + "/calm.wav", MakeWav(2));
+  StartListening();
+  RunFor(0.4);
+  EXPECT_FALSE(platform::Android().IsBackgroundPlaying());
+  ASSERT_TRUE(RunUntil([&] { return !loadedAt.empty(); }));
+  EXPECT_TRUE(platform::Android().IsBackgroundPlaying());
+  EXPECT_FALSE(Playing()) << "the engine channel stays unused";
+  EndListening();
+  EXPECT_FALSE(platform::Android().IsBackgroundPlaying());
+}
+
+}  // namespace
