@@ -1,5 +1,6 @@
 #include "engine/files/zip_extractor.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -184,6 +185,12 @@ std::vector<std::string> ExtractZip(const std::string& archivePath, const std::s
   std::vector<std::string> written;
   std::uint64_t inflatedTotal = 0;
   std::vector<char> buffer(64 * 1024);
+  struct Pending {
+    std::string temporary;
+    std::string target;
+    std::string relative;
+  };
+  std::vector<Pending> pending;
   for (const Entry& entry : entries) {
     if (entry.isDirectory) {
       MakeFolders(destination, entry.parts, entry.parts.size(), undo);
@@ -216,17 +223,31 @@ std::vector<std::string> ExtractZip(const std::string& archivePath, const std::s
         }
         WriteAll(tmp.fd, buffer.data(), static_cast<std::size_t>(n), target);
       }
-      if (::fsync(tmp.fd) != 0) throw Error("cannot write " + target + ": " + std::strerror(errno));
     } catch (...) {
       ::close(tmp.fd);
       throw;
     }
     if (::close(tmp.fd) != 0) throw Error("cannot write " + target + ": " + std::strerror(errno));
-    if (::rename(tmp.path.c_str(), target.c_str()) != 0) {
-      throw Error("cannot write " + target + ": " + std::strerror(errno));
+    pending.push_back({tmp.path, target, relative});
+  }
+  // One flush of the file system for the whole archive instead of one per
+  // file; only then do the files take their names, so none is ever in place
+  // without its data, and a failure while writing leaves the old files.
+  if (!pending.empty()) {
+    int folder = ::open(destination.c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0 || ::syncfs(folder) != 0) {
+      const int err = errno;
+      if (folder >= 0) ::close(folder);
+      throw Error("cannot write into " + destination + ": " + std::strerror(err));
     }
-    undo.AddFile(target);
-    written.push_back(relative);
+    ::close(folder);
+  }
+  for (const auto& p : pending) {
+    if (::rename(p.temporary.c_str(), p.target.c_str()) != 0) {
+      throw Error("cannot write " + p.target + ": " + std::strerror(errno));
+    }
+    undo.AddFile(p.target);
+    written.push_back(p.relative);
   }
   undo.Commit();
   return written;
