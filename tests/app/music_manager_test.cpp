@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/wav_file.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -35,26 +37,7 @@ using app::PrefsService;
 // A short mono 16-bit sine tone as a complete WAV file.
 std::string MakeWav(double seconds = 0.3, int frequency = 22050) {
   const auto samples = static_cast<std::uint32_t>(seconds * frequency);
-  std::string wav;
-  auto put = [&wav](std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-  };
-  wav += "RIFF";
-  put(36 + samples * 2, 4);
-  wav += "WAVEfmt ";
-  put(16, 4);
-  put(1, 2);  // PCM
-  put(1, 2);  // mono
-  put(frequency, 4);
-  put(frequency * 2, 4);
-  put(2, 2);
-  put(16, 2);
-  wav += "data";
-  put(samples * 2, 4);
-  for (std::uint32_t i = 0; i < samples; ++i) {
-    put(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 2 * M_PI * 220 / frequency))), 2);
-  }
-  return wav;
+  return testsupport::WavBytes(testsupport::Tone(samples, frequency, 220, 8000), frequency);
 }
 
 class MusicManagerTest : public apptest::ScreenTest {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/wav_file.h"
 #include "app/audio/timer_manager.h"
 #include "app/listening/path_follower_state.h"
 #include "app/state/prefs_service.h"
@@ -29,13 +30,8 @@ using platform::RuntimePlatform;
 
 // A silent mono 16-bit WAV of the given length.
 void WriteWav(const std::string& path, double seconds, int frequency = 8000) {
-  auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
   const auto frames = static_cast<std::uint32_t>(seconds * frequency + 0.5);
-  const std::uint32_t dataSize = frames * 2;
-  std::string bytes = "RIFF" + u32(36 + dataSize) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(frequency) +
-                      u32(frequency * 2) + u16(2) + u16(16) + "data" + u32(dataSize);
-  bytes.append(dataSize, '\0');
+  const std::string bytes = testsupport::WavBytes(std::vector<std::int16_t>(frames, 0), frequency);
   const std::string temporary = path + ".part";
   std::ofstream(temporary, std::ios::binary) << bytes;
   std::filesystem::rename(temporary, path);

@@ -4,6 +4,8 @@
 // samples reach a device.
 #include <gtest/gtest.h>
 
+#include "../support/wav_file.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -53,13 +55,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 std::string WavBytes(const Samples& samples, int frequency, int channels) {
-  auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
-  const auto dataSize = static_cast<std::uint32_t>(samples.size() * 2);
-  std::string out = "RIFF" + u32(36 + dataSize) + "WAVEfmt " + u32(16) + u16(1) + u16(channels) + u32(frequency) +
-                    u32(frequency * channels * 2) + u16(channels * 2) + u16(16) + "data" + u32(dataSize);
-  out.append(reinterpret_cast<const char*>(samples.data()), dataSize);
-  return out;
+  return testsupport::WavBytes(samples, frequency, channels);
 }
 
 std::string WriteWav(const std::string& path, const Samples& samples, int frequency, int channels) {

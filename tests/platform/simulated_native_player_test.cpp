@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/wav_file.h"
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -25,26 +27,7 @@ namespace {
 std::string Wav(double seconds) {
   constexpr int Rate = 22050;
   const auto frames = static_cast<std::uint32_t>(std::lround(seconds * Rate));
-  std::string data;
-  auto put = [&data](std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) data += static_cast<char>((value >> (8 * i)) & 0xff);
-  };
-  data += "RIFF";
-  put(36 + frames * 2, 4);
-  data += "WAVEfmt ";
-  put(16, 4);
-  put(1, 2);  // PCM
-  put(1, 2);  // mono
-  put(Rate, 4);
-  put(Rate * 2, 4);
-  put(2, 2);
-  put(16, 2);
-  data += "data";
-  put(frames * 2, 4);
-  for (std::uint32_t i = 0; i < frames; ++i) {
-    put(static_cast<std::uint16_t>(static_cast<std::int16_t>(3000 * std::sin(i * 440.0 * 2 * M_PI / Rate))), 2);
-  }
-  return data;
+  return testsupport::WavBytes(testsupport::Tone(frames, Rate, 440, 3000), Rate);
 }
 
 // The player on the real frame loop and the engine's audio (SDL's dummy
