@@ -1,13 +1,24 @@
 #include "action_log_api.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "listener.h"
 #include "url_form.h"
 
 namespace server {
 
-ActionLogApi::ActionLogApi(const ApiContext& context) : context(context) {}
+ActionLogApi::ActionLogApi(const ApiContext& context) : context(context) {
+    // A report's fields are free-form, so they are rows of their own, kept in the order sent.
+    context.Db().Execute("CREATE TABLE IF NOT EXISTS action_log (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                         "received_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')))");
+    context.Db().Execute("CREATE TABLE IF NOT EXISTS action_log_field (action_id INTEGER NOT NULL "
+                         "REFERENCES action_log(id) ON DELETE CASCADE, position INTEGER NOT NULL, "
+                         "name TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY (action_id, position))");
+}
 
 void ActionLogApi::Register(Listener& app) {
     app.Post("/api/actionLog/", [this](const httplib::Request& request, httplib::Response& response) {
@@ -18,19 +29,30 @@ void ActionLogApi::Register(Listener& app) {
             Listener::AnswerText(response, 400, "Expected an application/x-www-form-urlencoded form");
             return;
         }
-        nlohmann::ordered_json action = nlohmann::ordered_json::object();
+        std::vector<std::pair<std::string, std::string>> fields;
         try {
-            for (const auto& [name, value] : UrlForm::Decode(request.body)) {
-                action[name] = value;
+            // A name sent twice keeps its last value, in the place it first had.
+            for (auto& [name, value] : UrlForm::Decode(request.body)) {
+                const auto same = std::find_if(fields.begin(), fields.end(),
+                                               [&](const auto& field) { return field.first == name; });
+                if (same == fields.end()) {
+                    fields.emplace_back(std::move(name), std::move(value));
+                } else {
+                    same->second = std::move(value);
+                }
             }
         } catch (const std::invalid_argument& error) {
             Listener::AnswerText(response, 400, error.what());
             return;
         }
-        {
-            std::lock_guard lock(mutex);
-            actions.push_back(std::move(action));
-        }
+        Database& db = context.Db();
+        db.InTransaction([&] {
+            const auto id = std::to_string(db.Execute("INSERT INTO action_log DEFAULT VALUES"));
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                db.Execute("INSERT INTO action_log_field (action_id, position, name, value) VALUES (?, ?, ?, ?)",
+                           {id, std::to_string(i), fields[i].first, fields[i].second});
+            }
+        });
         ApiContext::AnswerSuccess(response);
     });
 
@@ -39,10 +61,17 @@ void ActionLogApi::Register(Listener& app) {
             return;
         }
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        {
-            std::lock_guard lock(mutex);
-            for (const auto& action : actions) {
-                list.push_back(action);
+        // The LEFT JOIN keeps reports that had no fields at all.
+        std::string current;
+        for (const auto& row : context.Db().Query(
+                 "SELECT a.id, f.name, f.value, f.name IS NULL FROM action_log a "
+                 "LEFT JOIN action_log_field f ON f.action_id = a.id ORDER BY a.id, f.position")) {
+            if (row[0] != current) {
+                current = row[0];
+                list.push_back(nlohmann::ordered_json::object());
+            }
+            if (row[3] == "0") {
+                list.back()[row[1]] = row[2];
             }
         }
         ApiContext::AnswerJson(response, {{"actions", list}});
@@ -52,10 +81,11 @@ void ActionLogApi::Register(Listener& app) {
         if (!ApiContext::RequireLoopback(request, response)) {
             return;
         }
-        {
-            std::lock_guard lock(mutex);
-            actions.clear();
-        }
+        Database& db = context.Db();
+        db.InTransaction([&] {
+            db.Execute("DELETE FROM action_log_field");
+            db.Execute("DELETE FROM action_log");
+        });
         ApiContext::AnswerSuccess(response);
     });
 }

@@ -1,16 +1,12 @@
 #pragma once
 
-#include <mutex>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
 #include "api_area.h"
 #include "api_context.h"
 
 namespace server {
 
-// POST /api/actionLog/ keeps each report; tests read them back through /__actions.
+// POST /api/actionLog/ stores each report, field by field, in the database; tests read them
+// back through /__actions.
 class ActionLogApi : public ApiArea {
 public:
     explicit ActionLogApi(const ApiContext& context);
@@ -18,8 +14,6 @@ public:
 
 private:
     const ApiContext& context;
-    std::mutex mutex;
-    std::vector<nlohmann::ordered_json> actions;
 };
 
 }  // namespace server

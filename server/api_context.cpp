@@ -4,7 +4,23 @@
 
 namespace server {
 
-ApiContext::ApiContext(std::string token) : token(std::move(token)) {}
+ApiContext::ApiContext(std::string token, Database& database, const IdentityKeys& keys)
+    : token(std::move(token)), database(database), keys(keys) {}
+
+std::optional<nlohmann::json> ApiContext::RequireIdentity(const httplib::Request& request,
+                                                          httplib::Response& response) const {
+    const std::string prefix = "Bearer ";
+    if (request.get_header_value_count("Authorization") == 1) {
+        const auto header = request.get_header_value("Authorization");
+        if (header.starts_with(prefix)) {
+            if (auto claims = keys.Verify(header.substr(prefix.size()))) {
+                return claims;
+            }
+        }
+    }
+    Listener::AnswerText(response, 401, "Missing or invalid ID token");
+    return std::nullopt;
+}
 
 bool ApiContext::HasValidToken(const httplib::Request& request) const {
     return request.get_header_value_count("Token") == 1 && request.get_header_value("Token") == token;

@@ -3,14 +3,23 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+
+#include "database.h"
+#include "identity_keys.h"
 
 namespace server {
 
 // What every API area shares: the application token and the common ways of answering.
 class ApiContext {
 public:
-    explicit ApiContext(std::string token);
+    ApiContext(std::string token, Database& database, const IdentityKeys& keys);
+
+    Database& Db() const { return database; }
+    const IdentityKeys& Keys() const { return keys; }
+    // The claims of a valid "Authorization: Bearer" ID token; otherwise answers 401 and gives none.
+    std::optional<nlohmann::json> RequireIdentity(const httplib::Request& request, httplib::Response& response) const;
 
     // True when the "Token" header carries the application token.
     bool HasValidToken(const httplib::Request& request) const;
@@ -25,6 +34,8 @@ public:
 
 private:
     std::string token;
+    Database& database;
+    const IdentityKeys& keys;
 };
 
 }  // namespace server

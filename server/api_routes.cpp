@@ -1,14 +1,20 @@
 #include "api_routes.h"
 
 #include "action_log_api.h"
+#include "advice_api.h"
+#include "dev_identity_api.h"
 #include "echo_api.h"
+#include "profiles_api.h"
 
 namespace server {
 
 ApiRoutes::ApiRoutes(const ApiContext& context) {
     // A new area: add its class in a file pair of its own and one line here.
     areas.push_back(std::make_unique<ActionLogApi>(context));
+    areas.push_back(std::make_unique<AdviceApi>(context));
+    areas.push_back(std::make_unique<DevIdentityApi>(context));
     areas.push_back(std::make_unique<EchoApi>());
+    areas.push_back(std::make_unique<ProfilesApi>(context));
 }
 
 void ApiRoutes::RegisterAll(Listener& app) {

@@ -16,7 +16,8 @@ std::string BaseUrl(int port) {
 OrvessaServer::OrvessaServer(const ServerOptions& options)
     : options(options),
       content(options.contentDir),
-      apiContext(options.token),
+      database(options.databasePath),
+      apiContext(options.token, database, identityKeys),
       apiRoutes(apiContext),
       controlRoutes(faults) {
     for (const auto& rule : options.faults) {

@@ -8,6 +8,8 @@
 #include "api_context.h"
 #include "api_routes.h"
 #include "content_store.h"
+#include "database.h"
+#include "identity_keys.h"
 #include "control_routes.h"
 #include "fault_table.h"
 #include "listener.h"
@@ -40,6 +42,8 @@ private:
     FaultTable faults;
     std::unique_ptr<RequestLog> requestLog;
     ContentStore content;
+    Database database;
+    IdentityKeys identityKeys;
     ApiContext apiContext;
     ApiRoutes apiRoutes;
     ControlRoutes controlRoutes;

@@ -70,6 +70,11 @@ ServerOptions ServerOptions::Parse(const std::vector<std::string>& args) {
             if (options.requestLogPath.empty()) {
                 throw std::invalid_argument("--request-log needs a file name");
             }
+        } else if (option == "--db") {
+            options.databasePath = value();
+            if (options.databasePath.empty()) {
+                throw std::invalid_argument("--db needs a file name");
+            }
         } else if (option == "--token") {
             options.token = value();
             if (options.token.empty() ||
@@ -106,6 +111,7 @@ std::string ServerOptions::Usage() {
            "  --app-port N          application server port (default 8640, 0 picks a free one)\n"
            "  --cdn-port N          CDN port (default 8641, 0 picks a free one)\n"
            "  --content DIR         content folder (default " ORVESSA_DEFAULT_CONTENT_DIR ")\n"
+           "  --db FILE             keep the API's data in the SQLite file FILE (default: a temporary one)\n"
            "  --token TOKEN         API token expected in the \"Token\" header\n"
            "  --request-log FILE    append one JSON line per request to FILE\n"
            "  --fault RULE          inject a fault; repeatable. RULE is\n"

@@ -14,6 +14,8 @@ struct ServerOptions {
     std::string contentDir;
     std::string requestLogPath;
     std::string token;
+    // Empty: a temporary database that goes away with the server.
+    std::string databasePath;
     std::vector<FaultRule> faults;
     bool appDown = false;
     bool verbose = false;

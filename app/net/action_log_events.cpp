@@ -3,6 +3,7 @@
 #include "app/app_settings.h"
 #include "app/net/user_identity.h"
 #include "app/startup/base_urls.h"
+#include "app/state/app_user_settings_manager.h"
 #include "app/state/prefs_service.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -45,7 +46,13 @@ std::string ActionLogEvents::GetPlatform() {
 }
 
 // The listening settings carry no gender yet, which reads as "other".
-std::string ActionLogEvents::GetSex() { return "3"; }
+std::string ActionLogEvents::GetSex() {
+  const auto* manager = AppUserSettingsManager::Instance;
+  const std::string gender = manager ? manager->data.settings.gender : std::string();
+  if (gender == "male") return "1";
+  if (gender == "female") return "2";
+  return "3";
+}
 
 FormData ActionLogEvents::GetPhrasesRequestPostData(ActionType type, const std::string& param,
                                                     const std::string& param1, const std::string& param2) const {

@@ -1,6 +1,7 @@
 #include "app/net/user_identity.h"
 
 #include "app/net/easy_md5.h"
+#include "app/state/app_user_settings_manager.h"
 #include "engine/files/files.h"
 #include "platform/device_identifier.h"
 
@@ -12,6 +13,10 @@ std::string UserIdentity::GetUniqDeviceId() {
   return digest && !digest->empty() ? *digest : identifier;
 }
 
-std::string UserIdentity::GetProfileIdOrIfNotDeviceId() { return GetUniqDeviceId(); }
+std::string UserIdentity::GetProfileIdOrIfNotDeviceId() {
+  const auto* manager = AppUserSettingsManager::Instance;
+  if (manager && !manager->data.inner_user_id.empty()) return manager->data.inner_user_id;
+  return GetUniqDeviceId();
+}
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "app/startup/load_bar.h"
 #include "app/startup/screen_parts.h"
 #include "app/startup/translate.h"
+#include "app/state/app_user_settings_manager.h"
 #include "app/ui/fader.h"
 #include "app/ui/theme.h"
 #include "engine/core/scene.h"
@@ -54,6 +55,7 @@ std::unique_ptr<engine::GameObject> NoInternetPanel() {
 // loading indicator; the version at the bottom; panels above everything.
 void BuildStartScene(engine::Scene& scene) {
   scene.AddRoot(engine::GameObject::Create("DataService"))->AddComponent<DataService>();
+  scene.AddRoot(engine::GameObject::Create("AppUserSettingsManager"))->AddComponent<AppUserSettingsManager>();
   scene.AddRoot(engine::GameObject::Create("NotificationsManager"))->AddComponent<NotificationsManager>();
   scene.AddRoot(engine::GameObject::Create("ActionLogEvents"))->AddComponent<ActionLogEvents>();
 

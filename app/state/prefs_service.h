@@ -75,6 +75,8 @@ class PrefsService {
 
   static const PrefString AppUserSettings;
   static const PrefString AppDefaultUserSettings;
+  // A stored user record that could not be read, kept aside instead of lost.
+  static const PrefString AppUserSettingsBackup;
   static const PrefString SelectedPictureUrl;
   static const PrefString WelcomePollingState;
   static const PrefInt CategoriesVersion;

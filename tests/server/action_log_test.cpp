@@ -99,4 +99,26 @@ TEST_F(ActionLogTest, RefusesWhatIsNotAUrlEncodedForm) {
         << "the address keeps its trailing slash";
 }
 
+TEST_F(ActionLogTest, ReportsOutliveARestartOnlyWithADatabaseFile) {
+    const auto db = (content.Outside() / "server.db").string();
+    const httplib::Headers token = {{"Token", ORVESSA_TEST_API_TOKEN}};
+    Start({"--db", db});
+    ASSERT_EQ(Report("params=kept&params1=%27%3B+DROP+TABLE+action_log%3B--", token)->status, 200);
+    ASSERT_EQ(Report("", token)->status, 200);
+    server.Stop();
+
+    Start({"--db", db});
+    const auto actions = Actions();
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[0].dump(), R"({"params":"kept","params1":"'; DROP TABLE action_log;--"})");
+    EXPECT_EQ(actions[1], nlohmann::json::object()) << "a report without fields is still a report";
+    server.Stop();
+
+    Start();
+    ASSERT_EQ(Report("params=temporary", token)->status, 200);
+    server.Stop();
+    Start();
+    EXPECT_TRUE(Actions().empty()) << "without --db nothing is left behind";
+}
+
 }  // namespace

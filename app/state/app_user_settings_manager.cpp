@@ -1,0 +1,192 @@
+#include "app/state/app_user_settings_manager.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "app/net/requester.h"
+#include "app/startup/base_urls.h"
+#include "app/state/prefs_service.h"
+#include "app/ui/panels_wrapper.h"
+#include "engine/core/error.h"
+#include "engine/core/log.h"
+#include "engine/files/files.h"
+#include "engine/net/http_client.h"
+
+namespace app {
+namespace {
+
+std::string ContentFolder() { return engine::JoinPath(engine::PersistentDataPath(), BaseUrls::appDataPath); }
+
+// Parses a legacy text into target; a text that does not parse is logged and
+// its key left in place, so it is not lost.
+template <class T>
+bool ParseLegacy(const std::string& text, T& target, const std::string& what) {
+  try {
+    target = engine::FromJsonText<T>(text);
+    return true;
+  } catch (const std::exception& e) {
+    engine::Log::Error("Cannot read " + what + " of an earlier version: " + e.what());
+    return false;
+  }
+}
+
+engine::Task<> PutProfile(AppUserSettingsManager::ServerCopy copy) {
+  auto request = engine::HttpRequest::Post(copy.url, std::move(copy.json), "application/json");
+  request->SetMethod("PUT");
+  request->SetHeader("Token", BaseUrls::apiToken);
+  request->SetHeader("Authorization", copy.authorization);
+  engine::HttpClient::Instance().Send(request);
+  co_await engine::AwaitCompletion(request->Done());
+  if (request->Outcome() != engine::HttpOutcome::Success) {
+    throw engine::Error("Request error to url " + request->Url() + ": " + request->Body());
+  }
+  if (!AppUserSettingsManager::OnServerCopyAnswered.Empty()) {
+    AppUserSettingsManager::OnServerCopyAnswered.Invoke(request->Body());
+  }
+}
+
+engine::Task<> SendServerCopies(std::shared_ptr<AppUserSettingsManager::ServerCopyQueue> queue) {
+  while (queue->waiting) {
+    auto copy = std::move(*queue->waiting);
+    queue->waiting.reset();
+    std::string failure;
+    try {
+      co_await PutProfile(std::move(copy));
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    if (!failure.empty()) engine::Log::Error("<color=red>" + failure + "</color>");
+  }
+  queue->inFlight = false;
+}
+
+}  // namespace
+
+void AppUserSettingsManager::Awake() {
+  Initiate();
+  ClaimInstance(true);
+}
+
+AppUserSettings AppUserSettingsManager::ParseOrBackup(const std::string& text) {
+  try {
+    return engine::FromJsonText<AppUserSettings>(text);
+  } catch (const std::exception& e) {
+    PrefsService::AppUserSettingsBackup.Set(text);
+    engine::Log::Error(std::string("The stored user settings cannot be read; kept aside, a new record is used: ") +
+                       e.what());
+    return AppUserSettings{};
+  }
+}
+
+void AppUserSettingsManager::Initiate() {
+  auto stored = PrefsService::AppUserSettings.Get();
+  data = stored ? ParseOrBackup(*stored) : AppUserSettings{};
+  data.progress.ConvertCountsToTotal();
+  if (Migrate()) SaveUserData(false);
+}
+
+bool AppUserSettingsManager::Migrate() {
+  bool applied = false;
+  if (auto text = PrefsService::GetSettings(); text && ParseLegacy(*text, data.settings, "the settings")) {
+    PrefsService::EraseSettings();
+    applied = true;
+  }
+  if (auto url = PrefsService::SelectedPictureUrl.Get()) {
+    data.settings.selectedPictureUrl = *url;
+    PrefsService::SelectedPictureUrl.Erase();
+    applied = true;
+  }
+  const std::string favoritesPath = engine::JoinPath(ContentFolder(), "favorites.json");
+  if (auto text = engine::TryReadFile(favoritesPath); text && ParseLegacy(*text, data.favorites, "the favourites")) {
+    engine::RemoveFile(favoritesPath);
+    applied = true;
+  }
+  if (auto text = PrefsService::GetProgress(); text && ParseLegacy(*text, data.progress, "the progress")) {
+    PrefsService::EraseProgress();
+    applied = true;
+  }
+  if (auto text = PrefsService::GetBlackList(); text && ParseLegacy(*text, data.black_list, "the excluded phrases")) {
+    PrefsService::EraseBlackList();
+    applied = true;
+  }
+  if (const auto language = PrefsService::GetLanguage()) {
+    const std::string phrasesPath = engine::JoinPath(ContentFolder(), "my_own_phrases_" + *language + ".json");
+    if (auto text = engine::TryReadFile(phrasesPath)) {
+      MyPhrasesContainer container;
+      if (ParseLegacy(*text, container, "the own phrases")) {
+        const bool present = std::any_of(data.user_phrases.begin(), data.user_phrases.end(),
+                                         [&](const MyPhrasesContainer& c) { return c.language == *language; });
+        if (!present) {
+          container.language = *language;
+          data.user_phrases.push_back(std::move(container));
+        }
+        engine::RemoveFile(phrasesPath);
+        applied = true;
+      }
+    }
+  }
+  return applied;
+}
+
+void AppUserSettingsManager::SaveUserData(bool saveToServer) {
+  std::string json = engine::ToJsonText(data);
+  PrefsService::AppUserSettings.Set(json);
+  if (!saveToServer || data.id.empty() || authorization.empty()) return;
+  const std::string base = profilesBaseUrl.empty() ? Requester::apiBaseUrl() + "/api/profiles/" : profilesBaseUrl;
+  queue_->waiting = ServerCopy{base + data.inner_user_id, std::move(json), authorization};
+  if (!queue_->inFlight) {
+    queue_->inFlight = true;
+    queue_->sender = SendServerCopies(queue_);
+  }
+}
+
+engine::Task<> AppUserSettingsManager::ServerCopiesSent() {
+  auto queue = queue_;
+  while (queue->inFlight) co_await queue->sender;
+}
+
+void AppUserSettingsManager::Login(const std::string& userSettingsFromServer) {
+  AppUserSettings fromServer;
+  try {
+    fromServer = engine::FromJsonText<AppUserSettings>(userSettingsFromServer);
+  } catch (const std::exception& e) {
+    // The signed-out record stays current rather than being replaced by nothing.
+    engine::Log::Error(std::string("The server's user settings cannot be read: ") + e.what());
+    return;
+  }
+  PrefsService::AppDefaultUserSettings.Set(engine::ToJsonText(data));
+  data = std::move(fromServer);
+  data.progress.ConvertCountsToTotal();
+  SaveUserData(false);
+  if (!OnUserAuthStatusChanged.Empty()) OnUserAuthStatusChanged.Invoke(true);
+}
+
+void AppUserSettingsManager::Logout() {
+  auto stored = PrefsService::AppDefaultUserSettings.Get();
+  data = stored && !stored->empty() ? ParseOrBackup(*stored) : AppUserSettings{};
+  data.progress.ConvertCountsToTotal();
+  SaveUserData(false);
+  if (!OnUserAuthStatusChanged.Empty()) OnUserAuthStatusChanged.Invoke(false);
+}
+
+std::optional<std::string> AppUserSettingsManager::GetGenderFromPolling() const {
+  if (data.polling_result.empty()) return std::nullopt;
+  const std::string& value = data.polling_result.front().value;
+  if (value == "answer_gender_male") return "male";
+  if (value == "answer_gender_female") return "female";
+  if (value == "answer_gender_other") return "neutral";
+  return std::nullopt;
+}
+
+std::optional<std::string> AppUserSettingsManager::GetGender() {
+  if (!Instance) return std::nullopt;
+  if (auto polled = Instance->GetGenderFromPolling(); polled && !polled->empty()) return polled;
+  if (!Instance->data.settings.gender.empty()) return Instance->data.settings.gender;
+  return std::nullopt;
+}
+
+void AppUserSettingsManager::CheckGender() {
+  if (!GetGender() && PanelsWrapper::Instance) PanelsWrapper::Instance->ShowGenderPanel();
+}
+
+}  // namespace app
