@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include "../support/closed_port.h"
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -107,26 +109,7 @@ class LoopbackServer {
   std::atomic<bool> stopping_{false};
 };
 
-// A loopback port that is bound but not listening, so connecting is refused.
-class RefusingPort {
- public:
-  RefusingPort() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~RefusingPort() { close(fd_); }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
+using testsupport::ClosedPort;
 
 class HttpClientTest : public testing::Test {
  protected:
@@ -163,7 +146,7 @@ LoopbackServer* HttpClientTest::server_ = nullptr;
 
 TEST_F(HttpClientTest, OutcomeClasses) {
   TempFolder dir;
-  RefusingPort refusing;
+  ClosedPort refusing;
   struct Case {
     std::shared_ptr<HttpRequest> request;
     HttpOutcome outcome;
