@@ -12,6 +12,8 @@ class CategoryInfoPanel : public FaderPanel {
  public:
   // Raised to open the phrase list of a category; the panel manager listens.
   static inline engine::Event<Category> OnPhrasesManagerOpen;
+  // Raised by the start button; the listening setup starts the category.
+  static inline engine::Event<Category> OnFullCategoryClick;
 
   Category currentCategory;
 
