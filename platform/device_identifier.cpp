@@ -5,6 +5,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
 #include "engine/util/guid.h"
@@ -52,6 +53,20 @@ std::string IPv4Address() {
   return address;
 }
 
-std::string AdvertisingId() { return {}; }
+std::string AdvertisingId(const std::string& folder) {
+  const std::string path = engine::JoinPath(folder, "advertising_id");
+  if (auto stored = engine::TryReadFile(path)) {
+    std::string id = *stored;
+    while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' ')) id.pop_back();
+    if (!id.empty()) return id;
+  }
+  std::string id = engine::NewGuid();
+  try {
+    engine::WriteFileAtomic(path, id + "\n");
+  } catch (const std::exception& e) {
+    throw engine::Error(std::string("The advertising id could not be kept: ") + e.what());
+  }
+  return id;
+}
 
 }  // namespace platform

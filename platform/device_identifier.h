@@ -13,7 +13,10 @@ std::string UniqueDeviceIdentifier(const std::string& folder);
 // up, else "127.0.0.1".
 std::string IPv4Address();
 
-// The advertising id of the platform; empty where there is none (here).
-std::string AdvertisingId();
+// The advertising id the simulated Android's play services keep: made at the
+// first call and kept in the given folder, so it lasts as long as the
+// installation. Throws engine::Error when it cannot be kept, as the services'
+// client fails when it cannot answer.
+std::string AdvertisingId(const std::string& folder);
 
 }  // namespace platform

@@ -279,12 +279,14 @@ void SoundsController::OnReturnForeground(int currentPhraseIndex, float timerTim
 
 void SoundsController::UpdateProgressAfterBackground(const std::string& categoryId) {
   if (platform::CurrentPlatform() != RuntimePlatform::Android) return;
+  // Without the progress manager the player keeps its list, to be counted on a later return.
+  auto* progress = ProgressManager::Instance;
+  if (!progress) return;
   auto& player = Activity();
-  auto& progress = ProgressManager::Instance();
   const int count = player.GetPlayedPhrasesCount();
-  for (int i = 0; i < count; ++i) progress.UpdateProgress(categoryId, player.GetPlayedPhrasesIndex(i));
+  for (int i = 0; i < count; ++i) progress->UpdateProgress(categoryId, player.GetPlayedPhrasesIndex(i));
   player.ClearPlayedPhrasesList();
-  progress.Save();
+  progress->Save();
 }
 
 }  // namespace app

@@ -12,6 +12,9 @@ struct PathFollowerState {
   static inline bool isGameStarted = false;
   // Index of the current phrase (and point).
   static inline int id = 0;
+  // Whole seconds the marker rests on a point between two phrases.
+  static inline int phrasesBetweenInterval = 4;
+  static void SetPhrasesBetweenInterval(int interval) { phrasesBetweenInterval = interval; }
   // The sleep timer ran out: the path follower stops autoplay (StopCategoryPlay).
   static inline engine::Event<> OnStopCategoryPlayRequest;
 };

@@ -1,6 +1,7 @@
 #include "app/net/action_log_events.h"
 
 #include "app/app_settings.h"
+#include "app/net/advertising_id_helper.h"
 #include "app/net/user_identity.h"
 #include "app/startup/base_urls.h"
 #include "app/state/app_user_settings_manager.h"
@@ -10,6 +11,7 @@
 #include "engine/net/http_client.h"
 #include "engine/util/guid.h"
 #include "platform/device_identifier.h"
+#include "platform/native_player.h"
 
 namespace app {
 
@@ -28,7 +30,7 @@ void ActionLogEvents::OnEnable() {
   if (sessionStarted_) return;
   sessionStarted_ = true;
   runSessionId = engine::NewGuid();
-  advertisingId = platform::AdvertisingId();
+  advertisingId = AdvertisingIdHelper::GetAndroidAdvertiserId();
 }
 
 void ActionLogEvents::OnDestroy() {
@@ -36,16 +38,19 @@ void ActionLogEvents::OnDestroy() {
 }
 
 std::string ActionLogEvents::GetPlatform() {
-#if defined(__ANDROID__)
-  return "1";
-#elif defined(__APPLE__)
+  switch (platform::CurrentPlatform()) {
+    case platform::RuntimePlatform::Android: return "1";
+    case platform::RuntimePlatform::IPhonePlayer: return "2";
+    case platform::RuntimePlatform::Other: break;
+  }
+#if defined(__APPLE__)
   return "3";
 #else
   return "0";
 #endif
 }
 
-// The listening settings carry no gender yet, which reads as "other".
+// "neutral" and no gender at all both read as "other".
 std::string ActionLogEvents::GetSex() {
   const auto* manager = AppUserSettingsManager::Instance;
   const std::string gender = manager ? manager->data.settings.gender : std::string();

@@ -16,27 +16,37 @@ engine::Task<std::string> Complete(std::shared_ptr<engine::HttpRequest> request)
   co_return request->Body();
 }
 
+void SetHeaders(engine::HttpRequest& request, RequestHeaders headers) {
+  for (auto& [name, value] : headers) request.SetHeader(std::move(name), std::move(value));
+}
+
 }  // namespace
 
 std::string Requester::apiProdBaseUrl = settings::ServerUrl;
 
-engine::Task<std::string> Requester::Send(std::string url, std::string json, std::string method) {
+engine::Task<std::string> Requester::Send(std::string url, std::string json, std::string method,
+                                          RequestHeaders headers) {
   auto request = engine::HttpRequest::Post(std::move(url), std::move(json), "application/json");
   request->SetMethod(std::move(method));
   request->SetHeader("Token", BaseUrls::apiToken);
+  SetHeaders(*request, std::move(headers));
   co_return co_await Complete(request);
 }
 
-engine::Task<std::string> Requester::Send(std::string url, FormData formData, std::string method) {
+engine::Task<std::string> Requester::Send(std::string url, FormData formData, std::string method,
+                                          RequestHeaders headers) {
   auto request = engine::HttpRequest::PostForm(std::move(url), formData);
   request->SetMethod(std::move(method));
   request->SetHeader("Token", BaseUrls::apiToken);
   request->SetHeader("App-Request", "1");
+  SetHeaders(*request, std::move(headers));
   co_return co_await Complete(request);
 }
 
-engine::Task<std::string> Requester::GetData(std::string url) {
-  co_return co_await Complete(engine::HttpRequest::Get(std::move(url)));
+engine::Task<std::string> Requester::GetData(std::string url, RequestHeaders headers) {
+  auto request = engine::HttpRequest::Get(std::move(url));
+  SetHeaders(*request, std::move(headers));
+  co_return co_await Complete(request);
 }
 
 engine::Task<bool> Requester::CheckHead(std::string url) {

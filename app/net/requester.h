@@ -12,6 +12,9 @@
 namespace app {
 
 using FormData = std::vector<std::pair<std::string, std::string>>;
+// Extra request headers (name, value), set after the request's own, so a
+// name given here replaces the default of the same name.
+using RequestHeaders = std::vector<std::pair<std::string, std::string>>;
 
 // The one place that sends requests whose answer the caller wants as text.
 // Every unsuccessful outcome becomes an engine::Error with the message
@@ -23,11 +26,13 @@ class Requester {
 
   // JSON body, content type application/json, the "Token" header; the method
   // ("POST", "PUT") keeps the body.
-  static engine::Task<std::string> Send(std::string url, std::string json, std::string method);
+  static engine::Task<std::string> Send(std::string url, std::string json, std::string method,
+                                        RequestHeaders headers = {});
   // URL-encoded form (empty when none), "Token" and "App-Request: 1".
-  static engine::Task<std::string> Send(std::string url, FormData formData, std::string method);
-  // GET without headers of our own.
-  static engine::Task<std::string> GetData(std::string url);
+  static engine::Task<std::string> Send(std::string url, FormData formData, std::string method,
+                                        RequestHeaders headers = {});
+  // GET without headers of our own; only the extra ones are sent.
+  static engine::Task<std::string> GetData(std::string url, RequestHeaders headers = {});
   // HEAD with a 5-second time-out: true only on success.
   static engine::Task<bool> CheckHead(std::string url);
 

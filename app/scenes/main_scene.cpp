@@ -30,11 +30,17 @@
 #include "app/ownphrases/my_phrases_category_panel.h"
 #include "app/pages/affirmations_page.h"
 #include "app/pages/articles_page.h"
+#include "app/pages/favorites_phrase.h"
 #include "app/pages/music_page.h"
 #include "app/pages/virtual_mentor_page.h"
 #include "app/reminders/notification_settings_panel.h"
 #include "app/startup/main_loadings_manager.h"
+#include "app/state/black_list_manager.h"
+#include "app/state/favorite_manager.h"
 #include "app/state/gender_panel.h"
+#include "app/state/phrase_play_count_manager.h"
+#include "app/state/progress_manager.h"
+#include "app/state/settings_properties_service.h"
 #include "app/ui/app_menu.h"
 #include "app/ui/canvas_resolution.h"
 #include "app/ui/fader.h"
@@ -49,6 +55,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/world/glow_settings.h"
+#include "engine/world/particle_system.h"
 
 namespace app {
 namespace {
@@ -106,6 +114,31 @@ void AddBackground(engine::GameObject* canvas) {
   }
 }
 
+// The chosen background picture over the sky, hidden while the sky itself is the background.
+Fader* AddLandscape(engine::GameObject* canvas) {
+  auto* landscape = AddShape(canvas, "Landscape", engine::RectTransform::Stretch(), {1, 1, 1, 1})->gameObject();
+  landscape->AddComponent<engine::CanvasGroup>();
+  auto* fader = landscape->AddComponent<Fader>();
+  fader->handleEscapeClick = false;
+  landscape->SetActive(false);
+  return fader;
+}
+
+// Light streaming out of the centre as if through a tunnel; hidden until a listening shows it.
+engine::ParticleSystem* AddEnergyTunnel(engine::Scene& scene) {
+  auto* tunnel = scene.AddRoot(engine::GameObject::Create("EnergyTunnel"));
+  auto* particles = tunnel->AddComponent<engine::ParticleSystem>();
+  particles->startColor = engine::Color{theme::Glow.r, theme::Glow.g, theme::Glow.b, 0.55f};
+  particles->startSize = 0.07f;
+  particles->startLifetime = 2.4f;
+  particles->startSpeed = 2.6f;
+  particles->emissionRate = 45;
+  particles->maxParticles = 300;
+  particles->shapeRadius = 0.25f;
+  tunnel->SetActive(false);
+  return particles;
+}
+
 void AssignTemplates(PanelsWrapper& panels) {
   panels.GamePlayPanelTemplate = GamePlayPanel::Template();
   panels.PlayPhrasesPanelTemplate = PlayPhrasesPanel::Template();
@@ -151,12 +184,23 @@ void BuildMainScene(engine::Scene& scene) {
   scene.AddRoot(engine::GameObject::Create("TimerManager"))->AddComponent<TimerManager>();
   scene.AddRoot(engine::GameObject::Create("VoiceDownloadManager"))->AddComponent<VoiceDownloadManager>();
   scene.AddRoot(engine::GameObject::Create("MusicManager"))->AddComponent<MusicManager>();
+  // Favourite points glow warm gold; excluded ones fade to a dim grey-violet.
+  auto* favorites = scene.AddRoot(engine::GameObject::Create("FavoriteManager"))->AddComponent<FavoriteManager>();
+  favorites->FavoritePointColor = theme::Accent;
+  favorites->FavoritePointImpulseColor = engine::Color::Rgb(255, 214, 140, 200);
+  favorites->PhraseTemplate = FavoritesPhrase::Template();
+  auto* blackList = scene.AddRoot(engine::GameObject::Create("BlackListManager"))->AddComponent<BlackListManager>();
+  blackList->BlackPointColor = engine::Color::Rgb(104, 96, 132, 150);
+  blackList->BlackPointImpulseColor = engine::Color::Rgb(104, 96, 132, 60);
+  scene.AddRoot(engine::GameObject::Create("ProgressManager"))->AddComponent<ProgressManager>();
+  scene.AddRoot(engine::GameObject::Create("PhrasePlayCountManager"))->AddComponent<PhrasePlayCountManager>();
 
   auto canvas = engine::GameObject::Create("Canvas");
   canvas->rect = engine::RectTransform::Stretch();
   auto* scaler = canvas->AddComponent<engine::Canvas>();
   canvas->AddComponent<CanvasResolution>()->splashCanvas = scaler;
   AddBackground(canvas.get());
+  auto* landscape = AddLandscape(canvas.get());
 
   auto* safe = AddStretched(canvas.get(), "SafeArea");
   safe->AddComponent<SaveArea>();
@@ -184,6 +228,15 @@ void BuildMainScene(engine::Scene& scene) {
   AssignTemplates(*panels);
 
   scene.AddRoot(std::move(canvas));
+
+  // The listening screen shows the glow with the tunnel; the service switches it per the settings.
+  auto* glow = scene.AddRoot(engine::GameObject::Create("GlowEffect"));
+  glow->AddComponent<engine::GlowSettings>();
+  glow->SetActive(false);
+  auto* settings =
+      scene.AddRoot(engine::GameObject::Create("SettingsPropertiesService"))->AddComponent<SettingsPropertiesService>();
+  settings->BackgroundPanel = landscape;
+  settings->EnergyTunnelParticles = AddEnergyTunnel(scene);
 }
 
 }  // namespace app

@@ -8,19 +8,47 @@
 namespace app {
 namespace {
 
-template <class Entry>
-void RecalculateTotals(Entry& entry, std::vector<std::int32_t>& heard) {
+// The number of distinct indices replaces total; an empty list keeps it.
+void Condense(std::vector<std::int32_t>& heard, std::int32_t& total) {
   if (heard.empty()) return;
-  entry.total = static_cast<std::int32_t>(std::set<std::int32_t>(heard.begin(), heard.end()).size());
+  total = static_cast<std::int32_t>(std::set<std::int32_t>(heard.begin(), heard.end()).size());
   heard.clear();
 }
 
 }  // namespace
 
+void DailyProgress::RecalculateTotals() { Condense(phrases, total); }
+
+void ProgressCategory::RecalculateTotals() { Condense(totalProgress, total); }
+
+DailyProgress& ProgressCategory::GetDailyProgressByDate(const std::string& date) {
+  auto day = std::find_if(dailyProgresses.begin(), dailyProgresses.end(),
+                          [&](const DailyProgress& d) { return d.date == date; });
+  if (day != dailyProgresses.end()) return *day;
+  dailyProgresses.push_back(DailyProgress{date, {}, 0});
+  return dailyProgresses.back();
+}
+
+void ProgressCategory::AddNewPhraseIndex(std::int32_t indexPhrase, const std::string& date) {
+  GetDailyProgressByDate(date).phrases.push_back(indexPhrase);
+  totalProgress.push_back(indexPhrase);
+}
+
+bool ProgressCollection::IsContains(const std::string& categoryId) const {
+  return IndexOfProgressCategory(categoryId) >= 0;
+}
+
+int ProgressCollection::IndexOfProgressCategory(const std::string& categoryId) const {
+  for (std::size_t i = 0; i < categories.size(); ++i) {
+    if (categories[i].id == categoryId) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 void ProgressCollection::ConvertCountsToTotal() {
   for (auto& category : categories) {
-    RecalculateTotals(category, category.totalProgress);
-    for (auto& day : category.dailyProgresses) RecalculateTotals(day, day.phrases);
+    category.RecalculateTotals();
+    for (auto& day : category.dailyProgresses) day.RecalculateTotals();
   }
 }
 

@@ -39,6 +39,10 @@ struct DailyProgress {
   std::vector<std::int32_t> phrases;
   std::int32_t total = 0;
   JSON_FIELDS(date, phrases, total)
+
+  // A non-empty list of heard indices becomes its number of distinct indices
+  // (replacing the earlier total) and is emptied; an empty list changes nothing.
+  void RecalculateTotals();
 };
 
 struct ProgressCategory {
@@ -47,12 +51,23 @@ struct ProgressCategory {
   std::vector<std::int32_t> totalProgress;
   std::int32_t total = 0;
   JSON_FIELDS(id, dailyProgresses, totalProgress, total)
+
+  // Records one heard phrase in the category and in the day (created when missing).
+  void AddNewPhraseIndex(std::int32_t indexPhrase, const std::string& date);
+  // The entry of the day ("dd-MM-yy"), appended with total 0 when missing. The
+  // reference holds until the next entry is added.
+  DailyProgress& GetDailyProgressByDate(const std::string& date);
+  // As DailyProgress::RecalculateTotals, for the category's own list.
+  void RecalculateTotals();
 };
 
 struct ProgressCollection {
   std::vector<ProgressCategory> categories;
-  // Replaces each non-empty list of heard indices by its number of distinct
-  // indices, so the stored record holds totals only.
+  bool IsContains(const std::string& categoryId) const;
+  // First index whose id equals, or -1.
+  int IndexOfProgressCategory(const std::string& categoryId) const;
+  // Condenses every category and then each of its days, so the stored record
+  // holds totals and empty lists.
   void ConvertCountsToTotal();
   JSON_FIELDS(categories)
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/net/api_requests.h"
+#include "app/net/id_token_holder.h"
 #include "app/net/requester.h"
 #include "app/startup/base_urls.h"
 #include "app/state/prefs_service.h"
@@ -10,7 +12,6 @@
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
-#include "engine/net/http_client.h"
 
 namespace app {
 namespace {
@@ -31,17 +32,14 @@ bool ParseLegacy(const std::string& text, T& target, const std::string& what) {
 }
 
 engine::Task<> PutProfile(AppUserSettingsManager::ServerCopy copy) {
-  auto request = engine::HttpRequest::Post(copy.url, std::move(copy.json), "application/json");
-  request->SetMethod("PUT");
-  request->SetHeader("Token", BaseUrls::apiToken);
-  request->SetHeader("Authorization", copy.authorization);
-  engine::HttpClient::Instance().Send(request);
-  co_await engine::AwaitCompletion(request->Done());
-  if (request->Outcome() != engine::HttpOutcome::Success) {
-    throw engine::Error("Request error to url " + request->Url() + ": " + request->Body());
-  }
+  std::string authorization = co_await IdTokenHolder::Authorization();
+  if (authorization.empty()) throw engine::Error("No ID token for the profile request to " + copy.url);
+  RequestHeaders headers;
+  headers.emplace_back("Authorization", std::move(authorization));
+  const std::string answer =
+      co_await Requester::Send(std::move(copy.url), std::move(copy.json), "PUT", std::move(headers));
   if (!AppUserSettingsManager::OnServerCopyAnswered.Empty()) {
-    AppUserSettingsManager::OnServerCopyAnswered.Invoke(request->Body());
+    AppUserSettingsManager::OnServerCopyAnswered.Invoke(answer);
   }
 }
 
@@ -131,9 +129,9 @@ bool AppUserSettingsManager::Migrate() {
 void AppUserSettingsManager::SaveUserData(bool saveToServer) {
   std::string json = engine::ToJsonText(data);
   PrefsService::AppUserSettings.Set(json);
-  if (!saveToServer || data.id.empty() || authorization.empty()) return;
-  const std::string base = profilesBaseUrl.empty() ? Requester::apiBaseUrl() + "/api/profiles/" : profilesBaseUrl;
-  queue_->waiting = ServerCopy{base + data.inner_user_id, std::move(json), authorization};
+  if (!saveToServer || data.id.empty() || !IdTokenHolder::HasToken()) return;
+  const std::string base = profilesBaseUrl.empty() ? ApiRequests::profilesUrl() : profilesBaseUrl;
+  queue_->waiting = ServerCopy{base + ApiRequests::PathSegment(data.inner_user_id), std::move(json)};
   if (!queue_->inFlight) {
     queue_->inFlight = true;
     queue_->sender = SendServerCopies(queue_);
@@ -145,20 +143,21 @@ engine::Task<> AppUserSettingsManager::ServerCopiesSent() {
   while (queue->inFlight) co_await queue->sender;
 }
 
-void AppUserSettingsManager::Login(const std::string& userSettingsFromServer) {
+bool AppUserSettingsManager::Login(const std::string& userSettingsFromServer) {
   AppUserSettings fromServer;
   try {
     fromServer = engine::FromJsonText<AppUserSettings>(userSettingsFromServer);
   } catch (const std::exception& e) {
     // The signed-out record stays current rather than being replaced by nothing.
     engine::Log::Error(std::string("The server's user settings cannot be read: ") + e.what());
-    return;
+    return false;
   }
   PrefsService::AppDefaultUserSettings.Set(engine::ToJsonText(data));
   data = std::move(fromServer);
   data.progress.ConvertCountsToTotal();
   SaveUserData(false);
   if (!OnUserAuthStatusChanged.Empty()) OnUserAuthStatusChanged.Invoke(true);
+  return true;
 }
 
 void AppUserSettingsManager::Logout() {

@@ -27,16 +27,14 @@ class AppUserSettingsManager : public engine::Component, public engine::SingleIn
   // The server's answer to each copy sent, in order; nothing else reads it.
   static inline engine::Event<std::string> OnServerCopyAnswered;
 
-  // Sign-in seam until sign-in exists: the "Authorization" header value of
-  // the signed-in user; empty while nobody is signed in.
-  static inline std::string authorization;
   // The profiles address the user's id is appended to; empty means the
   // application server's "/api/profiles/".
   static inline std::string profilesBaseUrl;
 
   void Initiate();
   void SaveUserData(bool saveToServer);
-  void Login(const std::string& userSettingsFromServer);
+  // False, with the record unchanged, when the server's text cannot be read.
+  bool Login(const std::string& userSettingsFromServer);
   void Logout();
 
   static std::optional<std::string> GetGender();
@@ -46,10 +44,11 @@ class AppUserSettingsManager : public engine::Component, public engine::SingleIn
   // Ends when no copy is in flight or waiting.
   engine::Task<> ServerCopiesSent();
 
+  // The "Authorization" value is taken when the copy goes out, so a token
+  // renewed meanwhile is the one sent.
   struct ServerCopy {
     std::string url;
     std::string json;
-    std::string authorization;
   };
   // Copies go out one at a time; a newer save replaces the waiting copy, so
   // a slow older copy never lands after a newer one.

@@ -27,6 +27,7 @@ engine::KeyValueStore& Store() { return engine::KeyValueStore::Instance(); }
 const PrefString PrefsService::AppUserSettings("AppUserSettings");
 const PrefString PrefsService::AppDefaultUserSettings("AppDefaultUserSettings");
 const PrefString PrefsService::AppUserSettingsBackup("AppUserSettingsBackup");
+const PrefString PrefsService::PhrasePlayCountsBackup("v7_phrasePlayCountBackup");
 const PrefString PrefsService::SelectedPictureUrl("v7_selectedPictureUrl");
 const PrefString PrefsService::WelcomePollingState("welcomePollingState");
 const PrefInt PrefsService::CategoriesVersion("v7_versionV1", 0);

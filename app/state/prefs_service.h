@@ -77,6 +77,8 @@ class PrefsService {
   static const PrefString AppDefaultUserSettings;
   // A stored user record that could not be read, kept aside instead of lost.
   static const PrefString AppUserSettingsBackup;
+  // Stored play counts that could not be read, kept aside instead of overwritten.
+  static const PrefString PhrasePlayCountsBackup;
   static const PrefString SelectedPictureUrl;
   static const PrefString WelcomePollingState;
   static const PrefInt CategoriesVersion;

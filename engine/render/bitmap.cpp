@@ -18,11 +18,13 @@ Bitmap Bitmap::Flattened() const {
   return out;
 }
 
-Bitmap Bitmap::Decode(const std::string& path) {
-  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(IMG_Load(path.c_str()), SDL_FreeSurface);
+namespace {
+
+Bitmap FromSurface(SDL_Surface* loaded, const std::string& path) {
   if (!loaded) throw Error("cannot decode picture " + path + ": " + IMG_GetError());
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> owned(loaded, SDL_FreeSurface);
   std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> argb(
-      SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0), SDL_FreeSurface);
+      SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0), SDL_FreeSurface);
   if (!argb) throw Error("cannot convert picture " + path + ": " + SDL_GetError());
   Bitmap out(argb->w, argb->h);
   SDL_LockSurface(argb.get());
@@ -39,6 +41,16 @@ Bitmap Bitmap::Decode(const std::string& path) {
   }
   SDL_UnlockSurface(argb.get());
   return out;
+}
+
+}  // namespace
+
+Bitmap Bitmap::Decode(const std::string& path) { return FromSurface(IMG_Load(path.c_str()), path); }
+
+Bitmap Bitmap::DecodeBytes(std::string_view bytes, const std::string& name) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) throw Error("cannot read picture " + name + ": " + SDL_GetError());
+  return FromSurface(IMG_Load_RW(rw, 1), name);
 }
 
 void Bitmap::WritePng(const std::string& path) const {

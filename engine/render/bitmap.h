@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -27,6 +28,8 @@ struct Bitmap {
   Bitmap Flattened() const;
   // A picture file (PNG, JPEG, …) through SDL2_image; throws engine::Error.
   static Bitmap Decode(const std::string& path);
+  // The same from a picture file's bytes already in memory; name is for the error.
+  static Bitmap DecodeBytes(std::string_view bytes, const std::string& name);
   // Writes a PNG to a temporary name beside the path and renames it into
   // place; throws engine::Error.
   void WritePng(const std::string& path) const;

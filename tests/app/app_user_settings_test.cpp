@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/net/action_log_events.h"
+#include "app/net/id_token_holder.h"
 #include "app/net/user_identity.h"
 #include "app/startup/base_urls.h"
 #include "app/state/app_user_settings_manager.h"
@@ -23,7 +24,7 @@ using app::PrefsService;
 class AppUserSettingsTest : public apptest::SceneTestFixture {
  protected:
   void TearDown() override {
-    AppUserSettingsManager::authorization.clear();
+    app::IdTokenHolder::Forget();
     AppUserSettingsManager::profilesBaseUrl.clear();
     apptest::SceneTestFixture::TearDown();
   }
@@ -150,7 +151,7 @@ class AppUserSettingsServerTest : public AppUserSettingsTest {
   AppUserSettingsManager& SignedIn() {
     auto& manager = Start();
     AppUserSettingsManager::profilesBaseUrl = server_->AppUrl() + "/__echo?user=";
-    AppUserSettingsManager::authorization = "Bearer test-token";
+    app::IdTokenHolder::Keep("test-token");
     subscription_ = AppUserSettingsManager::OnServerCopyAnswered.Subscribe(
         [this](std::string answer) { answers.push_back(engine::Json::parse(answer)); });
     return manager;

@@ -15,6 +15,7 @@
 #include "../support/wav_file.h"
 #include "app/audio/timer_manager.h"
 #include "app/listening/path_follower_state.h"
+#include "app/state/app_user_settings_manager.h"
 #include "app/state/prefs_service.h"
 #include "app/state/progress_manager.h"
 #include "engine/audio/audio_system.h"
@@ -54,8 +55,6 @@ class SoundsControllerTest : public SceneTestFixture {
     app::TimerManager::ResetForTests();
     app::PathFollowerState::isGameStarted = false;
     app::PathFollowerState::id = 0;
-    Progress().updates.clear();
-    Progress().saves = 0;
   }
   void TearDown() override {
     platform::SetCurrentPlatform(RuntimePlatform::Other);
@@ -65,10 +64,16 @@ class SoundsControllerTest : public SceneTestFixture {
     Player().Reset();
   }
 
-  // The controller and the timer in a scene of their own, on the given platform.
-  app::SoundsController& Start(RuntimePlatform platform) {
+  // The controller and the timer in a scene of their own, on the given platform,
+  // with the user record and the progress manager unless left out.
+  app::SoundsController& Start(RuntimePlatform platform, bool withProgress = true) {
     platform::SetCurrentPlatform(platform);
-    Load([](engine::Scene& scene) {
+    Load([withProgress](engine::Scene& scene) {
+      if (withProgress) {
+        scene.AddRoot(engine::GameObject::Create("AppUserSettingsManager"))
+            ->AddComponent<app::AppUserSettingsManager>();
+        scene.AddRoot(engine::GameObject::Create("ProgressManager"))->AddComponent<app::ProgressManager>();
+      }
       scene.AddRoot(engine::GameObject::Create("SoundsController"))->AddComponent<app::SoundsController>();
       scene.AddRoot(engine::GameObject::Create("TimerManager"))->AddComponent<app::TimerManager>();
     });
@@ -94,7 +99,8 @@ class SoundsControllerTest : public SceneTestFixture {
   }
 
   static platform::SimulatedNativePlayer& Player() { return platform::SimulatedNativePlayer::Shared(); }
-  static app::ProgressManager& Progress() { return app::ProgressManager::Default(); }
+  static const app::ProgressCollection& Recorded() { return app::AppUserSettingsManager::Instance->data.progress; }
+  static bool UserRecordSaved() { return app::PrefsService::AppUserSettings.IsAvailable(); }
 
   // What leaving the foreground and coming back looks like on each phone.
   static void Leave(RuntimePlatform platform) {
@@ -217,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Phones, DepartureTest,
 // A listening on screen with three two-second phrases, the third excluded.
 class BackgroundListeningTest : public SoundsControllerTest {
  protected:
-  app::SoundsController& StartListening(RuntimePlatform platform) {
-    auto& sounds = Start(platform);
+  app::SoundsController& StartListening(RuntimePlatform platform, bool withProgress = true) {
+    auto& sounds = Start(platform, withProgress);
     sounds.SetCategory({Phrase("0.wav", 2), Phrase("1.wav", 2), Phrase("2.wav", 2)}, "Calm", "en_calm", {2}, {1});
     sounds.SetBackgroundAvailability(true);
     sounds.SetCurrentPhraseIndex(-1);
@@ -260,8 +266,8 @@ TEST_F(BackgroundListeningTest, AReturnWithinTwoSecondsChangesNothing) {
   Return(RuntimePlatform::Android);
   EXPECT_TRUE(wakeUps.empty());
   EXPECT_EQ(categoryWakeUps, 0);
-  EXPECT_TRUE(Progress().updates.empty());
-  EXPECT_EQ(Progress().saves, 0);
+  EXPECT_TRUE(Recorded().categories.empty());
+  EXPECT_FALSE(UserRecordSaved());
   EXPECT_EQ(app::PathFollowerState::id, 7);
   EXPECT_EQ(Player().GetPlayedPhrasesCount(), 1) << "the player's list is left alone";
 }
@@ -273,9 +279,18 @@ TEST_F(BackgroundListeningTest, AndroidCountsThePhrasesPlayedInTheBackground) {
   ASSERT_EQ(Player().GetPlayedPhrasesCount(), 2);
   Return(RuntimePlatform::Android);
   EXPECT_EQ(wakeUps, std::vector<int>{1});
-  const std::vector<std::pair<std::string, int>> counted{{"en_calm", 0}, {"en_calm", 1}};
-  EXPECT_EQ(Progress().updates, counted);
-  EXPECT_EQ(Progress().saves, 1);
+  // Both phrases counted under the day of the return, condensed and saved with the user record.
+  ASSERT_EQ(Recorded().categories.size(), 1u);
+  const auto& category = Recorded().categories[0];
+  EXPECT_EQ(category.id, "en_calm");
+  EXPECT_EQ(category.total, 2);
+  EXPECT_TRUE(category.totalProgress.empty());
+  ASSERT_EQ(category.dailyProgresses.size(), 1u);
+  EXPECT_EQ(category.dailyProgresses[0].date, "22-12-26");
+  EXPECT_EQ(category.dailyProgresses[0].total, 2);
+  ASSERT_TRUE(UserRecordSaved());
+  const auto stored = engine::FromJsonText<app::AppUserSettings>(*app::PrefsService::AppUserSettings.Get());
+  EXPECT_EQ(stored.progress.categories[0].total, 2);
   EXPECT_EQ(Player().GetPlayedPhrasesCount(), 0) << "the list is cleared";
   EXPECT_EQ(app::PathFollowerState::id, 1);
   EXPECT_NEAR(app::TimerManager::timeSpent, 103, 0.1) << "the time the player spent";
@@ -288,8 +303,8 @@ TEST_F(BackgroundListeningTest, IosDoesNotCountBackgroundPhrases) {
   Seconds(3);
   Return(RuntimePlatform::IPhonePlayer);
   EXPECT_EQ(wakeUps, std::vector<int>{1});
-  EXPECT_TRUE(Progress().updates.empty());
-  EXPECT_EQ(Progress().saves, 0);
+  EXPECT_TRUE(Recorded().categories.empty());
+  EXPECT_FALSE(UserRecordSaved());
   EXPECT_EQ(app::PathFollowerState::id, 1);
   EXPECT_EQ(categoryWakeUps, 1);
 }
@@ -302,8 +317,18 @@ TEST_F(BackgroundListeningTest, WithoutAListeningOnScreenOnlyTheWakeUpIsRaised) 
   Return(RuntimePlatform::Android);
   EXPECT_EQ(wakeUps, std::vector<int>{1});
   EXPECT_EQ(categoryWakeUps, 0);
-  EXPECT_TRUE(Progress().updates.empty());
+  EXPECT_TRUE(Recorded().categories.empty());
   EXPECT_EQ(app::PathFollowerState::id, 7);
+}
+
+TEST_F(BackgroundListeningTest, WithoutAProgressManagerThePlayerKeepsItsList) {
+  StartListening(RuntimePlatform::Android, false);
+  Leave(RuntimePlatform::Android);
+  Seconds(3);
+  ASSERT_EQ(Player().GetPlayedPhrasesCount(), 2);
+  Return(RuntimePlatform::Android);
+  EXPECT_EQ(categoryWakeUps, 1);
+  EXPECT_EQ(Player().GetPlayedPhrasesCount(), 2) << "nothing counted, nothing dropped";
 }
 
 TEST_F(BackgroundListeningTest, AFocusGainBeforeAnyDepartureWakesUp) {
