@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_settings.h"
+#include "app/listening/listening_screen.h"
 #include "app/reminders/notifications_manager.h"
 #include "app/scenes/scenes.h"
 #include "app/startup/base_urls.h"
@@ -36,6 +37,7 @@ namespace app {
 namespace {
 
 void RegisterCalls(engine::AutomationDriver& driver) {
+  ListeningScreen::AddDriverHooks(driver);
   driver.RegisterCall("selectLanguage", [](const engine::Json& command) -> engine::Json {
     auto* panel = engine::SceneManager::Find("//LanguagesSelectorPanel");
     auto* selector = panel ? panel->GetComponent<LanguagesSelectorPanel>() : nullptr;

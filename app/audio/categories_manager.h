@@ -2,14 +2,41 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/startup/content_records.h"
+#include "engine/core/component.h"
+#include "engine/core/object_template.h"
+#include "engine/core/static_event.h"
 
 namespace app {
 
-// Where a category's voice pack lives and whether it must be fetched.
-class CategoriesManager {
+class CategoryBlock;
+class ScrollViewController;
+
+// The catalogue of categories, one tile each with the pinned ones first, and
+// where a category's voice pack lives and whether it must be fetched.
+class CategoriesManager : public engine::Component {
  public:
+  static constexpr float TileSpacing = 12;
+
+  static inline CategoriesManager* Instance = nullptr;
+  // Asks every tile to refresh its pinned mark.
+  static inline engine::Event<> OnShouldAllCategoriesUpdate;
+
+  engine::GameObject* CategoriesContainer = nullptr;
+  engine::ObjectTemplate CategoryTemplate;
+  ScrollViewController* CategoriesScrollView = nullptr;
+  engine::GameObject* Loading = nullptr;
+
+  // Replaces every tile by one per registry category, pinned ones first.
+  void BuildCategoriesList();
+  // The registry order with the pinned ids moved ahead, each group keeping that order.
+  static std::vector<Category> OrderedCategories(const std::vector<Category>& categories,
+                                                 const std::vector<std::string>& pinned);
+  // The height the shown tiles take, stacked top-down.
+  float ListHeight() const { return listHeight_; }
+
   // The voice the category plays in: the user's choice, else its default.
   static std::string CurrentVoice(const Category& category);
   // <voices base>/<voice>.zip
@@ -25,6 +52,20 @@ class CategoriesManager {
   // A single path piece taken from content: not empty, ".", ".." nor holding a
   // separator. Logs a refusal naming what the piece was for.
   static bool IsSafeFileName(std::string_view name, std::string_view what);
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  // Stacks the shown tiles, so a search closes the gaps of the hidden ones.
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  CategoryBlock* AddCategory(const Category& category);
+  void LayOutTiles();
+
+  bool built_ = false;
+  float listHeight_ = 0;
 };
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/listening/leave_game.h"
 
+#include "app/listening/following.h"
+#include "app/listening/receiver.h"
 #include "app/ui/panels_wrapper.h"
 #include "engine/core/awaitables.h"
 #include "engine/core/engine.h"
@@ -22,7 +24,10 @@ void LeaveGame::OnBackKey() {
     return;
   }
   // Inside a listening the press leaves the listening, never counts towards quitting.
-  if (isSceneGame) return;
+  if (isSceneGame) {
+    LeaveListening();
+    return;
+  }
 
   ++escapingCount;
   if (auto* panels = PanelsWrapper::Instance) panels->ShowCloseAppPanel();
@@ -31,6 +36,11 @@ void LeaveGame::OnBackKey() {
     ClearEscapingCount();
     engine::Engine::Instance().Quit();
   }
+}
+
+void LeaveGame::LeaveListening() {
+  if (auto* following = Following::Instance) following->BackFromGame();
+  if (auto* receiver = Receiver::Instance) receiver->StartClearPhrases();
 }
 
 void LeaveGame::ClearEscapingCount() {

@@ -4,9 +4,9 @@
 
 namespace app {
 
-// The back key once no fading panel took it: outside a listening, a first
-// press shows the close-application panel and a second one within two
-// seconds quits.
+// The back key once no fading panel took it: inside a listening it leaves the
+// listening; outside, a first press shows the close-application panel and a
+// second one within two seconds quits.
 class LeaveGame : public engine::Component {
  public:
   static constexpr double EscapingResetSeconds = 2.0;
@@ -27,6 +27,7 @@ class LeaveGame : public engine::Component {
 
  private:
   void OnBackKey();
+  void LeaveListening();
   engine::Routine ClearEscapingCountLater();
 };
 

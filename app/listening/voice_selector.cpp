@@ -1,13 +1,100 @@
 #include "app/listening/voice_selector.h"
 
+#include "app/listening/voice_block.h"
+#include "app/net/action_log_events.h"
 #include "app/ui/panel_frame.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/scroll_rect.h"
 
 namespace app {
+namespace {
+
+constexpr float CardSpacing = 10;
+
+}  // namespace
+
+void VoiceSelector::BuildCategoryVoicesList(const Category& category) {
+  ClearVoicePanel();
+  BuildVoicesList(category.voices);
+}
+
+void VoiceSelector::BuildVoicesList(const std::vector<Voice>& voices) {
+  for (const auto& voice : voices) InstantiateVoice(voice);
+}
+
+void VoiceSelector::AddMyOwnVoiceButton() {
+  Voice own;
+  own.id = MyOwnVoiceId;
+  own.imageType = MyOwnVoiceId;
+  own.name = PanelFrame::Tr("my_own_voice", "My voice");
+  InstantiateVoice(own);
+}
+
+VoiceBlock* VoiceSelector::InstantiateVoice(const Voice& voice) {
+  if (!Parent || !VoiceTemplate) return nullptr;
+  auto* card = VoiceTemplate.Instantiate<VoiceBlock>(Parent);
+  if (!card) return nullptr;
+  card->InitVoiceObject(voice);
+  if (auto* button = card->Button) {
+    // One choice per card: the first click takes the listener away.
+    button->AddListener([this, button, voice] {
+      button->RemoveAllListeners();
+      HandleVoiceClick(voice);
+    });
+  }
+  LayOutCards();
+  return card;
+}
+
+void VoiceSelector::HandleVoiceClick(const Voice& voice) {
+  if (OnVoiceSelected) OnVoiceSelected(voice);
+  if (auto* log = ActionLogEvents::instance) log->SendAction(ActionType::Select_voice, voice.name);
+}
+
+void VoiceSelector::ClearVoicePanel() {
+  if (!Parent) return;
+  for (const auto& child : Parent->Children()) engine::GameObject::Destroy(child.get());
+}
+
+std::vector<VoiceBlock*> VoiceSelector::Cards() const {
+  std::vector<VoiceBlock*> cards;
+  if (!Parent) return cards;
+  for (const auto& child : Parent->Children()) {
+    if (child->IsDestroyed()) continue;
+    if (auto* card = child->GetComponent<VoiceBlock>()) cards.push_back(card);
+  }
+  return cards;
+}
+
+void VoiceSelector::LayOutCards() {
+  float top = 0;
+  for (auto* card : Cards()) {
+    auto& rect = card->gameObject()->rect;
+    if (!rect) continue;
+    *rect = engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top - VoiceBlock::Height}, {0, -top}};
+    top += VoiceBlock::Height + CardSpacing;
+  }
+  if (Parent && Parent->rect) Parent->rect->SetSize({0, top});
+}
 
 engine::ObjectTemplate VoiceSelector::Template() {
   return engine::ObjectTemplate([] {
-    return PanelFrame::Build<VoiceSelector>("VoiceSelector", PanelFrame::Kind::Dialog,
-                                            PanelFrame::Tr("choose_voice", "Choose a voice"));
+    auto root = PanelFrame::Build<VoiceSelector>("VoiceSelector", PanelFrame::Kind::Dialog,
+                                                 PanelFrame::Tr("choose_voice", "Choose a voice"));
+    auto* selector = root->GetComponent<VoiceSelector>();
+    selector->VoiceTemplate = VoiceBlock::Template();
+    auto* view = PanelFrame::Content(*root)->AddChild("Voices");
+    view->rect = engine::RectTransform::Stretch();
+    view->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0};
+    view->AddComponent<engine::RectMask>();
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    scroll->horizontal = false;
+    auto* parent = view->AddChild("Parent");
+    parent->rect = engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}};
+    scroll->content = parent;
+    selector->Parent = parent;
+    return root;
   });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "app/startup/content_records.h"
@@ -8,17 +9,33 @@
 
 namespace app {
 
-// The choice of a category's voice.
+class VoiceBlock;
+
+// The choice of a voice: one card per voice offered.
 class VoiceSelector : public FaderPanel {
  public:
-  // The voices offered, in order, the own voice first when it was added.
-  std::vector<Voice> voices;
-  bool withMyOwnVoice = false;
+  // The id and face of the user's own recorded voice.
+  static constexpr const char* MyOwnVoiceId = "myOwn";
 
-  void AddMyOwnVoiceButton() { withMyOwnVoice = true; }
-  void BuildVoicesList(const std::vector<Voice>& list) { voices.insert(voices.end(), list.begin(), list.end()); }
+  engine::GameObject* Parent = nullptr;
+  engine::ObjectTemplate VoiceTemplate;
+  std::function<void(const Voice&)> OnVoiceSelected;
+
+  // Replaces the cards by one per voice of the category, in its order.
+  void BuildCategoryVoicesList(const Category& category);
+  // Adds one card per voice, after the cards already there.
+  void BuildVoicesList(const std::vector<Voice>& voices);
+  void AddMyOwnVoiceButton();
+  VoiceBlock* InstantiateVoice(const Voice& voice);
+  void ClearVoicePanel();
+  // The cards now listed, in order.
+  std::vector<VoiceBlock*> Cards() const;
 
   static engine::ObjectTemplate Template();
+
+ private:
+  void HandleVoiceClick(const Voice& voice);
+  void LayOutCards();
 };
 
 }  // namespace app

@@ -1,19 +1,215 @@
 #include "app/pages/affirmations_page.h"
 
+#include <string>
+
+#include "app/audio/categories_manager.h"
+#include "app/pages/category_block.h"
+#include "app/pages/category_search.h"
+#include "app/pages/favorites_page.h"
+#include "app/pages/main_image.h"
+#include "app/pages/main_page_category.h"
+#include "app/pages/scroll_view_controller.h"
+#include "app/startup/data_service.h"
+#include "app/state/app_user_settings_manager.h"
+#include "app/state/prefs_service.h"
 #include "app/ui/app_menu.h"
+#include "app/ui/paged_scroll_navigation_button.h"
+#include "app/ui/paged_scroll_view.h"
 #include "app/ui/panel_frame.h"
+#include "app/ui/scroll_view_ex.h"
+#include "app/ui/theme.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
 
 namespace app {
+namespace {
 
-engine::ObjectTemplate AffirmationsPage::Template() {
-  return engine::ObjectTemplate([] {
-    return PanelFrame::Build<AffirmationsPage>("AffirmationsPage", PanelFrame::Kind::Page,
-                                               PanelFrame::Tr("affirmations", "Affirmations"));
-  });
+constexpr float TabsHeight = 44;
+constexpr float TabWidth = 132;
+constexpr float CardsGap = 12;
+
+engine::RectTransform Row(float top, float height) {
+  return {{0, 1}, {1, 1}, {0.5f, 1}, {0, -top - height}, {0, -top}};
+}
+
+engine::GameObject* Transparent(engine::GameObject* parent, const std::string& name, engine::RectTransform rect) {
+  auto* object = parent->AddChild(name);
+  object->rect = rect;
+  object->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0};
+  return object;
+}
+
+// Tabs: pager / strip view / visible area / strip / tabs, as the tabs expect.
+void AddTabs(engine::GameObject* pagerObject, const char* const (&labels)[3][2]) {
+  auto* stripView = pagerObject->AddChild("Tabs");
+  stripView->rect = Row(0, TabsHeight);
+  auto* visible = stripView->AddChild("Visible");
+  visible->rect = engine::RectTransform::Stretch();
+  visible->AddComponent<engine::RectMask>();
+  auto* strip = visible->AddChild("Strip");
+  strip->rect = engine::RectTransform{{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {3 * TabWidth, 0}};
+  for (int i = 0; i < 3; ++i) {
+    const float left = static_cast<float>(i) * TabWidth;
+    auto* tab = PanelFrame::AddImage(strip, std::string("Tab") + std::to_string(i),
+                                     {{0, 0}, {0, 1}, {0.5f, 0.5f}, {left + 4, 4}, {left + TabWidth - 4, -4}},
+                                     PagedScrollNavigationButton::OtherColor, (TabsHeight - 8) / 2);
+    tab->gameObject()->AddComponent<engine::Button>();
+    tab->gameObject()->AddComponent<PagedScrollNavigationButton>();
+    auto* label = PanelFrame::AddText(tab->gameObject(), "Label", PanelFrame::Tr(labels[i][0], labels[i][1]),
+                                      engine::RectTransform::Stretch(), theme::CaptionSize + 1, theme::TextPrimary);
+    label->wrap = false;
+    label->raycastTarget = false;
+  }
+}
+
+}  // namespace
+
+void AffirmationsPage::Awake() {
+  FaderPanel::Awake();
+  Instance = this;
+}
+
+void AffirmationsPage::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
 }
 
 void AffirmationsPage::Start() {
+  InitCategories();
   if (!AppMenu::onPageChange.Empty()) AppMenu::onPageChange.Invoke(AppMenuItem::Affirmations);
+}
+
+const Category* AffirmationsPage::RecentCategory() {
+  const auto* registry = DataService::Instance;
+  if (!registry) return nullptr;
+  if (const auto id = PrefsService::GetLastOpenedCategoryId()) {
+    for (const auto& category : registry->categories()) {
+      if (category.id == *id) return &category;
+    }
+  }
+  for (const auto& category : registry->categories()) {
+    if (category.default_category) return &category;
+  }
+  return nullptr;
+}
+
+const MyPhraseCategoryItem* AffirmationsPage::PollingCategory() {
+  const auto* settings = AppUserSettingsManager::Instance;
+  return settings ? settings->data.pollingUserPhrasesCategory() : nullptr;
+}
+
+void AffirmationsPage::InitCategories() {
+  if (!mainPageCategoryContainer || !mainPageCategoryTemplate) return;
+  for (const auto& child : mainPageCategoryContainer->Children()) engine::GameObject::Destroy(child.get());
+
+  MyPhraseCategoryItem forYou;
+  if (const auto* polling = PollingCategory()) {
+    forYou = *polling;
+  } else {
+    forYou.icon = 13;
+    forYou.name = PanelFrame::Tr("for_you", "For you");
+  }
+  auto* forYouCard = mainPageCategoryTemplate.Instantiate<MainPageCategory>(mainPageCategoryContainer);
+  if (forYouCard) forYouCard->SetMyPhraseCategory(forYou);
+
+  const Category* recent = RecentCategory();
+  if (!recent) return;
+  auto* recentCard = mainPageCategoryTemplate.Instantiate<MainPageCategory>(mainPageCategoryContainer);
+  if (!recentCard) return;
+  recentCard->SetCategory(*recent);
+  // Side by side: the "For you" card on the left half, the recent one on the right.
+  if (auto& rect = recentCard->gameObject()->rect) {
+    rect->anchorMin.x = 0.5f;
+    rect->anchorMax.x = 1;
+    rect->offsetMin.x = CardsGap / 2;
+  }
+  if (forYouCard && forYouCard->gameObject()->rect) forYouCard->gameObject()->rect->offsetMax.x = -CardsGap / 2;
+}
+
+void AffirmationsPage::LateUpdate() {
+  if (!catalogueColumn_ || !catalogueColumn_->rect) return;
+  const auto* catalogue = CategoriesManager::Instance;
+  const float height = catalogueTop_ + (catalogue ? catalogue->ListHeight() : 0) + theme::Margin;
+  if (catalogueColumn_->rect->SizeDelta().y != height) catalogueColumn_->rect->SetSize({0, height});
+}
+
+engine::ObjectTemplate AffirmationsPage::Template() {
+  return engine::ObjectTemplate([] {
+    auto root = PanelFrame::Build<AffirmationsPage>("AffirmationsPage", PanelFrame::Kind::Page,
+                                                    PanelFrame::Tr("affirmations", "Affirmations"));
+    auto* page = root->GetComponent<AffirmationsPage>();
+    page->mainPageCategoryTemplate = MainPageCategory::Template();
+
+    auto* pagerObject = Transparent(PanelFrame::Content(*root), "Pager", engine::RectTransform::Stretch());
+    static const char* const Labels[3][2] = {
+        {"categories", "Categories"}, {"favorites", "Favourites"}, {"my_own_phrases", "My phrases"}};
+    AddTabs(pagerObject, Labels);
+    auto* viewport = pagerObject->AddChild("Viewport");
+    viewport->rect = engine::RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, -TabsHeight - 12}};
+    viewport->AddComponent<engine::RectMask>();
+    auto* view = pagerObject->AddComponent<ScrollViewEx>();
+    view->horizontal = true;
+    view->vertical = false;
+    view->viewport = viewport;
+    page->pager = pagerObject->AddComponent<PagedScrollView>();
+    auto* pages = viewport->AddChild("Pages");
+    pages->rect = engine::RectTransform{{0, 0}, {1, 1}, {0, 1}, {0, 0}, {0, 0}};
+    view->content = pages;
+    const auto addPage = [pages](const std::string& name) {
+      auto* holder = pages->AddChild(name);
+      holder->rect = engine::RectTransform::Stretch();
+      auto* content = holder->AddChild("Content");
+      content->rect = engine::RectTransform::Stretch();
+      return content;
+    };
+
+    // The catalogue page: picture, cards, search and the tiles in one column.
+    auto* catalogue = addPage("CataloguePage");
+    auto* scrollObject = Transparent(catalogue, "Scroll", engine::RectTransform::Stretch());
+    scrollObject->AddComponent<engine::RectMask>();
+    auto* scroll = scrollObject->AddComponent<engine::ScrollRect>();
+    scroll->horizontal = false;
+    auto* column = scrollObject->AddChild("Column");
+    column->rect = engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, -1}, {0, 0}};
+    scroll->content = column;
+    page->catalogueColumn_ = column;
+
+    float top = 0;
+    MainImage::Create(column, Row(top, 132));
+    auto* greeting = PanelFrame::AddText(column, "Heading",
+                                         PanelFrame::Tr("main_page_title_affirmations", "Affirmations for every day"),
+                                         {{0, 1}, {1, 1}, {0.5f, 1}, {18, -top - 52}, {-18, -top - 12}},
+                                         theme::BodySize + 2, theme::TextPrimary);
+    greeting->alignment = engine::TextAlignment::Left;
+    greeting->raycastTarget = false;
+    top += 132 + 16;
+    auto* cards = column->AddChild("MainPageCategories");
+    cards->rect = Row(top, MainPageCategory::Height);
+    page->mainPageCategoryContainer = cards;
+    top += MainPageCategory::Height + 22;
+    PanelFrame::AddText(column, "AllCategories", PanelFrame::Tr("all_categories", "All categories"), Row(top, 28),
+                        theme::BodySize, theme::TextPrimary)
+        ->alignment = engine::TextAlignment::Left;
+    top += 28 + 10;
+    CategorySearch::Create(column, Row(top, 48));
+    top += 48 + 16;
+    auto* tiles = column->AddChild("CategoriesContainer");
+    tiles->rect = Row(top, 0);
+    page->catalogueTop_ = top;
+
+    auto* culling = scrollObject->AddComponent<ScrollViewController>();
+    culling->scrollView = scroll;
+    culling->ContentBlock = column;
+    auto* manager = catalogue->AddComponent<CategoriesManager>();
+    manager->CategoriesContainer = tiles;
+    manager->CategoryTemplate = CategoryBlock::Template();
+    manager->CategoriesScrollView = culling;
+
+    FavoritesPage::Create(addPage("FavoritesPage"));
+
+    // Filled by the own phrases screens.
+    addPage("MyPhrasesPage");
+    return root;
+  });
 }
 
 }  // namespace app

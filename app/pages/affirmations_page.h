@@ -1,18 +1,45 @@
 #pragma once
 
+#include "app/ownphrases/my_phrase_category_item.h"
+#include "app/startup/content_records.h"
 #include "app/ui/fader_panel.h"
 #include "engine/core/object_template.h"
 
 namespace app {
 
-// The main page of the main menu.
+class PagedScrollView;
+
+// The main page: a pager of the catalogue (under the "For you" and recent
+// category cards), the favourites and the own phrases, chosen by tabs or swipes.
 class AffirmationsPage : public FaderPanel {
  public:
+  static inline AffirmationsPage* Instance = nullptr;
+
+  engine::ObjectTemplate mainPageCategoryTemplate;
+  engine::GameObject* mainPageCategoryContainer = nullptr;
+  PagedScrollView* pager = nullptr;
+
+  // Rebuilds the "For you" and recent category cards.
+  void InitCategories();
+
+  // The last opened category, else the first default one; none when neither is in the registry.
+  static const Category* RecentCategory();
+  // The questionnaire's own-phrase category of the current language, once it exists.
+  static const MyPhraseCategoryItem* PollingCategory();
+
   static engine::ObjectTemplate Template();
 
  protected:
+  void Awake() override;
   // The bottom menu lights the entry of the page that starts.
   void Start() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  // The scrolled column of the catalogue page, sized to what it holds.
+  engine::GameObject* catalogueColumn_ = nullptr;
+  float catalogueTop_ = 0;
 };
 
 }  // namespace app

@@ -1,16 +1,60 @@
 #pragma once
 
+#include <array>
+#include <optional>
+#include <string>
+
 #include "app/startup/content_records.h"
 #include "engine/core/component.h"
+#include "engine/core/object_template.h"
 #include "engine/core/static_event.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 
 namespace app {
 
-// A category tile of the catalogue.
+class CategoryIcons;
+
+// A category tile of the catalogue. The tile's object is the list item that
+// keeps its place; its single child holds everything drawn, so culling can
+// switch the drawing off while the search hides the whole tile.
 class CategoryBlock : public engine::Component {
  public:
+  static constexpr float Height = 92;
+
   // Raised when a tile is tapped; the panel manager opens the category's information.
   static inline engine::Event<Category> OnCategoryOpen;
+
+  std::optional<Category> currentCategory;
+  engine::Text* Name = nullptr;
+  // Holds the audience pictures; the one shown is active.
+  engine::GameObject* CategoryIcon = nullptr;
+  // [0] for everyone, [1] for "male", [2] for "female".
+  std::array<engine::GameObject*, 3> Icons{};
+  CategoryIcons* categoryIcons = nullptr;
+  engine::GameObject* NewCategoryMarker = nullptr;
+  engine::GameObject* PinnedImage = nullptr;
+  engine::Text* FavoriteCounterText = nullptr;
+  engine::Button* Button = nullptr;
+
+  void InitCategoryBlockData(const Category& category);
+  void UpdateFavoriteCounts();
+  // The index into Icons of the audience picture shown.
+  int ShownAudienceIcon() const { return shownAudience_; }
+
+  static bool IsPinned(const std::string& categoryId);
+  static engine::ObjectTemplate Template();
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  void ShowAudienceIcon(int index);
+  void UpdatePinnedMark();
+  void Filter(const std::string& query);
+
+  bool bound_ = false;
+  int shownAudience_ = 0;
 };
 
 }  // namespace app

@@ -19,6 +19,7 @@
 #include "app/listening/game_play_tutorial.h"
 #include "app/listening/initial_translation.h"
 #include "app/listening/leave_game.h"
+#include "app/listening/listening_screen.h"
 #include "app/listening/phrases_manager_panel.h"
 #include "app/listening/phrases_tutorial.h"
 #include "app/listening/play_phrases_panel.h"
@@ -178,7 +179,6 @@ void AssignTemplates(PanelsWrapper& panels) {
 
 void BuildMainScene(engine::Scene& scene) {
   scene.AddRoot(engine::GameObject::Create("LeaveGame"))->AddComponent<LeaveGame>();
-  scene.AddRoot(engine::GameObject::Create("InitialTranslation"))->AddComponent<InitialTranslationPass>();
   scene.AddRoot(engine::GameObject::Create("MainLoadingsManager"))->AddComponent<MainLoadingsManager>();
   scene.AddRoot(engine::GameObject::Create("SoundsController"))->AddComponent<SoundsController>();
   scene.AddRoot(engine::GameObject::Create("TimerManager"))->AddComponent<TimerManager>();
@@ -222,6 +222,8 @@ void BuildMainScene(engine::Scene& scene) {
   AppMenu::Build(*bottomMenu);
   MainMenuController::Build(*AddStretched(safe, "SideMenu"));
 
+  ListeningScreen::BuildOverlay(safe);
+
   auto* panelsObject = AddStretched(safe, "PanelsWrapper");
   auto* panels = panelsObject->AddComponent<PanelsWrapper>();
   panels->PagesContainer = pages;
@@ -237,6 +239,8 @@ void BuildMainScene(engine::Scene& scene) {
       scene.AddRoot(engine::GameObject::Create("SettingsPropertiesService"))->AddComponent<SettingsPropertiesService>();
   settings->BackgroundPanel = landscape;
   settings->EnergyTunnelParticles = AddEnergyTunnel(scene);
+  // Last: it links to the tunnel, the glow and the layers built above.
+  ListeningScreen::BuildWorld(scene);
 }
 
 }  // namespace app

@@ -22,6 +22,9 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
+#include "engine/world/camera.h"
+#include "engine/world/sprite_renderer.h"
+#include "engine/world/world_space.h"
 
 namespace engine {
 namespace {
@@ -80,6 +83,45 @@ bool IsWithin(const GameObject* o, const GameObject* ancestor) {
     if (o == ancestor) return true;
   }
   return false;
+}
+
+std::vector<AutomationDriver::TreeHook>& TreeHooks() {
+  static std::vector<AutomationDriver::TreeHook> hooks;
+  return hooks;
+}
+
+GameObject* FindByName(const GameObject& o, const std::string& name) {
+  if (!o.ActiveSelf()) return nullptr;
+  if (o.Name() == name) return const_cast<GameObject*>(&o);
+  for (const auto& c : o.Children()) {
+    if (auto* found = FindByName(*c, name)) return found;
+  }
+  return nullptr;
+}
+
+GameObject* FindActiveByName(const std::string& name) {
+  for (Scene* scene : SceneManager::LoadedScenes()) {
+    for (const auto& r : scene->Roots()) {
+      if (auto* found = FindByName(*r, name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// A world object is touched where the main camera shows it.
+Json TapWorldObject(const GameObject& o) {
+  auto* camera = Camera::Main();
+  if (!camera) return Fail("no camera shows " + o.Path());
+  const Vec2 at = camera->WorldToScreenPoint(WorldSpace::PositionOf(o));
+  if (at.x < 0 || at.y < 0 || at.x >= static_cast<float>(Screen::width()) ||
+      at.y >= static_cast<float>(Screen::height())) {
+    return Fail(o.Path() + " is off the screen");
+  }
+  Input::PointerDown(at);
+  StepFrames(1);
+  Input::PointerUp(at);
+  StepFrames(1);
+  return Ok();
 }
 
 // What a press at the object's centre reaches: the object (or a part of it),
@@ -177,6 +219,8 @@ Json Type(const Json& command) {
 
 }  // namespace
 
+void AutomationDriver::AddTreeHook(TreeHook hook) { TreeHooks().push_back(std::move(hook)); }
+
 void AutomationDriver::RegisterCall(const std::string& name, Call call) { calls_[name] = std::move(call); }
 
 void AutomationDriver::RunFrames(int n) {
@@ -192,6 +236,15 @@ Json AutomationDriver::Tree(const GameObject& object) {
   node["components"] = components;
   if (auto* t = object.GetComponent<Text>()) node["text"] = t->text;
   if (object.GetComponent<CanvasGroup>()) node["opacity"] = CanvasGroup::EffectiveAlpha(&object);
+  if (auto* sprite = object.GetComponent<SpriteRenderer>()) {
+    node["color"] = {sprite->color.r, sprite->color.g, sprite->color.b, sprite->color.a};
+  }
+  if (!object.rect) {
+    const auto& t = object.transform;
+    node["position"] = {t.position.x, t.position.y, t.position.z};
+    node["scale"] = {t.scale.x, t.scale.y, t.scale.z};
+  }
+  for (const auto& hook : TreeHooks()) hook(object, node);
   if (object.rect) {
     const auto& r = *object.rect;
     node["rect"] = {{"anchorMin", {r.anchorMin.x, r.anchorMin.y}},
@@ -262,9 +315,19 @@ Json AutomationDriver::Wait(const Json& command) {
 Json AutomationDriver::Tap(const Json& command) {
   Button* button = nullptr;
   GameObject* target = nullptr;
-  if (command.contains("path")) {
+  if (command.contains("name")) {
+    const auto name = command["name"].get<std::string>();
+    auto* o = FindActiveByName(name);
+    if (!o) return Fail("no active object named " + name);
+    if (!Layout::CanvasOf(*o) && !ButtonOf(o)) return TapWorldObject(*o);
+    target = o;
+    GameObject* handler = EventSystem::GetEventHandler<IPointerClickHandler>(o);
+    button = handler ? handler->GetComponent<Button>() : ButtonOf(o);
+  } else if (command.contains("path")) {
     auto* o = SceneManager::Find(command["path"].get<std::string>());
     if (!o || !o->ActiveInHierarchy()) return Fail("no active object at " + command["path"].get<std::string>());
+    // Off every canvas and no button of its own: a world object, touched where it is seen.
+    if (!Layout::CanvasOf(*o) && !ButtonOf(o)) return TapWorldObject(*o);
     target = o;
     // The button that the press would click, unless another widget takes the click first.
     GameObject* handler = EventSystem::GetEventHandler<IPointerClickHandler>(o);

@@ -27,6 +27,9 @@ class AutomationDriver {
   int Run(std::istream& in, std::ostream& out);
 
   static Json Tree(const GameObject& object);
+  // Adds what the application knows of an object to its `tree` node.
+  using TreeHook = std::function<void(const GameObject& object, Json& node)>;
+  static void AddTreeHook(TreeHook hook);
 
  private:
   Json Wait(const Json& command);

@@ -79,6 +79,8 @@ TEST_F(LeaveGameTest, PressInsideAListeningNeverShowsTheNotice) {
   app::LeaveGame::isSceneGame = true;
   Press();
   Seconds(1);
+  // The first press left that listening; the second falls inside another one.
+  app::LeaveGame::isSceneGame = true;
   Press();
   EXPECT_EQ(NoticesShown(), 0);
   EXPECT_EQ(leaveGame->escapingCount, 0);

@@ -9,6 +9,7 @@
 
 #include "app/listening/category_info_panel.h"
 #include "app/listening/game_play_panel.h"
+#include "app/listening/voice_block.h"
 #include "app/listening/voice_selector.h"
 #include "app/onboarding/welcome_panel.h"
 #include "app/pages/category_block.h"
@@ -118,8 +119,10 @@ TEST_F(PanelsWrapperTest, ArgumentsReachTheirPanels) {
   first.id = "anna";
   panels->ShowVoicesSelector({first}, true);
   auto* selector = Top()->GetComponent<app::VoiceSelector>();
-  EXPECT_TRUE(selector->withMyOwnVoice);
-  ASSERT_EQ(selector->voices.size(), 1u);
+  const auto cards = selector->Cards();
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_EQ(cards[0]->VoiceObject.id, app::VoiceSelector::MyOwnVoiceId) << "the own voice first";
+  EXPECT_EQ(cards[1]->VoiceObject.id, "anna");
 
   panels->ShowSharePanel({"title", "A phrase to share"});
   EXPECT_EQ(app::PanelFrame::Content(*Top())->FindChild("Text")->GetComponent<engine::Text>()->text,

@@ -25,6 +25,8 @@ class SceneTestFixture : public AppTestFixture {
     engine::Screen::Set(460, 959, 160);
     engine::Screen::SetSafeArea({0, 0, 460, 959});
     ResetBackKeyState();
+    // A returning user: the main scene offers the welcome questionnaire only on the very first run.
+    app::PrefsService::WelcomePollingState.Set("true");
   }
   void TearDown() override {
     AppTestFixture::TearDown();

@@ -1,0 +1,625 @@
+#include "app/listening/following.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "app/audio/sounds_controller.h"
+#include "app/audio/timer_manager.h"
+#include "app/listening/game_play_panel.h"
+#include "app/listening/leave_game.h"
+#include "app/listening/play_phrases_panel.h"
+#include "app/listening/receiver.h"
+#include "app/startup/data_service.h"
+#include "app/startup/translations.h"
+#include "app/state/black_list_manager.h"
+#include "app/state/favorite_manager.h"
+#include "app/state/phrase_play_count_manager.h"
+#include "app/state/point_code.h"
+#include "app/state/prefs_service.h"
+#include "app/state/progress_manager.h"
+#include "app/state/settings_properties_service.h"
+#include "app/ui/fader.h"
+#include "app/ui/panels_wrapper.h"
+#include "engine/core/awaitables.h"
+#include "engine/core/clock.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/screen.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/text.h"
+#include "engine/world/camera.h"
+#include "engine/world/particle_system.h"
+#include "engine/world/physics_2d.h"
+#include "engine/world/smooth_damp.h"
+#include "engine/world/trail_renderer.h"
+
+namespace app {
+namespace {
+
+float DistanceSquared2D(engine::Vec3 a, engine::Vec3 b) {
+  const float dx = a.x - b.x;
+  const float dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+engine::Vec3 Midpoint(engine::Vec3 a, engine::Vec3 b) { return (a + b) * 0.5f; }
+
+void SetScale(engine::GameObject* o, float s) {
+  if (o) o->transform.scale = {s, s, 0};
+}
+
+bool Contains(const std::vector<int>& sorted, int value) { return std::binary_search(sorted.begin(), sorted.end(), value); }
+
+// Where this frame's primary pointer went down, if it did.
+const engine::PointerSample* PointerDownThisFrame() {
+  for (const auto& sample : engine::Input::PointerSamples()) {
+    if (sample.phase == engine::PointerSample::Phase::Down) return &sample;
+  }
+  return nullptr;
+}
+
+// A press that a screen control takes (a button of the controls) is not a touch on the field.
+bool TakenByScreen(engine::Vec2 at) {
+  for (engine::GameObject* hit : engine::EventSystem::RaycastAll(at)) {
+    if (engine::EventSystem::GetEventHandler<engine::IPointerClickHandler>(hit)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- creation
+
+void Following::Awake() {
+  ClaimInstance(false);
+  engine::Screen::targetFrameRate = TargetFrameRate;
+  if (ScreenChangeSplash) ScreenChangeSplash->ShowForce();
+  Subscribe(PathFollowerState::OnStopCategoryPlayRequest, [this] { StopCategoryPlay(); });
+}
+
+void Following::Start() {
+  id = 0;
+  engine::Screen::sleepAllowed = true;
+  if (ScreenChangeSplash) ScreenChangeSplash->FadeOut();
+  if (CloseCategoryButton) CloseCategoryButton->HideForce();
+  if (FavoriteManager::Instance) FavoriteManager::Instance->SetDefaultPointColors(pointsColor, impulseColor);
+  if (BlackListManager::Instance) BlackListManager::Instance->SetDefaultPointColors(pointsColor, impulseColor);
+  Subscribe(SoundsController::OnCategoryWakeUp, [this] { HandleCategoryWakeUp(); });
+  SetTunnel(false);
+}
+
+void Following::OnDestroy() {
+  panelSubscriptions_.clear();
+  isGameStarted = false;
+  ReleaseInstance();
+}
+
+engine::GameObject* Following::FlyInIndicator() const {
+  const auto& children = gameObject()->Children();
+  return children.empty() ? nullptr : children.front().get();
+}
+
+int Following::PointsCount() const { return parentPoint ? static_cast<int>(parentPoint->Children().size()) : 0; }
+
+// ---- point codes
+
+Following::ParsedPointCode Following::ParsePointCode(const std::string& pointCode) {
+  const PointCode code = PointCode::Parse(pointCode);
+  return {code.categoryId, code.index, code.voiceId, code.language};
+}
+
+Following::Point Following::GetCurrentPoint(const std::string& pointName) {
+  const PointCode code = PointCode::Parse(pointName);
+  return {code.categoryId, code.index};
+}
+
+std::map<int, std::string> Following::ConvertPhrasesToDictionary(const std::vector<std::string>& phraseTexts) {
+  std::map<int, std::string> map;
+  for (std::size_t k = 0; k < phraseTexts.size(); ++k) map.emplace(static_cast<int>(k), phraseTexts[k]);
+  return map;
+}
+
+// ---- curves
+
+engine::Vec3 Following::CalculateMovementPosition(float t, engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2,
+                                                  engine::Vec3 p3) {
+  const float u = 1 - t;
+  const float a = u * u * u;
+  const float b = 3 * u * u * t;
+  const float c = 3 * u * t * t;
+  const float d = t * t * t;
+  return {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y, 0};
+}
+
+std::vector<engine::Vec3> Following::CurvePositions(engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2, engine::Vec3 p3,
+                                                    int interCount) {
+  std::vector<engine::Vec3> positions;
+  if (interCount <= 0) return positions;
+  positions.reserve(interCount);
+  for (int i = 1; i <= interCount; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(interCount);
+    positions.push_back(CalculateMovementPosition(t, p0, p1, p2, p3));
+  }
+  return positions;
+}
+
+void Following::PrepareForMovement(engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2, engine::Vec3 p3, int interCount,
+                                   bool isPlayer) {
+  auto positions = CurvePositions(p0, p1, p2, p3, interCount);
+  if (positions.empty()) return;
+  StartRoutine(Movement(std::move(positions), isPlayer));
+}
+
+engine::Routine Following::Movement(std::vector<engine::Vec3> positions, bool isPlayer) {
+  for (const engine::Vec3& p : positions) {
+    engine::GameObject* moved = isPlayer ? player : gameObject();
+    if (moved) moved->transform.position = {p.x, p.y, 0};
+    co_await engine::NextFrame();
+  }
+  if (selected) {
+    SetScale(selected, ShownScale);
+    selected = nullptr;
+  }
+  if (isGameStarted) GenerateNextPlayingId();
+  if (!isAutoplayOn) co_return;
+  co_await engine::WaitSeconds(std::fabs(static_cast<double>(dt) + delay));
+  if (PointsCount() > 0 && id >= 0 && id < PointsCount()) latestPoint = parentPoint->Children()[id].get();
+  isAutoplayNextStep = true;
+}
+
+// ---- starting
+
+void Following::Game(engine::Vec3 first, const std::vector<std::string>& phraseTexts,
+                     const std::vector<std::string>& pathList, bool isDefault) {
+  LeaveGame::isSceneGame = true;
+  if (trailRenderer) trailRenderer->Clear();
+  if (player) engine::GameObject::Destroy(player);
+  player = nullptr;
+  if (playerTemplate) {
+    auto built = playerTemplate.Build();
+    built->transform.position = first;
+    built->transform.rotation = {};
+    engine::GameObject* parent = gameObject()->Parent();
+    player = parent ? parent->AddChild(std::move(built)) : gameObject()->GetScene()->AddRoot(std::move(built));
+  }
+  if (auto* indicator = FlyInIndicator()) indicator->SetActive(true);
+  auto* camera = engine::Camera::Main();
+  const engine::Vec3 p0 = isDefault && camera ? camera->Position() : gameObject()->transform.position;
+  PrepareForMovement(p0, game.p1, game.p2, first, FlyInSteps, false);
+  phrases = ConvertPhrasesToDictionary(phraseTexts);
+  paths = pathList;
+}
+
+void Following::ShowGamePlayPanel() {
+  auto* panels = PanelsWrapper::Instance;
+  if (!panels) return;
+  gamePlayPanel = panels->GetGamePlayPanel();
+  if (!gamePlayPanel) return;
+  panelSubscriptions_.clear();
+  panelSubscriptions_.push_back(gamePlayPanel->OnBlackListButtonClick.Subscribe([this] { HandleBlackListClick(); }));
+  panelSubscriptions_.push_back(gamePlayPanel->OnFavoriteButtonClick.Subscribe([this] { HandleFavoriteClick(); }));
+  panelSubscriptions_.push_back(gamePlayPanel->OnPlayButtonClick.Subscribe([this] { HandleAutoplayClick(); }));
+  panelSubscriptions_.push_back(gamePlayPanel->OnStopButtonClick.Subscribe([this] { StopCategoryPlay(); }));
+  gamePlayPanel->SetMyPhrasesPanel(panelState.myPhrases);
+  gamePlayPanel->SetFavoriteActiveState(panelState.favorites);
+  gamePlayPanel->Show();
+}
+
+void Following::HandleGameStarted() {
+  isGameStarted = true;
+  SetTunnel(true);
+  id = Receiver::Instance ? Receiver::Instance->id : 0;
+  if (id >= 0 && id < PointsCount()) {
+    latestPoint = lastPoint = parentPoint->Children()[id].get();
+    SetScale(lastPoint, ShownScale);
+  }
+  if (auto* indicator = FlyInIndicator()) indicator->SetActive(false);
+  if (textField) textField->FadeIn();
+  ShowAndPlayPhrase(id);
+  UpdateAllEntities();
+}
+
+// ---- every frame
+
+bool Following::AcceptsTouch() const {
+  const engine::GameObject* indicator = FlyInIndicator();
+  return isGameStarted && !isAutoplayOn && !selected && !(indicator && indicator->ActiveSelf());
+}
+
+void Following::Update() {
+  const engine::PointerSample* down = PointerDownThisFrame();
+  const bool touched = down && AcceptsTouch() && !TakenByScreen(down->position);
+  const engine::Vec2 touchAt = down ? down->position : engine::Vec2{};
+
+  if (isAutoplayOn && latestPoint && isAutoplayNextStep) {
+    isAutoplayNextStep = false;
+    if (id >= 0 && id < PointsCount()) {
+      SetScale(lastPoint, RestingScale);
+      latestPoint = selected = lastPoint = parentPoint->Children()[id].get();
+      HandleMovement();
+      UpdateAllEntities();
+    }
+  } else if (!latestPoint && PointsCount() > 0 && id >= 0 && id < PointsCount()) {
+    latestPoint = parentPoint->Children()[id].get();
+  }
+
+  engine::GameObject* indicator = FlyInIndicator();
+  const bool flyingIn = indicator && indicator->ActiveSelf();
+  const engine::Vec3 marker = gameObject()->transform.position;
+  if (player && flyingIn && DistanceSquared2D(marker, player->transform.position) < LandedDistanceSquared) {
+    ShowGamePlayPanel();
+    HandleGameStarted();
+  }
+
+  const bool onPlayer = player && DistanceSquared2D(marker, player->transform.position) < LandedDistanceSquared;
+  const bool flying = indicator && indicator->ActiveSelf();
+  if ((selected && player) || (player && !onPlayer && !flying)) {
+    const engine::Vec3 target = player->transform.position;
+    const engine::Vec2 next = engine::SmoothDamp({marker.x, marker.y}, {target.x, target.y}, velocity, SmoothTime,
+                                                 static_cast<float>(engine::Time::deltaTime()));
+    gameObject()->transform.position = {next.x, next.y, 0};
+  }
+
+  if (touched) {
+    if (engine::GameObject* hit = Detect(touchAt)) MoveTo(hit);
+  }
+}
+
+engine::GameObject* Following::Detect(engine::Vec2 screenPosition) const {
+  auto* camera = engine::Camera::Main();
+  if (!camera) return nullptr;
+  const engine::Vec3 world = camera->ScreenToWorldPoint(screenPosition);
+  const engine::RaycastHit2D hit = engine::Physics2D::Raycast({world.x, world.y}, {0, 0});
+  if (!hit) return nullptr;
+  engine::GameObject* touched = hit.collider->gameObject();
+  if (touched->Parent() != parentPoint) return nullptr;
+  if (player && DistanceSquared2D(touched->transform.position, player->transform.position) < LandedDistanceSquared) {
+    return nullptr;
+  }
+  return touched;
+}
+
+bool Following::TouchPoint(engine::GameObject* target) {
+  if (!target || !AcceptsTouch() || target->Parent() != parentPoint) return false;
+  if (player && DistanceSquared2D(target->transform.position, player->transform.position) < LandedDistanceSquared) {
+    return false;
+  }
+  MoveTo(target);
+  return true;
+}
+
+void Following::MoveTo(engine::GameObject* target) {
+  SetScale(lastPoint, RestingScale);
+  // Selected until it is reached, so no second touch starts another hop meanwhile.
+  lastPoint = latestPoint = selected = target;
+  id = target->SiblingIndex();
+  HandleMovement();
+  UpdateAllEntities();
+}
+
+// ---- moving and playing
+
+void Following::HandleMovement() {
+  if (!player || !latestPoint) return;
+  const engine::Vec3 p0 = player->transform.position;
+  const float angle = player->transform.rotation.z * std::numbers::pi_v<float> / 180.0f;
+  const engine::Vec3 up{-std::sin(angle), std::cos(angle), 0};
+  const float h = l;
+  const engine::Vec3 target = latestPoint->transform.position;
+  const float distance = std::sqrt(DistanceSquared2D(p0, target));
+  l = distance / 2;
+  // Up towards the target; no turn at all when there is nowhere to go.
+  const float turn = distance > 1e-5f ? std::atan2(-(target.x - p0.x), target.y - p0.y) : 0.0f;
+  player->transform.rotation = {0, 0, turn * 180.0f / std::numbers::pi_v<float>};
+  PrepareForMovement(p0, p0 + up * h, Midpoint(p0, target), target, HopSteps, true);
+  ShowAndPlayPhrase(latestPoint->SiblingIndex());
+}
+
+void Following::ShowPhraseText(const std::string& text) {
+  if (!Phrase) return;
+  Phrase->text = text;
+  if (auto* fader = Phrase->gameObject()->GetComponent<Fader>()) {
+    fader->HideForce();
+    fader->FadeIn();
+  }
+}
+
+void Following::ShowAndPlayPhrase(int phraseId) {
+  const auto it = phrases.find(phraseId);
+  if (it == phrases.end()) {
+    if (Phrase) Phrase->text.clear();
+    engine::Log::Warning("Key <color=red>" + std::to_string(id) + "</color> is not found, keys count - <color=red>" +
+                         std::to_string(phrases.size()) + "</color>");
+    return;
+  }
+  ShowPhraseText(it->second);
+  if (gamePlayPanel) gamePlayPanel->currentPhrase = it->second;
+  auto* sounds = SoundsController::Instance;
+  if (!sounds) return;
+  sounds->SetCurrentPhraseIndex(phraseId);
+  if (phraseId < static_cast<int>(paths.size())) {
+    StartRoutine(sounds->PlayPhraseOneShot(paths[phraseId], [this](float d) { UpdateDuration(d); }));
+  }
+}
+
+void Following::UpdateDuration(float durationTime) { dt = durationTime; }
+
+void Following::UpdateAllEntities() {
+  if (latestPoint) {
+    point = GetCurrentPoint(latestPoint->Name());
+    if (ProgressManager::Instance && point.index >= 0) ProgressManager::Instance->UpdateProgress(point.categoryId, point.index);
+    UpdateButtonsStates(point.categoryId, point.index);
+  }
+  if (Receiver::Instance) UpdatePlayButton(Receiver::Instance->currentCategory.id);
+  if (particleSystem) particleSystem->Stop();
+  particleSystem = latestPoint ? latestPoint->GetComponentInChildren<engine::ParticleSystem>(true) : nullptr;
+  if (particleSystem) {
+    particleSystem->gameObject()->SetActive(true);
+    particleSystem->Play();
+  }
+  if (auto* panels = PanelsWrapper::Instance) {
+    panels->ShowGamePlayTutorial(Receiver::Instance && Receiver::Instance->isCurrentCategoryMyPhrases());
+  }
+  if (CloseCategoryButton) CloseCategoryButton->FadeIn();
+  SetCatalogueVisible(false, true);
+}
+
+// ---- next phrase
+
+int Following::NextId(int currentId, int totalPointCount, int playCount, int& phrasePlayedTimes,
+                      const std::vector<int>& favorites, const std::vector<int>& excluded, bool onlyFavorites) {
+  if (phrasePlayedTimes < playCount) {
+    ++phrasePlayedTimes;
+    return currentId;
+  }
+  phrasePlayedTimes = 1;
+  std::vector<int> f = favorites;
+  std::vector<int> e = excluded;
+  std::sort(f.begin(), f.end());
+  std::sort(e.begin(), e.end());
+  if (!f.empty() && onlyFavorites) {
+    if (favorites.size() == 1) return favorites.front();
+    for (int i = currentId + 1; i < totalPointCount; ++i) {
+      if (Contains(f, i)) return i;
+    }
+    for (int i = 0; i < currentId; ++i) {
+      if (Contains(f, i)) return i;
+    }
+  }
+  for (int i = currentId + 1; i < totalPointCount; ++i) {
+    if (!Contains(e, i)) return i;
+  }
+  for (int i = 0; i < currentId; ++i) {
+    if (!Contains(e, i)) return i;
+  }
+  return currentId;
+}
+
+std::vector<int> Following::FavoriteIndices(const std::string& categoryId) const {
+  // In a favourites listening every point is a favourite and the points are not the category's phrases.
+  if (isFavorites || !FavoriteManager::Instance) return {};
+  return FavoriteManager::Instance->GetPhraseIdsByCategoryId(categoryId);
+}
+
+std::vector<int> Following::ExcludedIndices(const std::string& categoryId) const {
+  if (isFavorites || !BlackListManager::Instance) return {};
+  const auto& stored = BlackListManager::Instance->GetPhrases(categoryId);
+  return {stored.begin(), stored.end()};
+}
+
+int Following::GetNextId(int currentId, int totalPointCount, const std::string& determinator) {
+  const Point current = GetCurrentPoint(determinator);
+  const int playCount = PhrasePlayCountManager::Instance ? PhrasePlayCountManager::Instance->GetCount(determinator) : 1;
+  return NextId(currentId, totalPointCount, playCount, phrasePlayedTimes, FavoriteIndices(current.categoryId),
+                ExcludedIndices(current.categoryId), FavoriteManager::isOnlyFavoritePlayed);
+}
+
+void Following::GenerateNextPlayingId() {
+  const int total =
+      Receiver::Instance ? static_cast<int>(Receiver::Instance->currentCategory.phrases.size()) : PointsCount();
+  const int next = GetNextId(id, total, latestPoint ? latestPoint->Name() : std::string());
+  id = next < PointsCount() ? next : 0;
+}
+
+// ---- autoplay
+
+void Following::HandleAutoplayClick() {
+  phrasePlayedTimes = 1;
+  if (isFavorites || FavoriteIndices(point.categoryId).empty()) {
+    StartAutoPlay();
+    return;
+  }
+  auto* panels = PanelsWrapper::Instance;
+  PlayPhrasesPanel* choice = panels ? panels->ShowPlayPhrasesPanel() : nullptr;
+  if (!choice) {
+    StartAutoPlay();
+    return;
+  }
+  choice->SetFavoritesHandler([this] { GenerateNextPlayingId(); });
+  choice->SetPlayingHandler([this] { StartAutoPlay(); });
+}
+
+void Following::StartAutoPlay() {
+  const std::vector<int> favoriteList =
+      !isFavorites && FavoriteManager::isOnlyFavoritePlayed ? FavoriteIndices(point.categoryId) : std::vector<int>{};
+  const std::vector<int> excludedList = ExcludedIndices(point.categoryId);
+  isAutoplayOn = true;
+  isAutoplayNextStep = true;
+  engine::Screen::sleepAllowed = false;
+  StopFollowerRoutines();
+  auto* sounds = SoundsController::Instance;
+  if (!sounds) return;
+  const std::string name = Receiver::Instance ? Receiver::Instance->currentCategory.name : std::string();
+  sounds->SetCategory(paths, name, point.categoryId, excludedList, favoriteList);
+  sounds->SetBackgroundAvailability(true);
+}
+
+void Following::StopCategoryPlay() {
+  isAutoplayOn = false;
+  isAutoplayNextStep = false;
+  UpdateAllEntities();
+  engine::Screen::sleepAllowed = true;
+  latestPoint = nullptr;
+  if (SoundsController::Instance) SoundsController::Instance->StopCategory();
+}
+
+void Following::HandleCategoryWakeUp() {
+  // The player went on while the application was away: show where it is now.
+  if (id >= 0 && id < PointsCount() && parentPoint->Children()[id].get() != lastPoint && !selected) {
+    SetScale(lastPoint, RestingScale);
+    lastPoint = parentPoint->Children()[id].get();
+    SetScale(lastPoint, ShownScale);
+    if (player) player->transform.position = lastPoint->transform.position;
+    if (const auto it = phrases.find(id); it != phrases.end()) {
+      ShowPhraseText(it->second);
+      if (gamePlayPanel) gamePlayPanel->currentPhrase = it->second;
+    }
+  }
+  if (!SettingsPropertiesService::properties().isStopListeningActive) return;
+  if (gamePlayPanel) gamePlayPanel->SetPlayButtonPlayedState(false);
+  StopCategoryPlay();
+}
+
+// ---- marks
+
+void Following::HandleFavoriteClick() {
+  if (FavoriteManager::Instance && lastPoint) FavoriteManager::Instance->Toggle(lastPoint->Name(), lastPoint, false);
+  if (Receiver::Instance) UpdatePlayButton(Receiver::Instance->currentCategory.id);
+  UpdateButtonsStates(point.categoryId, point.index);
+}
+
+void Following::HandleBlackListClick() {
+  if (BlackListManager::Instance) BlackListManager::Instance->Toggle(point.categoryId, point.index, lastPoint, false);
+  if (Receiver::Instance) UpdatePlayButton(Receiver::Instance->currentCategory.id);
+  UpdateButtonsStates(point.categoryId, point.index);
+}
+
+void Following::UpdateButtonsStates(const std::string& categoryId, int index) {
+  if (!gamePlayPanel || categoryId == OwnPhrasesButtonsCategoryId) return;
+  if (BlackListManager::Instance) {
+    gamePlayPanel->SetBlackListActiveState(BlackListManager::Instance->IsPhraseInBlackList(categoryId, index, -1));
+  }
+  if (FavoriteManager::Instance && lastPoint) {
+    gamePlayPanel->SetFavoriteActiveState(FavoriteManager::Instance->IsContains(lastPoint->Name()));
+  }
+  gamePlayPanel->SetIsBlackListVisible(!isFavorites);
+}
+
+void Following::UpdatePlayButton(const std::string& categoryId) {
+  if (!gamePlayPanel || !DataService::Instance || !BlackListManager::Instance) return;
+  const Category* c = DataService::Instance->GetCategoryById(categoryId);
+  if (!c) return;
+  const int n = static_cast<int>(c->phrases.size());
+  std::vector<int> excluded = ExcludedIndices(categoryId);
+  if (isFavorites) excluded.clear();
+  std::sort(excluded.begin(), excluded.end());
+  excluded.erase(std::unique(excluded.begin(), excluded.end()), excluded.end());
+  const auto inRange = std::count_if(excluded.begin(), excluded.end(), [n](int i) { return i >= 0 && i < n; });
+  gamePlayPanel->SetPlayButtonActive(!(n > 0 && inRange >= n));
+}
+
+// ---- leaving
+
+void Following::SetTunnel(bool on) {
+  if (GlowEffect) GlowEffect->SetActive(on);
+  if (!EnergyTunnelParticles) return;
+  EnergyTunnelParticles->gameObject()->SetActive(on);
+  if (on && SettingsPropertiesService::properties().isEnergyTunnelOn) {
+    EnergyTunnelParticles->Play();
+  } else {
+    EnergyTunnelParticles->Stop();
+  }
+}
+
+void Following::SetCatalogueVisible(bool visible, bool atOnce) {
+  std::vector<Fader*> layers = catalogueLayers;
+  layers.push_back(CategoriesSplash);
+  for (Fader* layer : layers) {
+    if (!layer) continue;
+    if (visible) {
+      atOnce ? layer->ShowForce() : layer->FadeIn();
+    } else {
+      atOnce ? layer->HideForce() : layer->FadeOut();
+    }
+  }
+}
+
+void Following::StopFollowerRoutines() { StopAllRoutines(); }
+
+void Following::BackFromGame() {
+  if (SoundsController::Instance) SoundsController::Instance->StopPhrase();
+  SetCatalogueVisible(true, false);
+
+  isAutoplayOn = false;
+  isAutoplayNextStep = false;
+  LeaveGame::isSceneGame = false;
+  isGameStarted = false;
+  isFavorites = false;
+  id = 0;
+  latestPoint = nullptr;
+
+  TimerManager::StopTimer();
+  PrefsService::UpdateCategoryExitCount();
+
+  if (auto* sounds = SoundsController::Instance) {
+    sounds->SetTimerOffAmount(0, 0);
+    sounds->SetBackgroundAvailability(false);
+  }
+  engine::Screen::sleepAllowed = true;
+
+  // The controls on screen, also when someone else opened them.
+  if (!gamePlayPanel && PanelsWrapper::Instance) {
+    gamePlayPanel = PanelsWrapper::Instance->gameObject()->GetComponentInChildren<GamePlayPanel>();
+  }
+  if (gamePlayPanel) gamePlayPanel->HidePanel();
+  gamePlayPanel = nullptr;
+  panelSubscriptions_.clear();
+  if (CloseCategoryButton) CloseCategoryButton->HideForce();
+
+  if (ProgressManager::Instance) ProgressManager::Instance->Save();
+
+  Receiver* receiver = Receiver::Instance;
+  const bool realCategory =
+      receiver && !receiver->isCurrentCategoryFavorites() && !receiver->isCurrentCategoryMyPhrases();
+  if (realCategory) {
+    if (!OnCategoryGamePlayClosed.Empty()) OnCategoryGamePlayClosed.Invoke(receiver->currentCategory);
+    if (FavoriteManager::Instance) FavoriteManager::Instance->Save();
+  }
+  if (!OnGamePlayClosed.Empty()) OnGamePlayClosed.Invoke(nullptr);
+
+  StopFollowerRoutines();
+  if (particleSystem) particleSystem->Stop();
+  particleSystem = nullptr;
+  if (textField) textField->HideForce();
+  if (Phrase) {
+    Phrase->text.clear();
+    const auto& children = Phrase->gameObject()->Children();
+    if (!children.empty()) children.front()->SetActive(false);
+  }
+  if (auto* indicator = FlyInIndicator()) indicator->SetActive(false);
+
+  l = 0;
+  selected = nullptr;
+  lastPoint = nullptr;
+  velocity = {};
+
+  const engine::Vec3 p0 = player ? player->transform.position : gameObject()->transform.position;
+  PrepareForMovement(p0, p0, Midpoint(p0, category.p3), category.p3, FlyOutSteps, false);
+  if (player) engine::GameObject::Destroy(player);
+  player = nullptr;
+
+  SetTunnel(false);
+  if (auto* panels = PanelsWrapper::Instance) panels->ShowAppropriatePanelAfterExit();
+}
+
+void Following::OpenEmptyFavorites(engine::Vec3 p3) {
+  const auto text = Translations::GetFieldValue("favorites_page_empty_text", "You have no favourite phrases yet");
+  ShowPhraseText(text.value_or("You have no favourite phrases yet"));
+  if (textField) textField->FadeIn();
+  if (CloseCategoryButton) CloseCategoryButton->FadeIn();
+  PrepareForMovement(gameObject()->transform.position, game.p1, game.p2, p3, FlyInSteps, false);
+}
+
+}  // namespace app

@@ -1,0 +1,65 @@
+#include "app/pages/demo_category.h"
+
+#include "app/pages/affirmations_page.h"
+#include "app/pages/category_block.h"
+#include "app/pages/category_icon.h"
+#include "app/state/prefs_service.h"
+#include "app/state/progress_manager.h"
+#include "app/ui/panel_frame.h"
+#include "app/ui/progress_bar.h"
+#include "app/ui/theme.h"
+#include "engine/ui/image.h"
+
+namespace app {
+
+void DemoCategory::Start() {
+  if (Title) {
+    Title->text = PrefsService::GetLastOpenedCategoryId()
+                      ? PanelFrame::Tr("you_recently_listened_to", "You recently listened to")
+                      : PanelFrame::Tr("lets_start", "Let's start");
+  }
+  const Category* recent = AffirmationsPage::RecentCategory();
+  if (!recent) return;
+  const Category category = *recent;
+  if (icon) icon->SetIcon(category.icon);
+  if (CategoryName) CategoryName->text = category.name;
+  if (PhrasesCount) PhrasesCount->text = std::to_string(category.phrases.size());
+  auto* progress = ProgressManager::Instance;
+  if (progressBar) progressBar->SetCurrentPercent(progress ? progress->getTotalProgressPercentage(category.id, 50) : 0);
+  if (ContinueButton) {
+    ContinueButton->AddListener([category] {
+      if (!CategoryBlock::OnCategoryOpen.Empty()) CategoryBlock::OnCategoryOpen.Invoke(category);
+    });
+  }
+}
+
+engine::ObjectTemplate DemoCategory::Template() {
+  return engine::ObjectTemplate([] {
+    auto root = engine::GameObject::Create("DemoCategory");
+    root->rect = engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, -200}, {0, 0}};
+    auto* background = root->AddComponent<engine::Image>();
+    background->color = theme::SurfaceRaised;
+    background->cornerRadius = theme::CornerRadius;
+    auto* card = root->AddComponent<DemoCategory>();
+    card->Title = PanelFrame::AddText(root.get(), "Title", "", {{0, 1}, {1, 1}, {0.5f, 1}, {20, -44}, {-20, -14}},
+                                      theme::CaptionSize, theme::TextSecondary);
+    card->Title->alignment = engine::TextAlignment::Left;
+    card->icon = CategoryIcon::Create(root.get(), {{0, 1}, {0, 1}, {0, 1}, {20, -112}, {72, -60}}, theme::Accent,
+                                      theme::Surface);
+    card->CategoryName = PanelFrame::AddText(root.get(), "CategoryName", "",
+                                             {{0, 1}, {1, 1}, {0.5f, 1}, {88, -90}, {-20, -60}}, theme::BodySize,
+                                             theme::TextPrimary);
+    card->CategoryName->alignment = engine::TextAlignment::Left;
+    card->PhrasesCount = PanelFrame::AddText(root.get(), "PhrasesCount", "",
+                                             {{0, 1}, {1, 1}, {0.5f, 1}, {88, -114}, {-20, -92}}, theme::CaptionSize,
+                                             theme::TextSecondary);
+    card->PhrasesCount->alignment = engine::TextAlignment::Left;
+    card->progressBar = ProgressBar::Create(root.get(), {{0, 0}, {0.6f, 0}, {0.5f, 0}, {20, 24}, {0, 46}});
+    card->ContinueButton = PanelFrame::AddButton(root.get(), "ContinueButton",
+                                                 PanelFrame::Tr("continue_string", "Continue"),
+                                                 {{0.62f, 0}, {1, 0}, {0.5f, 0}, {8, 14}, {-16, 14 + 44}});
+    return root;
+  });
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object_template.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+
+namespace app {
+
+class CategoryIcon;
+class ProgressBar;
+
+// The card of the recent category with its heading: "You recently listened
+// to" once a category was opened, "Let's start" before.
+class DemoCategory : public engine::Component {
+ public:
+  engine::Text* Title = nullptr;
+  engine::Text* CategoryName = nullptr;
+  engine::Text* PhrasesCount = nullptr;
+  ProgressBar* progressBar = nullptr;
+  CategoryIcon* icon = nullptr;
+  engine::Button* ContinueButton = nullptr;
+
+  static engine::ObjectTemplate Template();
+
+ protected:
+  void Start() override;
+};
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "app/ownphrases/my_phrase_category_item.h"
+#include "app/startup/content_records.h"
+#include "engine/core/component.h"
+#include "engine/core/object_template.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+
+namespace app {
+
+class CategoryIcon;
+class ProgressBar;
+
+// A card of the main page: an affirmation category, or the "For you" category
+// of the welcome questionnaire.
+class MainPageCategory : public engine::Component {
+ public:
+  static constexpr float Height = 168;
+
+  engine::Text* CategoryName = nullptr;
+  ProgressBar* progressBar = nullptr;
+  CategoryIcon* icon = nullptr;
+  engine::Button* Button = nullptr;
+  std::string categoryId;
+  bool isPollingCategory = false;
+
+  // A tap opens the category's information.
+  void SetCategory(const Category& category);
+  // A tap runs the "For you" action.
+  void SetMyPhraseCategory(const MyPhraseCategoryItem& category);
+  void UpdateCategoryProgress();
+  // The percentage the card shows.
+  int ProgressPercent() const;
+
+  static engine::ObjectTemplate Template();
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  static void OpenForYou(engine::GameObject* card);
+
+  bool subscribed_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,108 @@
+// The favourites page: cards of the current language's favourites, the
+// placeholder, removals from anywhere, the play button, and the indicator icon.
+#include <string>
+#include <vector>
+
+#include "app/pages/favorite_indicator_state.h"
+#include "app/pages/favorites_page.h"
+#include "pages_test_fixture.h"
+
+namespace {
+
+using app::FavoriteManager;
+using app::FavoritesPage;
+using engine::GameObject;
+
+class FavoritesPageTest : public apptest::PagesTest {
+ protected:
+  void SetUp() override {
+    PagesTest::SetUp();
+    SetCategories(R"({"categories":[
+      {"id":"en_calm","name":"Calm","default_voice":"en_calm_ana","phrases":["I am calm.","I breathe.","I rest."]},
+      {"id":"ru_1","name":"Покой","default_voice":"ru_1_alena","phrases":["Я спокоен."]}]})");
+  }
+  void StartPage(std::vector<std::string> favorites) {
+    app::AppUserSettings stored;
+    stored.favorites.phrases = std::move(favorites);
+    app::PrefsService::AppUserSettings.Set(engine::ToJsonText(stored));
+    Start([](GameObject& canvas) { FavoritesPage::Create(&canvas); });
+    ASSERT_NE(FavoritesPage::Instance, nullptr);
+  }
+  static FavoritesPage& Page() { return *FavoritesPage::Instance; }
+  static bool PlaceholderShown() { return Page().Placeholder.front()->ActiveSelf(); }
+  static app::FavoritesPhrase* Card(int i) {
+    int n = 0;
+    for (const auto& child : Page().ParentContainer->Children()) {
+      if (child->IsDestroyed()) continue;
+      if (n++ == i) return child->GetComponent<app::FavoritesPhrase>();
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(FavoritesPageTest, WithoutFavouritesOfTheLanguageThePlaceholderShowsAndPlayStillAsks) {
+  StartPage({"ru_1.0.ru_1_alena"});
+  EXPECT_EQ(Page().CardCount(), 0);
+  EXPECT_TRUE(PlaceholderShown()) << "another language's favourite does not count";
+  int asked = 0;
+  auto subscription = FavoriteManager::OnFavoriteListeningOpen.Subscribe([&] { ++asked; });
+  Page().PlayButton->Click();
+  EXPECT_EQ(asked, 1);
+}
+
+TEST_F(FavoritesPageTest, RemovingCardsTakesThemAwayAndTheLastOneBringsThePlaceholderAtOnce) {
+  StartPage({"en_calm.2.en_calm_ana", "ru_1.0.ru_1_alena", "en_calm.0.en_calm_ana"});
+  ASSERT_EQ(Page().CardCount(), 2);
+  EXPECT_FALSE(PlaceholderShown());
+  EXPECT_EQ(Card(0)->PhraseText->text, "I rest.") << "stored order";
+  EXPECT_EQ(Card(1)->CategoryNameText->text, "Calm");
+
+  std::vector<std::string> removed;
+  auto subscription = FavoriteManager::OnFavoritePhraseRemoved.Subscribe([&](const std::string& c) { removed.push_back(c); });
+  Card(0)->RemoveButton->Click();
+  Frames(1);
+  EXPECT_EQ(removed, std::vector<std::string>{"en_calm.2.en_calm_ana"});
+  ASSERT_EQ(Page().CardCount(), 1);
+  EXPECT_EQ(Card(0)->determinator, "en_calm.0.en_calm_ana");
+  EXPECT_EQ(Card(0)->gameObject()->rect->AnchoredPosition().y, 0) << "the gap closes";
+  EXPECT_FALSE(PlaceholderShown());
+
+  // Removed elsewhere, as the listening screen does.
+  FavoriteManager::Instance->Remove("en_calm.0.en_calm_ana", nullptr, true);
+  EXPECT_TRUE(PlaceholderShown()) << "at once";
+  Frames(1);
+  EXPECT_EQ(Page().CardCount(), 0);
+}
+
+TEST_F(FavoritesPageTest, AFavouriteAddedElsewhereIsListedWhenThePageIsEnabledAgain) {
+  StartPage({});
+  FavoriteManager::Instance->Add("en_calm.1.en_calm_ana", nullptr);
+  FavoriteManager::Instance->Save();
+  EXPECT_EQ(Page().CardCount(), 0);
+  EXPECT_FALSE(PlaceholderShown()) << "the store's save updates the placeholder";
+  Page().gameObject()->SetActive(false);
+  Page().gameObject()->SetActive(true);
+  Frames(1);
+  ASSERT_EQ(Page().CardCount(), 1);
+  EXPECT_EQ(Card(0)->PhraseText->text, "I breathe.");
+}
+
+TEST_F(FavoritesPageTest, TheIndicatorIsLitFromOneFavouriteOn) {
+  app::FavoriteIndicatorState* indicator = nullptr;
+  Start([&](GameObject& canvas) {
+    auto* object = canvas.AddChild("Indicator");
+    indicator = object->AddComponent<app::FavoriteIndicatorState>();
+    indicator->text = object->AddComponent<engine::Text>();
+    indicator->image = object->AddComponent<engine::Image>();
+    indicator->iconSprite = "none.png";
+    indicator->iconActiveSprite = "some.png";
+  });
+  for (const auto& [count, picture] : std::vector<std::pair<std::string, std::string>>{
+           {"0", "none.png"}, {"1", "some.png"}, {"12", "some.png"}, {"-3", "none.png"}}) {
+    indicator->text->text = count;
+    Frames(2);
+    EXPECT_EQ(indicator->image->source, picture) << count;
+  }
+}
+
+}  // namespace

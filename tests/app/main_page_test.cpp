@@ -1,0 +1,176 @@
+// The main page: the "For you" and recent category cards with their
+// fallbacks, the recent card's heading, and the picture by the local hour.
+#include <string>
+#include <vector>
+
+#include "app/onboarding/welcome_panel.h"
+#include "app/ownphrases/my_phrases_category_panel.h"
+#include "app/pages/affirmations_page.h"
+#include "app/pages/category_icon.h"
+#include "app/pages/demo_category.h"
+#include "app/pages/main_image.h"
+#include "app/pages/main_page_category.h"
+#include "app/ui/paged_scroll_view.h"
+#include "app/ui/panels_wrapper.h"
+#include "pages_test_fixture.h"
+
+namespace {
+
+using app::AffirmationsPage;
+using app::MainImage;
+using app::MainPageCategory;
+using engine::GameObject;
+
+class MainPageTest : public apptest::PagesTest {
+ protected:
+  void SetUp() override {
+    PagesTest::SetUp();
+    SetCategories(R"({"categories":[
+      {"id":"a","name":"Calm","icon":2,"phrases":["I am calm."]},
+      {"id":"b","name":"Joy","icon":7,"default_category":true,"phrases":["I smile.","I laugh."]},
+      {"id":"c","name":"Rest","icon":4,"default_category":true,"phrases":["I rest."]}]})");
+  }
+
+  // The panel manager with the panels the cards open, and the main page shown.
+  void StartPage() {
+    Start([](GameObject& canvas) {
+      auto* panels = canvas.AddChild("PanelsWrapper")->AddComponent<app::PanelsWrapper>();
+      panels->gameObject()->rect = engine::RectTransform::Stretch();
+      panels->WelcomePanelTemplate = app::WelcomePanel::Template();
+      panels->MyPhrasesCategoryPanelTemplate = app::MyPhrasesCategoryPanel::Template();
+      auto* pages = canvas.AddChild("Pages");
+      pages->rect = engine::RectTransform::Stretch();
+      panels->PagesContainer = pages;
+      panels->AffirmationsPageTemplate = AffirmationsPage::Template();
+    });
+    app::PanelsWrapper::Instance->ShowAffirmationsPage();
+    Frames(3);
+    ASSERT_NE(AffirmationsPage::Instance, nullptr);
+  }
+  static std::vector<MainPageCategory*> Cards() {
+    std::vector<MainPageCategory*> cards;
+    for (const auto& child : AffirmationsPage::Instance->mainPageCategoryContainer->Children()) {
+      if (!child->IsDestroyed()) cards.push_back(child->GetComponent<MainPageCategory>());
+    }
+    return cards;
+  }
+  static GameObject* TopOverlay() { return app::PanelsWrapper::Instance->gameObject()->Children().back().get(); }
+  static void StoreQuestionnaireCategory() {
+    app::MyPhraseCategoryItem polling;
+    polling.id = "poll-1";
+    polling.name = "My morning";
+    polling.icon = 3;
+    polling.pollingCategory = true;
+    app::MyPhrasesContainer container;
+    container.language = "en";
+    container.categories = {polling};
+    User().user_phrases = {container};
+  }
+};
+
+TEST_F(MainPageTest, ANewUserSeesTheForYouPlaceholderAndTheFirstDefaultCategory) {
+  StartPage();
+  const auto cards = Cards();
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_TRUE(cards[0]->isPollingCategory);
+  EXPECT_EQ(cards[0]->categoryId, "");
+  EXPECT_EQ(cards[0]->CategoryName->text, "For you");
+  EXPECT_EQ(cards[0]->icon->CurrentIcon(), 13);
+  EXPECT_EQ(cards[0]->ProgressPercent(), 0);
+  EXPECT_EQ(cards[1]->categoryId, "b");
+  EXPECT_EQ(cards[1]->icon->CurrentIcon(), 7);
+
+  // Without a questionnaire result the card offers the questionnaire again.
+  cards[0]->Button->Click();
+  auto* welcome = TopOverlay()->GetComponent<app::WelcomePanel>();
+  ASSERT_NE(welcome, nullptr);
+  EXPECT_TRUE(welcome->pollingOnly);
+}
+
+TEST_F(MainPageTest, TheRecentCardFollowsTheStoredCategoryAndIsLeftOutWithoutAnyFallback) {
+  struct Case {
+    const char* stored;
+    const char* categories;
+    const char* recent;
+  };
+  const Case cases[] = {
+      {"a", nullptr, "a"},
+      {"gone", nullptr, "b"},
+      {nullptr, R"({"categories":[{"id":"a","name":"Calm"}]})", nullptr},
+  };
+  for (const auto& c : cases) {
+    if (c.stored) app::PrefsService::SetLastOpenedCategoryId(c.stored);
+    if (c.categories) SetCategories(c.categories);
+    const auto* recent = AffirmationsPage::RecentCategory();
+    if (c.recent) {
+      ASSERT_NE(recent, nullptr) << (c.stored ? c.stored : "none");
+      EXPECT_EQ(recent->id, c.recent);
+    } else {
+      EXPECT_EQ(recent, nullptr);
+    }
+  }
+  StartPage();
+  EXPECT_EQ(Cards().size(), 1u) << "only the For you card";
+}
+
+TEST_F(MainPageTest, AfterTheQuestionnaireTheRebuiltForYouCardOpensItsCategoryOnTheOwnPhrasesPage) {
+  StartPage();
+  StoreQuestionnaireCategory();
+  AffirmationsPage::Instance->InitCategories();
+  Frames(1);
+  auto* forYou = Cards()[0];
+  EXPECT_EQ(forYou->categoryId, "poll-1");
+  EXPECT_EQ(forYou->CategoryName->text, "My morning");
+  forYou->Button->Click();
+  auto* panel = TopOverlay()->GetComponent<app::MyPhrasesCategoryPanel>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(AffirmationsPage::Instance->pager->CurrentPage(), 2);
+}
+
+TEST_F(MainPageTest, TheRecentCardHeadingSaysWhetherACategoryWasOpenedBefore) {
+  struct Case {
+    const char* stored;
+    const char* heading;
+    const char* name;
+  };
+  const Case cases[] = {
+      {nullptr, "Let's start", "Joy"},
+      {"gone", "You recently listened to", "Joy"},
+      {"c", "You recently listened to", "Rest"},
+  };
+  Start([](GameObject&) {});
+  auto* canvas = engine::SceneManager::Find("Canvas");
+  for (const auto& c : cases) {
+    if (c.stored) app::PrefsService::SetLastOpenedCategoryId(c.stored);
+    auto* demo = app::DemoCategory::Template().Instantiate<app::DemoCategory>(canvas);
+    Frames(1);
+    EXPECT_EQ(demo->Title->text, c.heading);
+    EXPECT_EQ(demo->CategoryName->text, c.name);
+  }
+}
+
+TEST_F(MainPageTest, ThePictureSetFollowsTheLocalHour) {
+  struct Case {
+    const char* time;
+    MainImage::PictureSet set;
+  };
+  const Case cases[] = {{"2026-03-02T06:59:00", MainImage::PictureSet::Night},
+                        {"2026-03-02T07:00:00", MainImage::PictureSet::Morning},
+                        {"2026-03-02T10:59:00", MainImage::PictureSet::Morning},
+                        {"2026-03-02T11:00:00", MainImage::PictureSet::Day},
+                        {"2026-03-02T17:59:00", MainImage::PictureSet::Day},
+                        {"2026-03-02T18:00:00", MainImage::PictureSet::Night},
+                        {"2026-03-02T00:00:00", MainImage::PictureSet::Night}};
+  Start([](GameObject&) {});
+  auto* canvas = engine::SceneManager::Find("Canvas");
+  for (const auto& c : cases) {
+    ASSERT_TRUE(engine::WallClock::SetLocal(c.time));
+    auto* image = MainImage::Create(canvas, engine::RectTransform::Centered({200, 100}));
+    Frames(1);
+    EXPECT_EQ(image->ChosenSet(), c.set) << c.time;
+    EXPECT_EQ(image->ChosenIndex(), 0) << "a set of one picture always shows it";
+  }
+  engine::WallClock::ClearOverride();
+}
+
+}  // namespace
