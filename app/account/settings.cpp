@@ -59,7 +59,7 @@ engine::Slider* AddSliderBar(engine::GameObject* parent, const std::string& name
   object->rect = rect;
   auto* slider = object->AddComponent<engine::Slider>();
   const engine::RectTransform bar{{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -3}, {0, 3}};
-  PanelFrame::AddImage(object, "Track", bar, theme::AccentSoft, 3);
+  PanelFrame::AddImage(object, "Track", bar, theme::Track, 3);
   auto* fill = PanelFrame::AddImage(object, "Fill", bar, theme::Accent, 3);
   fill->filled = true;
   fill->raycastTarget = false;

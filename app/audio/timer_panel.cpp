@@ -17,7 +17,7 @@ engine::Slider* AddSlider(engine::GameObject* parent, engine::RectTransform rect
   object->rect = rect;
   auto* slider = object->AddComponent<engine::Slider>();
   const engine::RectTransform bar{{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -3}, {0, 3}};
-  PanelFrame::AddImage(object, "Track", bar, theme::AccentSoft, 3);
+  PanelFrame::AddImage(object, "Track", bar, theme::Track, 3);
   // Drawn to the chosen fraction, so it keeps the track's thin shape.
   auto* fill = PanelFrame::AddImage(object, "Fill", bar, theme::Accent, 3);
   fill->filled = true;

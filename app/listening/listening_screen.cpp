@@ -120,7 +120,8 @@ void ListeningScreen::BuildOverlay(engine::GameObject* safeArea) {
   box->rect = engine::RectTransform{{0, 0}, {1, 0}, {0.5f, 0}, {theme::Margin, 212}, {-theme::Margin, 352}};
   AddFader(box)->HideForce();
   auto* back = box->AddComponent<engine::Image>();
-  back->color = WithAlpha(theme::Surface, 0.72f);
+  // Nearly opaque: the glowing points passing behind must not blur the words.
+  back->color = WithAlpha(theme::Surface, 0.9f);
   back->cornerRadius = theme::CornerRadius;
   back->raycastTarget = false;
   auto* phrase = PanelFrame::AddText(box, "Phrase", "", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {18, 10}, {-18, -10}}, 22,
@@ -200,6 +201,10 @@ void ListeningScreen::BuildWorld(engine::Scene& scene) {
   // The sky of the screens fades away so the field shows; the pages and the menu go with it.
   if (auto* sky = canvas->FindChild("Background")) receiver->CategoriesSplash = following->CategoriesSplash = AddFader(sky);
   if (auto* pages = canvas->Find("SafeArea/MainPages")) following->catalogueLayers.push_back(pages->GetComponent<Fader>());
+  // The side menu's button sits where the listening's own settings button shows.
+  if (auto* menuButton = canvas->Find("SafeArea/SideMenu/MenuButton")) {
+    following->catalogueLayers.push_back(AddFader(menuButton));
+  }
   if (auto* menu = canvas->Find("SafeArea/BottomMenu")) {
     following->catalogueLayers.push_back(menu->GetComponent<Fader>() ? menu->GetComponent<Fader>() : AddFader(menu));
   }

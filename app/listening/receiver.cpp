@@ -159,6 +159,11 @@ void Receiver::HandleFavoritesOpen() {
     return;
   }
   const auto entities = favorites->GeneratePhrasesEntities();
+  // Favourites whose phrases all left the content leave nothing to play: an empty field would strand the user.
+  if (entities.phrases.empty()) {
+    StartRoutine(ShowEmptyFavoritesLater());
+    return;
+  }
   SendAction(ActionType::Start_favorites_listening, "Favorite", std::to_string(entities.phrases.size()));
   StartListening(entities.phrases, entities.paths, entities.names);
 }

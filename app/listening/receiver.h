@@ -43,7 +43,7 @@ class Receiver : public engine::Component, public engine::SingleInstance<Receive
   // Raised after the first translation pass.
   static inline engine::Event<>& OnInitialTranslationDone = InitialTranslation::OnInitialTranslationDone;
   // Raised by the user settings sync; the main page refreshes its progress.
-  static inline engine::Event<> OnMainPageProgressNeedToUpdate;
+  static inline engine::Event<>& OnMainPageProgressNeedToUpdate = ReceiverEvents::OnMainPageProgressNeedToUpdate;
 
   // Index of the phrase the listening starts with.
   int id = 0;

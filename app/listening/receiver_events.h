@@ -9,6 +9,8 @@ namespace app {
 // library starts the background music on it.
 struct ReceiverEvents {
   static inline engine::Event<const Category*> OnCategoryListeningStarted;
+  // Raised by the user settings sync after sign-in; the main page refreshes its progress.
+  static inline engine::Event<> OnMainPageProgressNeedToUpdate;
 };
 
 }  // namespace app

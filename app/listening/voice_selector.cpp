@@ -1,5 +1,7 @@
 #include "app/listening/voice_selector.h"
 
+#include <algorithm>
+
 #include "app/listening/voice_block.h"
 #include "app/net/action_log_events.h"
 #include "app/ui/panel_frame.h"
@@ -11,6 +13,10 @@ namespace app {
 namespace {
 
 constexpr float CardSpacing = 10;
+// The dialog's header above the list and its margin below.
+constexpr float CardChrome = 72 + 24;
+constexpr float MinCardHeight = 240;
+constexpr float MaxCardHeight = 620;
 
 }  // namespace
 
@@ -76,6 +82,15 @@ void VoiceSelector::LayOutCards() {
     top += VoiceBlock::Height + CardSpacing;
   }
   if (Parent && Parent->rect) Parent->rect->SetSize({0, top});
+  FitCardToVoices(top - CardSpacing);
+}
+
+// The dialog grows with the list, so no card is cut in half at its bottom edge; a long list scrolls.
+void VoiceSelector::FitCardToVoices(float listHeight) {
+  auto* card = gameObject()->FindChild("Card");
+  if (!card || !card->rect) return;
+  const float height = std::clamp(CardChrome + listHeight, MinCardHeight, MaxCardHeight);
+  card->rect->SetSize({card->rect->SizeDelta().x, height});
 }
 
 engine::ObjectTemplate VoiceSelector::Template() {

@@ -36,6 +36,7 @@ class VoiceSelector : public FaderPanel {
  private:
   void HandleVoiceClick(const Voice& voice);
   void LayOutCards();
+  void FitCardToVoices(float listHeight);
 };
 
 }  // namespace app

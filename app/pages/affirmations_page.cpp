@@ -5,6 +5,7 @@
 #include "app/audio/categories_manager.h"
 #include "app/pages/category_block.h"
 #include "app/pages/category_search.h"
+#include "app/pages/demo_category.h"
 #include "app/pages/favorites_page.h"
 #include "app/pages/main_image.h"
 #include "app/pages/main_page_category.h"
@@ -25,7 +26,6 @@ namespace app {
 namespace {
 
 constexpr float TabsHeight = 44;
-constexpr float TabWidth = 132;
 constexpr float CardsGap = 12;
 
 engine::RectTransform Row(float top, float height) {
@@ -46,12 +46,15 @@ void AddTabs(engine::GameObject* pagerObject, const char* const (&labels)[3][2])
   auto* visible = stripView->AddChild("Visible");
   visible->rect = engine::RectTransform::Stretch();
   visible->AddComponent<engine::RectMask>();
+  // The strip as wide as its visible area, a third for each tab: a tab never hangs over the edge
+  // and the strip does not shift when another tab is chosen.
   auto* strip = visible->AddChild("Strip");
-  strip->rect = engine::RectTransform{{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {3 * TabWidth, 0}};
+  strip->rect = engine::RectTransform{{0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {0, 0}};
   for (int i = 0; i < 3; ++i) {
-    const float left = static_cast<float>(i) * TabWidth;
+    const float from = static_cast<float>(i) / 3;
+    const float to = static_cast<float>(i + 1) / 3;
     auto* tab = PanelFrame::AddImage(strip, std::string("Tab") + std::to_string(i),
-                                     {{0, 0}, {0, 1}, {0.5f, 0.5f}, {left + 4, 4}, {left + TabWidth - 4, -4}},
+                                     {{from, 0}, {to, 1}, {0.5f, 0.5f}, {4, 4}, {-4, -4}},
                                      PagedScrollNavigationButton::OtherColor, (TabsHeight - 8) / 2);
     tab->gameObject()->AddComponent<engine::Button>();
     tab->gameObject()->AddComponent<PagedScrollNavigationButton>();
@@ -185,7 +188,13 @@ engine::ObjectTemplate AffirmationsPage::Template() {
     auto* cards = column->AddChild("MainPageCategories");
     cards->rect = Row(top, MainPageCategory::Height);
     page->mainPageCategoryContainer = cards;
-    top += MainPageCategory::Height + 22;
+    top += MainPageCategory::Height + CardsGap;
+    // The recent category once more, with what to do next: continue it, or start.
+    auto demo = DemoCategory::Template().Build();
+    const float demoHeight = demo->rect ? demo->rect->SizeDelta().y : 0;
+    demo->rect = Row(top, demoHeight);
+    column->AddChild(std::move(demo));
+    top += demoHeight + 22;
     PanelFrame::AddText(column, "AllCategories", PanelFrame::Tr("all_categories", "All categories"), Row(top, 28),
                         theme::BodySize, theme::TextPrimary)
         ->alignment = engine::TextAlignment::Left;

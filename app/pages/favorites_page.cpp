@@ -96,7 +96,8 @@ FavoritesPage* FavoritesPage::Create(engine::GameObject* parent) {
   empty->rect = engine::RectTransform::Stretch();
   auto* heart = empty->AddChild("Heart");
   heart->rect = engine::RectTransform{{0.5f, 0.62f}, {0.5f, 0.62f}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
-  const engine::Color soft = theme::AccentSoft;
+  // Opaque (the soft gold over the sky), so the overlapping pieces read as one heart.
+  const engine::Color soft = engine::Color::Rgb(92, 72, 74);
   PanelFrame::AddShape(heart, "Square", {56, 56}, {0, -6}, soft, 4, 45);
   PanelFrame::AddShape(heart, "Left", {56, 56}, {-20, 14}, soft, 28);
   PanelFrame::AddShape(heart, "Right", {56, 56}, {20, 14}, soft, 28);

@@ -23,7 +23,8 @@ int LocalHour() {
 engine::GameObject* Sky(engine::GameObject* root, engine::Color top, engine::Color bottom) {
   auto* sky = root->AddChild("Sky");
   sky->rect = engine::RectTransform::Stretch();
-  constexpr int Bands = 12;
+  // Thin enough that the steps of the gradient do not show.
+  constexpr int Bands = 33;
   for (int i = 0; i < Bands; ++i) {
     const float t = static_cast<float>(i) / (Bands - 1);
     const engine::Color c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
@@ -53,9 +54,10 @@ void NightSky(engine::GameObject* root) {
   Sky(root, engine::Color::Rgb(10, 14, 40), engine::Color::Rgb(44, 30, 84));
   const engine::Vec2 stars[] = {{-150, 40}, {-90, 10}, {-40, 50}, {30, 30}, {90, 55}, {150, 20}, {-120, -10}, {60, -5}};
   for (const auto& at : stars) PanelFrame::AddShape(root, "Star", {3, 3}, at, theme::TextPrimary, 1.5f);
-  PanelFrame::AddShape(root, "MoonGlow", {90, 90}, {120, 20}, engine::Color{0.63f, 0.75f, 1, 0.12f}, 45);
-  PanelFrame::AddShape(root, "Moon", {46, 46}, {120, 20}, theme::Accent, 23);
-  PanelFrame::AddShape(root, "Shadow", {40, 40}, {134, 30}, engine::Color::Rgb(22, 20, 58), 20);
+  // Right of and below the heading in the picture's top left, so the heading stays clear.
+  PanelFrame::AddShape(root, "MoonGlow", {90, 90}, {140, -4}, engine::Color{0.63f, 0.75f, 1, 0.12f}, 45);
+  PanelFrame::AddShape(root, "Moon", {46, 46}, {140, -4}, theme::Accent, 23);
+  PanelFrame::AddShape(root, "Shadow", {40, 40}, {154, 6}, engine::Color::Rgb(22, 20, 58), 20);
   Hills(root, engine::Color::Rgb(18, 16, 44));
 }
 
@@ -68,12 +70,13 @@ void MorningSky(engine::GameObject* root) {
 
 void DaySky(engine::GameObject* root) {
   Sky(root, engine::Color::Rgb(60, 110, 190), engine::Color::Rgb(150, 190, 230));
-  PanelFrame::AddShape(root, "SunGlow", {110, 110}, {130, 30}, engine::Color{1, 0.95f, 0.7f, 0.3f}, 55);
-  PanelFrame::AddShape(root, "Sun", {52, 52}, {130, 30}, engine::Color::Rgb(255, 232, 160), 26);
+  PanelFrame::AddShape(root, "SunGlow", {110, 110}, {140, 0}, engine::Color{1, 0.95f, 0.7f, 0.3f}, 55);
+  PanelFrame::AddShape(root, "Sun", {52, 52}, {140, 0}, engine::Color::Rgb(255, 232, 160), 26);
+  // Below the heading: white clouds behind its white letters would hide them.
   const engine::Color cloud{1, 1, 1, 0.8f};
-  PanelFrame::AddShape(root, "Cloud", {90, 26}, {-90, 20}, cloud, 13);
-  PanelFrame::AddShape(root, "Cloud", {44, 36}, {-100, 32}, cloud, 18);
-  PanelFrame::AddShape(root, "Cloud", {70, 22}, {20, 45}, cloud, 11);
+  PanelFrame::AddShape(root, "Cloud", {90, 26}, {-90, -24}, cloud, 13);
+  PanelFrame::AddShape(root, "Cloud", {44, 36}, {-100, -12}, cloud, 18);
+  PanelFrame::AddShape(root, "Cloud", {70, 22}, {30, -34}, cloud, 11);
   Hills(root, engine::Color::Rgb(60, 96, 120));
 }
 

@@ -80,7 +80,8 @@ engine::Image* AddShape(engine::GameObject* parent, const std::string& name, eng
 }
 
 // The night sky: the deep colour under translucent bands that darken it
-// towards the top, a small moon in its glow and a fixed field of stars.
+// towards the top and a fixed field of stars. No moon of its own: the pages
+// lie over the sky and the main page's picture has one.
 void AddBackground(engine::GameObject* canvas) {
   auto* sky = AddStretched(canvas, "Background");
   AddShape(sky, "Sky", engine::RectTransform::Stretch(), theme::SkyBottom);
@@ -91,14 +92,6 @@ void AddBackground(engine::GameObject* canvas) {
     const float from = static_cast<float>(i) / Bands;
     AddShape(sky, "Band" + std::to_string(i), {{0, from}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, band);
   }
-  auto* moon = sky->AddChild("Moon");
-  moon->rect = engine::RectTransform{{0.2f, 0.86f}, {0.2f, 0.86f}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
-  for (float radius : {54.0f, 38.0f}) {
-    engine::Color glow = theme::Glow;
-    glow.a = radius > 50 ? 0.05f : 0.09f;
-    AddShape(moon, "Glow", engine::RectTransform::Centered({radius * 2, radius * 2}), glow, radius);
-  }
-  AddShape(moon, "Disc", engine::RectTransform::Centered({36, 36}), theme::Accent, 18);
   // A fixed sequence, so every start and every screenshot shows the same sky.
   std::uint32_t seed = 20240611u;
   auto next = [&seed] {

@@ -2,6 +2,7 @@
 
 #include "app/ui/panels_wrapper.h"
 #include "engine/core/log.h"
+#include "engine/ui/canvas_group.h"
 
 namespace app {
 
@@ -45,8 +46,10 @@ void MainLoadingsManager::HidePanel() {
   auto* panel = panelInstance.Get();
   panelInstance = {};
   if (!panel) return;
-  // A panel that was never shown cannot fade out; it goes at once.
-  if (panel->gameObject()->ActiveSelf()) {
+  // A panel that was never shown, or not yet seen (a download done within the
+  // frame it appeared), cannot fade out: a fade from opacity 0 would leave it in
+  // place, transparent and taking every touch. It goes at once.
+  if (panel->gameObject()->ActiveSelf() && engine::CanvasGroup::EffectiveAlpha(panel->gameObject()) > 0) {
     panel->HidePanel();
   } else {
     engine::GameObject::Destroy(panel->gameObject());

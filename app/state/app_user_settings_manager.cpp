@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/listening/receiver_events.h"
 #include "app/net/api_requests.h"
 #include "app/net/id_token_holder.h"
 #include "app/net/requester.h"
@@ -157,6 +158,7 @@ bool AppUserSettingsManager::Login(const std::string& userSettingsFromServer) {
   data.progress.ConvertCountsToTotal();
   SaveUserData(false);
   if (!OnUserAuthStatusChanged.Empty()) OnUserAuthStatusChanged.Invoke(true);
+  if (!ReceiverEvents::OnMainPageProgressNeedToUpdate.Empty()) ReceiverEvents::OnMainPageProgressNeedToUpdate.Invoke();
   return true;
 }
 

@@ -7,7 +7,7 @@
 namespace app {
 namespace {
 
-constexpr float CardHeight = 400;
+constexpr float CardHeight = 340;
 constexpr float ButtonGap = 12;
 
 engine::RectTransform ButtonRow(int row) {
@@ -18,8 +18,7 @@ engine::RectTransform ButtonRow(int row) {
 }  // namespace
 
 void GenderPanel::Start() {
-  const std::pair<engine::Button*, const char*> choices[] = {
-      {maleButton, Male}, {femaleButton, Female}, {neutralButton, Neutral}};
+  const std::pair<engine::Button*, const char*> choices[] = {{maleButton, Male}, {femaleButton, Female}};
   for (const auto& [button, gender] : choices) {
     if (!button) continue;
     button->AddListener([this, choice = std::string(gender)] { HandleGenderChange(choice); });
@@ -45,13 +44,11 @@ engine::ObjectTemplate GenderPanel::Template() {
     PanelFrame::AddText(content, "Description",
                         PanelFrame::Tr("precise_gender", "Tell us your gender so that the phrases fit you better"),
                         {{0, 1}, {1, 1}, {0.5f, 1}, {0, -72}, {0, 0}}, theme::BodySize, theme::TextSecondary);
-    // Bottom to top: the neutral choice last on screen.
-    panel->neutralButton = PanelFrame::AddButton(content, "NeutralButton",
-                                                 PanelFrame::Tr("answer_gender_other", "Other"), ButtonRow(0), false);
+    // Bottom to top: male above female.
     panel->femaleButton =
-        PanelFrame::AddButton(content, "FemaleButton", PanelFrame::Tr("answer_gender_female", "Female"), ButtonRow(1));
+        PanelFrame::AddButton(content, "FemaleButton", PanelFrame::Tr("answer_gender_female", "Female"), ButtonRow(0));
     panel->maleButton =
-        PanelFrame::AddButton(content, "MaleButton", PanelFrame::Tr("answer_gender_male", "Male"), ButtonRow(2));
+        PanelFrame::AddButton(content, "MaleButton", PanelFrame::Tr("answer_gender_male", "Male"), ButtonRow(1));
     return root;
   });
 }

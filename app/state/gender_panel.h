@@ -10,16 +10,15 @@
 namespace app {
 
 // Asks for the user's gender, so that phrases fit; a choice is stored and
-// saved at once and closes the panel.
+// saved at once and closes the panel. Only "male" and "female" are offered
+// here; "neutral" comes from the questionnaire.
 class GenderPanel : public FaderPanel {
  public:
   static constexpr const char* Male = "male";
   static constexpr const char* Female = "female";
-  static constexpr const char* Neutral = "neutral";
 
   engine::Button* maleButton = nullptr;
   engine::Button* femaleButton = nullptr;
-  engine::Button* neutralButton = nullptr;
 
   // Raised with the chosen gender after it is stored.
   static inline engine::Event<std::string> OnGenderChanged;

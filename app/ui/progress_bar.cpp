@@ -22,7 +22,7 @@ ProgressBar* ProgressBar::Create(engine::GameObject* parent, engine::RectTransfo
   constexpr float TextShare = 0.24f;
   const float height = std::max(rect.SizeDelta().y, 8.0f);
   auto* track = PanelFrame::AddImage(object, "Track", {{0, 0.3f}, {1 - TextShare, 0.7f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-                                     theme::AccentSoft, height * 0.2f);
+                                     theme::Track, height * 0.2f);
   track->raycastTarget = false;
   bar->filled = PanelFrame::AddImage(track->gameObject(), "Filled", engine::RectTransform::Stretch(), theme::Accent,
                                      height * 0.2f);

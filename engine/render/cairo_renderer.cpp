@@ -396,10 +396,14 @@ struct CairoRenderer::State {
     cairo_restore(cr);
 
     if (camera) DrawWorld();
+    // The glow is the world's light: screens drawn over the field stay crisp and readable.
+    if (glowSettings) {
+      cairo_surface_flush(surface);
+      glow.Apply(frame, *glowSettings);
+      cairo_surface_mark_dirty(surface);
+    }
     DrawCanvases();
     cairo_surface_flush(surface);
-    if (glowSettings) glow.Apply(frame, *glowSettings);
-    cairo_surface_mark_dirty(surface);
 
     pictures.EndFrame();
     texts.EndFrame();

@@ -6,8 +6,8 @@ namespace engine {
 
 // Draws the active object trees of every loaded scene into one frame of
 // Screen::width() x Screen::height() pixels: the world objects through the
-// main camera first, then the canvases by sorting order, each tree in
-// sibling order, then the glow. Hosts own one and show or save its frames.
+// main camera first, then their glow, then the canvases by sorting order, each
+// tree in sibling order. Hosts own one and show or save its frames.
 class Renderer {
  public:
   virtual ~Renderer() = default;

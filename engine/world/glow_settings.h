@@ -4,9 +4,10 @@
 
 namespace engine {
 
-// The screen-space glow of the frame: pixels brighter than the threshold are
-// blurred and added back. On while the component is enabled and its object
-// active; the first such one in the loaded scenes applies.
+// The screen-space glow of the world layer: its pixels brighter than the
+// threshold are blurred and added back, before the screens are drawn over it
+// (so texts and buttons stay crisp). On while the component is enabled and its
+// object active; the first such one in the loaded scenes applies.
 class GlowSettings : public Component {
  public:
   // Brightness (the largest colour channel, 0..1) above which a pixel glows.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/listening/receiver_events.h"
 #include "app/net/action_log_events.h"
 #include "app/net/id_token_holder.h"
 #include "app/net/user_identity.h"
@@ -112,7 +113,14 @@ TEST_F(AppUserSettingsTest, SignInKeepsTheSignedOutRecordAndSignOutBringsItBack)
   manager.data.favorites.phrases = {"en_calm.0.ana"};
   std::vector<bool> statuses;
   auto subscription = AppUserSettingsManager::OnUserAuthStatusChanged.Subscribe([&](bool in) { statuses.push_back(in); });
+  // The main page's cards show the signed-in user's progress at once.
+  int progressRefreshes = 0;
+  auto refresh = app::ReceiverEvents::OnMainPageProgressNeedToUpdate.Subscribe([&] {
+    EXPECT_EQ(statuses, std::vector<bool>{true}) << "after the status change";
+    ++progressRefreshes;
+  });
   manager.Login(R"({"id":"p1","inner_user_id":"u1","progress":{"categories":[{"id":"c","totalProgress":[4,4,5]}]}})");
+  EXPECT_EQ(progressRefreshes, 1);
   EXPECT_EQ(manager.data.id, "p1");
   EXPECT_EQ(manager.data.progress.categories[0].total, 2) << "counts condensed on load";
   EXPECT_EQ(app::UserIdentity::GetProfileIdOrIfNotDeviceId(), "u1");
@@ -121,6 +129,7 @@ TEST_F(AppUserSettingsTest, SignInKeepsTheSignedOutRecordAndSignOutBringsItBack)
   manager.Logout();
   EXPECT_EQ(manager.data.favorites.phrases, std::vector<std::string>{"en_calm.0.ana"});
   EXPECT_EQ(statuses, (std::vector<bool>{true, false}));
+  EXPECT_EQ(progressRefreshes, 1) << "signing out restarts the scenes instead";
   EXPECT_NE(app::UserIdentity::GetProfileIdOrIfNotDeviceId(), "u1");
 }
 

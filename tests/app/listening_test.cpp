@@ -369,6 +369,26 @@ TEST_F(ListeningTest, LeavingFliesOutInThirtyFramesAndClearsThePointsOnceTheCame
   EXPECT_EQ(categoryClosed.size(), 1u);
 }
 
+TEST_F(ListeningTest, FavouritesWithNothingLeftToPlayShowTheEmptyMessage) {
+  Start();
+  int started = 0;
+  const auto listening = Receiver::OnCategoryListeningStarted.Subscribe([&](const app::Category*) { ++started; });
+  // No favourite at all, then only one whose category has left the content.
+  for (const char* favorite : {static_cast<const char*>(nullptr), "en_gone.0.en_gone_ana"}) {
+    SCOPED_TRACE(favorite ? favorite : "none");
+    if (favorite) app::FavoriteManager::Instance->Add(favorite, nullptr);
+    receiver().HandleFavoritesOpen();
+    Seconds(1.86);
+    Frames(122);
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(LivePoints(), 0);
+    EXPECT_EQ(Shown(), "You have no favourite phrases yet");
+    EXPECT_TRUE(follower().CloseCategoryButton->gameObject()->ActiveSelf()) << "a way back";
+    follower().BackFromGame();
+    Seconds(1);
+  }
+}
+
 TEST_F(ListeningTest, TreeShowsPointsAndTheFollowerState) {
   Start();
   app::ListeningScreen::AddDriverHooks(driver);

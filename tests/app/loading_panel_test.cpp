@@ -108,6 +108,18 @@ TEST_F(LoadingPanelTest, SetTextBeforeShowingCreatesTheHiddenPanel) {
   EXPECT_FLOAT_EQ(Panel()->Progress->fillAmount, 0.3f);
 }
 
+// A download can end in the very frame its overlay appeared, before the fade-in
+// made it visible: the overlay must not stay behind, unseen, over every touch.
+TEST_F(LoadingPanelTest, HidingAPanelNotYetVisibleRemovesItAtOnce) {
+  manager->ShowLoading();
+  ASSERT_EQ(PanelCount(), 1u);
+  manager->HidePanel();
+  Frames(1);
+  EXPECT_EQ(PanelCount(), 0u);
+  manager->ShowLoading();
+  ASSERT_EQ(PanelCount(), 1u) << "a fresh panel after HidePanel";
+}
+
 TEST_F(LoadingPanelTest, CancelCallsTheActionUntilThePanelIsGone) {
   int cancels = 0;
   manager->ShowLoading("", std::nullopt, [&] { ++cancels; });

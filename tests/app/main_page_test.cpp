@@ -6,6 +6,7 @@
 #include "app/onboarding/welcome_panel.h"
 #include "app/ownphrases/my_phrases_category_panel.h"
 #include "app/pages/affirmations_page.h"
+#include "app/pages/category_block.h"
 #include "app/pages/category_icon.h"
 #include "app/pages/demo_category.h"
 #include "app/pages/main_image.h"
@@ -147,6 +148,27 @@ TEST_F(MainPageTest, TheRecentCardHeadingSaysWhetherACategoryWasOpenedBefore) {
     EXPECT_EQ(demo->Title->text, c.heading);
     EXPECT_EQ(demo->CategoryName->text, c.name);
   }
+}
+
+TEST_F(MainPageTest, ThePageShowsTheHeadedRecentCardBetweenTheCardsAndTheCatalogue) {
+  StartPage();
+  auto* demo = AffirmationsPage::Instance->gameObject()->GetComponentInChildren<app::DemoCategory>(true);
+  ASSERT_NE(demo, nullptr);
+  EXPECT_TRUE(demo->gameObject()->ActiveInHierarchy());
+  EXPECT_EQ(demo->Title->text, "Let's start");
+  EXPECT_EQ(demo->CategoryName->text, "Joy");
+
+  const auto& cards = AffirmationsPage::Instance->mainPageCategoryContainer->rect;
+  const auto& card = demo->gameObject()->rect;
+  const auto& tiles = demo->gameObject()->Parent()->FindChild("CategoriesContainer")->rect;
+  EXPECT_LE(card->offsetMax.y, cards->offsetMin.y) << "below the two cards";
+  EXPECT_LE(tiles->offsetMax.y, card->offsetMin.y) << "above the catalogue";
+
+  std::vector<std::string> opened;
+  auto subscription =
+      app::CategoryBlock::OnCategoryOpen.Subscribe([&](const app::Category& c) { opened.push_back(c.id); });
+  demo->ContinueButton->Click();
+  EXPECT_EQ(opened, std::vector<std::string>{"b"});
 }
 
 TEST_F(MainPageTest, ThePictureSetFollowsTheLocalHour) {

@@ -292,7 +292,7 @@ TEST_F(SettingsPropertiesTest, GenderChoiceIsStoredSavedAnnouncedAndClosesThePan
     const char* button;
     const char* gender;
   };
-  for (const Case& c : {Case{"MaleButton", "male"}, Case{"FemaleButton", "female"}, Case{"NeutralButton", "neutral"}}) {
+  for (const Case& c : {Case{"MaleButton", "male"}, Case{"FemaleButton", "female"}}) {
     SCOPED_TRACE(c.gender);
     StartMain();
     auto* panels = app::PanelsWrapper::Instance;
@@ -301,6 +301,9 @@ TEST_F(SettingsPropertiesTest, GenderChoiceIsStoredSavedAnnouncedAndClosesThePan
     Seconds(1);
     auto* panel = panels->gameObject()->FindChild("GenderPanel");
     ASSERT_NE(panel, nullptr);
+    std::vector<engine::Button*> choices;
+    panel->Find("Card/Content")->GetComponentsInChildren(choices, true);
+    EXPECT_EQ(choices.size(), 2u) << "only male and female; neutral comes from the questionnaire";
     std::vector<std::string> announced;
     auto subscription = app::GenderPanel::OnGenderChanged.Subscribe([&](std::string g) { announced.push_back(g); });
 

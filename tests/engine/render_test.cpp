@@ -391,7 +391,7 @@ TEST_F(RenderTest, ParticlesAndTrailsShowWhereTheyAre) {
   EXPECT_EQ(Bitmap::Green(frame.At(150, 320)), 0) << "off the path";
 }
 
-TEST_F(RenderTest, GlowBrightensAroundBrightPixelsOnlyWhenOn) {
+TEST_F(RenderTest, GlowBrightensAroundBrightWorldPixelsOnlyWhenOn) {
   GlowSettings* glow = nullptr;
   Load([&](Scene& scene) {
     auto* cameraObject = scene.AddRoot(GameObject::Create("Camera"));
@@ -404,7 +404,7 @@ TEST_F(RenderTest, GlowBrightensAroundBrightPixelsOnlyWhenOn) {
     star->color = White;
     auto* canvas = scene.AddRoot(GameObject::Create("Canvas"));
     canvas->AddComponent<Canvas>();
-    // A white square from 210 to 250 across, and a dim card lower down.
+    // A white square from 210 to 250 across (on the canvas, so above the glow), and a dim card lower down.
     AddImage(*canvas, "Bright", RectTransform::Centered({40, 40}), White);
     AddImage(*canvas, "Dim", RectTransform::Centered({100, 100}, {0, -300}), Color::Rgb(90, 90, 120));
   });
@@ -418,10 +418,12 @@ TEST_F(RenderTest, GlowBrightensAroundBrightPixelsOnlyWhenOn) {
     darker += Bitmap::Red(on.pixels[i]) < Bitmap::Red(off.pixels[i]) ? 1 : 0;
   }
   EXPECT_EQ(darker, 0);
-  EXPECT_GT(brighter, 2000);
-  EXPECT_GT(Bitmap::Red(on.At(256, 479)), Bitmap::Red(off.At(256, 479)) + 20) << "a halo beside the square";
+  EXPECT_GT(brighter, 200);
   const int starHalo = 230 + 12;  // the star's core is a few pixels wide, 288 pixels higher
-  EXPECT_GT(Bitmap::Red(on.At(starHalo, 192)), Bitmap::Red(off.At(starHalo, 192))) << "world objects glow too";
+  EXPECT_GT(Bitmap::Red(on.At(starHalo, 192)), Bitmap::Red(off.At(starHalo, 192)) + 10) << "a halo around the star";
+  // Screens are drawn over the glow, so a bright button keeps its crisp edge and readable label.
+  EXPECT_EQ(on.At(256, 479), off.At(256, 479)) << "no halo beside the white square of the canvas";
+  EXPECT_EQ(on.At(230, 479), off.At(230, 479)) << "the square itself unchanged";
   EXPECT_EQ(on.At(230, 780), off.At(230, 780)) << "dim pixels do not glow";
   EXPECT_EQ(on.At(20, 20), off.At(20, 20)) << "far away: untouched";
 
