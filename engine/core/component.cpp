@@ -13,8 +13,25 @@ std::uint64_t nextRoutineId = 1;
 }
 
 Component::~Component() {
+  FrameLists::Instance().RemoveAll(*this);
   subscriptions_.clear();
   routines_.clear();
+}
+
+void Component::FixedUpdate() { idleSteps_ |= 1u << FrameLists::FixedUpdate; }
+void Component::Update() { idleSteps_ |= 1u << FrameLists::Update; }
+void Component::LateUpdate() { idleSteps_ |= 1u << FrameLists::LateUpdate; }
+
+void Component::Sleep() {
+  if (asleep_) return;
+  asleep_ = true;
+  FrameLists::Instance().Sync(*this);
+}
+
+void Component::Wake() {
+  if (!asleep_) return;
+  asleep_ = false;
+  FrameLists::Instance().Sync(*this);
 }
 
 std::string Component::TypeName() const {
@@ -53,12 +70,14 @@ void Component::Refresh() {
     OnDisable();
   }
   if (!active) StopAllRoutines();
+  FrameLists::Instance().Sync(*this);
 }
 
 void Component::DoStart() {
   startPending_ = false;
   if (started_ || !onEnableCalled_) return;
   started_ = true;
+  FrameLists::Instance().Sync(*this);
   Start();
 }
 
@@ -72,6 +91,7 @@ void Component::DoDestroy() {
   if (awoken_) OnDestroy();
   StopAllRoutines();
   subscriptions_.clear();
+  FrameLists::Instance().RemoveAll(*this);
 }
 
 RoutineRef Component::StartRoutine(Routine routine) {
@@ -85,6 +105,7 @@ RoutineRef Component::StartRoutine(Routine routine) {
   auto slot = std::make_unique<RoutineSlot>(RoutineSlot{id, std::move(routine)});
   RoutineSlot* raw = slot.get();
   routines_.push_back(std::move(slot));
+  FrameLists::Instance().Sync(*this);
   // The routine may stop itself before its first suspension; its slot is gone then.
   raw->routine.Start();
   return RoutineRef{id};
@@ -95,6 +116,7 @@ void Component::StopRoutine(RoutineRef ref) {
   if (it == routines_.end()) return;
   std::shared_ptr<RoutineSlot> doomed(std::move(*it));
   routines_.erase(it);
+  if (routines_.empty()) FrameLists::Instance().Sync(*this);
   // A routine may stop itself; its frame goes once the running code has suspended.
   Scheduler::Instance().Defer([doomed] { doomed->routine.Reset(); });
 }
@@ -103,6 +125,7 @@ void Component::StopAllRoutines() {
   if (routines_.empty()) return;
   auto doomed = std::make_shared<std::vector<std::unique_ptr<RoutineSlot>>>(std::move(routines_));
   routines_.clear();
+  FrameLists::Instance().Sync(*this);
   Scheduler::Instance().Defer([doomed] { doomed->clear(); });
 }
 
@@ -114,6 +137,7 @@ std::size_t Component::RunningRoutines() const {
 void Component::ReapRoutines() {
   if (Scheduler::Instance().Running()) return;
   std::erase_if(routines_, [](const auto& s) { return s->routine.IsDone(); });
+  if (routines_.empty()) FrameLists::Instance().Sync(*this);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/frame_lists.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "engine/core/static_event.h"
@@ -49,6 +50,8 @@ class Component {
   void SetEnabled(bool enabled);
   // Enabled, object active in a live tree, not destroyed.
   bool IsActiveAndEnabled() const { return onEnableCalled_; }
+  // Out of the frame's steps (see Sleep).
+  bool Asleep() const { return asleep_; }
 
   RoutineRef StartRoutine(Routine routine);
   void StopRoutine(RoutineRef ref);
@@ -70,18 +73,27 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The empty steps mark themselves: the frame loop stops calling a step its
+  // type leaves empty, so an override must not call them.
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
+  // A component with nothing to do for a while leaves the frame's steps
+  // (FixedUpdate, Update, LateUpdate) until it is woken; its lifecycle and
+  // routines go on as before.
+  void Sleep();
+  void Wake();
+
  private:
   friend class GameObject;
   friend class Engine;
   friend class Scene;
+  friend class FrameLists;
 
   struct RoutineSlot {
     std::uint64_t id;
@@ -100,6 +112,13 @@ class Component {
   bool started_ = false;
   bool startPending_ = false;
   bool destroyed_ = false;
+  bool asleep_ = false;
+  // Steps found to be the empty default, for this component and for its whole type.
+  std::uint8_t idleSteps_ = 0;
+  std::uint8_t* typeIdleSteps_ = nullptr;
+  std::uint32_t index_ = 0;  // among its object's components
+  std::uint32_t frameSlots_[FrameLists::PhaseCount] = {FrameLists::NoSlot, FrameLists::NoSlot, FrameLists::NoSlot,
+                                                       FrameLists::NoSlot, FrameLists::NoSlot};
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   std::vector<Subscription> subscriptions_;
 };

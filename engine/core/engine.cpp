@@ -39,22 +39,40 @@ void Engine::ForEachComponent(F&& f) {
   }
 }
 
+// One pass over the components with work in the phase, as they stood when
+// it began. One that left the list meanwhile (disabled, destroyed, asleep)
+// is skipped; objects are only deleted at the end of the frame, so the
+// pointers stay valid.
+template <class F>
+void Engine::ForEachListed(FrameLists::Phase phase, F&& f) {
+  auto& lists = FrameLists::Instance();
+  for (Component* c : lists.Snapshot(phase)) {
+    if (lists.Contains(*c, phase) && !c->gameObject_->destroyed_) f(*c);
+  }
+}
+
+template <void (Component::*step)()>
+void Engine::Step(FrameLists::Phase phase) {
+  const unsigned bit = 1u << phase;
+  ForEachListed(phase, [phase, bit](Component& c) {
+    if (!c.started_ || !c.onEnableCalled_ || c.destroyed_) return;
+    (c.*step)();
+    if (c.idleSteps_ & bit) FrameLists::Instance().NoteIdle(c, phase);
+  });
+}
+
 void Engine::Frame() {
   auto& scheduler = Scheduler::Instance();
   Time::BeginFrame();
 
-  ForEachComponent([](Component& c) {
-    if (c.startPending_) c.DoStart();
-  });
+  ForEachListed(FrameLists::Start, [](Component& c) { c.DoStart(); });
 
   // A component enabled after this frame's Start pass waits for the next
   // frame's: its Start comes before its first step of any kind.
   fixedAccumulator_ += Time::deltaTime();
   while (fixedAccumulator_ + 1e-9 >= Time::FixedDeltaTime) {
     fixedAccumulator_ -= Time::FixedDeltaTime;
-    ForEachComponent([](Component& c) {
-      if (c.started_) c.FixedUpdate();
-    });
+    Step<&Component::FixedUpdate>(FrameLists::FixedUpdate);
   }
 
   auto& http = HttpClient::Instance();
@@ -64,14 +82,10 @@ void Engine::Frame() {
   EventSystem::Instance().Process();
   scheduler.DrainReady();
 
-  ForEachComponent([](Component& c) {
-    if (c.started_) c.Update();
-  });
+  Step<&Component::Update>(FrameLists::Update);
   scheduler.ResumeFrameWaiters();
-  ForEachComponent([](Component& c) {
-    if (c.started_) c.LateUpdate();
-    c.ReapRoutines();
-  });
+  Step<&Component::LateUpdate>(FrameLists::LateUpdate);
+  ForEachListed(FrameLists::Reap, [](Component& c) { c.ReapRoutines(); });
 
   if (onRender) onRender();
   scheduler.ResumeEndOfFrame();
@@ -104,14 +118,15 @@ void Engine::DestroyPending() {
   while (!destroyQueue_.empty()) {
     auto queue = std::move(destroyQueue_);
     destroyQueue_.clear();
-    // Drop entries inside another queued tree: they go with it.
+    // Drop entries inside another queued tree: they go with it. A set, as a
+    // cleared field queues its thousands of points at once.
+    const std::unordered_set<GameObject*> queued(queue.begin(), queue.end());
+    std::unordered_set<GameObject*> taken;
     std::vector<GameObject*> roots;
     for (auto* o : queue) {
       bool nested = false;
-      for (GameObject* p = o->Parent(); p && !nested; p = p->Parent()) {
-        nested = std::find(queue.begin(), queue.end(), p) != queue.end();
-      }
-      if (!nested && std::find(roots.begin(), roots.end(), o) == roots.end()) roots.push_back(o);
+      for (GameObject* p = o->Parent(); p && !nested; p = p->Parent()) nested = queued.contains(p);
+      if (!nested && taken.insert(o).second) roots.push_back(o);
     }
     TearDown(roots);
   }

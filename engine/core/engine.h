@@ -3,8 +3,11 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/frame_lists.h"
+
 namespace engine {
 
+class Component;
 class GameObject;
 
 // The frame loop. One frame, in this order:
@@ -46,8 +49,13 @@ class Engine {
 
  private:
   Engine() = default;
+  // Every active, enabled component, walking the tree: for the rare host events.
   template <class F>
   void ForEachComponent(F&& f);
+  template <class F>
+  void ForEachListed(FrameLists::Phase phase, F&& f);
+  template <void (Component::*step)()>
+  void Step(FrameLists::Phase phase);
   void DestroyPending();
 
   double fixedAccumulator_ = 0;

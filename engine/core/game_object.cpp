@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
+#include "engine/core/frame_lists.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ void GameObject::SetActive(bool active) {
 GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
   GameObject* raw = child.get();
   raw->parent_ = this;
+  raw->order_ = static_cast<std::uint32_t>(children_.size());
   children_.push_back(std::move(child));
   if (live_) {
     raw->SetLive(scene_);
@@ -45,17 +47,38 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
   if (it == children_.end()) return nullptr;
   auto owned = std::move(*it);
   children_.erase(it);
+  childOrderValid_ = false;
   owned->parent_ = nullptr;
+  owned->Unplug();
   return owned;
 }
 
-int GameObject::SiblingIndex() const {
-  if (!parent_) return 0;
-  const auto& siblings = parent_->children_;
-  for (std::size_t i = 0; i < siblings.size(); ++i) {
-    if (siblings[i].get() == this) return static_cast<int>(i);
+int GameObject::SiblingIndex() const { return parent_ ? static_cast<int>(OrderAmongSiblings()) : 0; }
+
+std::uint32_t GameObject::OrderAmongSiblings() const {
+  if (parent_) {
+    if (!parent_->childOrderValid_) parent_->NumberChildren();
+  } else if (scene_) {
+    scene_->NumberRoots();
   }
-  return 0;
+  return order_;
+}
+
+void GameObject::NumberChildren() const {
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->order_ = static_cast<std::uint32_t>(i);
+  childOrderValid_ = true;
+}
+
+void GameObject::Unplug() {
+  FrameLists::Instance().OrderChanged();
+  // A destroyed tree is already out of the lists and about to be deleted.
+  if (!live_ || destroyed_) return;
+  SetLive(nullptr);
+  std::vector<GameObject*> objects;
+  CollectSubtree(objects);
+  for (auto* o : objects) {
+    for (auto& c : o->components_) FrameLists::Instance().Sync(*c);
+  }
 }
 
 void GameObject::SetSiblingIndex(int index) {
@@ -64,6 +87,8 @@ void GameObject::SetSiblingIndex(int index) {
   auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
   auto owned = std::move(*it);
   siblings.erase(it);
+  parent_->childOrderValid_ = false;
+  FrameLists::Instance().OrderChanged();
   if (index < 0 || static_cast<std::size_t>(index) >= siblings.size()) {
     siblings.push_back(std::move(owned));
   } else {
@@ -103,8 +128,10 @@ GameObject* GameObject::Root() {
   return o;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t* typeIdleSteps) {
   component->gameObject_ = this;
+  component->typeIdleSteps_ = typeIdleSteps;
+  component->index_ = static_cast<std::uint32_t>(components_.size());
   Component* raw = component.get();
   components_.push_back(std::move(component));
   if (live_) raw->Refresh();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,7 +61,7 @@ class GameObject {
   T* AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
-    Attach(std::move(component));
+    Attach(std::move(component), &idleStepsOfType<T>);
     return raw;
   }
   template <class T>
@@ -108,8 +109,19 @@ class GameObject {
   friend class Scene;
   friend class SceneManager;
   friend class Engine;
+  friend class FrameLists;
 
-  void Attach(std::unique_ptr<Component> component);
+  // The frame steps found empty for a type, learnt from its first instance.
+  template <class T>
+  static inline std::uint8_t idleStepsOfType = 0;
+
+  void Attach(std::unique_ptr<Component> component, std::uint8_t* typeIdleSteps);
+  // The index among the siblings (or the scene's roots), renumbered only
+  // after a removal or a move, so lists of thousands stay cheap to edit.
+  std::uint32_t OrderAmongSiblings() const;
+  void NumberChildren() const;
+  // Leaves the frame: the subtree is out of the tree until attached again.
+  void Unplug();
   void SetLive(Scene* scene);
   // Brings every component of the subtree to the state its flags call for.
   void RefreshSubtree();
@@ -122,6 +134,8 @@ class GameObject {
   bool destroyed_ = false;
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
+  mutable std::uint32_t order_ = 0;
+  mutable bool childOrderValid_ = true;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
+#include "engine/core/frame_lists.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -39,6 +40,7 @@ Scene::~Scene() = default;
 
 GameObject* Scene::AddRoot(std::unique_ptr<GameObject> root) {
   GameObject* raw = root.get();
+  raw->order_ = static_cast<std::uint32_t>(roots_.size());
   roots_.push_back(std::move(root));
   if (live_) {
     raw->SetLive(this);
@@ -52,7 +54,15 @@ std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* root) {
   if (it == roots_.end()) return nullptr;
   auto owned = std::move(*it);
   roots_.erase(it);
+  rootOrderValid_ = false;
+  owned->Unplug();
   return owned;
+}
+
+void Scene::NumberRoots() const {
+  if (rootOrderValid_) return;
+  for (std::size_t i = 0; i < roots_.size(); ++i) roots_[i]->order_ = static_cast<std::uint32_t>(i);
+  rootOrderValid_ = true;
 }
 
 GameObject* Scene::Find(std::string_view path) const {
@@ -125,8 +135,15 @@ void SceneManager::DontDestroyOnLoad(GameObject* object) {
   Scene* from = root->GetScene();
   Scene& persistent = PersistentScene();
   if (from == &persistent || !from) return;
-  auto owned = from->DetachRoot(root);
-  if (!owned) return;
+  auto& roots = from->roots_;
+  auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& r) { return r.get() == root; });
+  if (it == roots.end()) return;
+  // Moved, not unplugged: its components keep running, now after the active scene's.
+  auto owned = std::move(*it);
+  roots.erase(it);
+  from->rootOrderValid_ = false;
+  FrameLists::Instance().OrderChanged();
+  root->order_ = static_cast<std::uint32_t>(persistent.roots_.size());
   persistent.roots_.push_back(std::move(owned));
   root->SetLive(&persistent);
 }

@@ -27,11 +27,14 @@ class Scene {
 
  private:
   friend class SceneManager;
+  friend class GameObject;
   void GoLive();
+  void NumberRoots() const;
 
   std::string name_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   bool live_ = false;
+  mutable bool rootOrderValid_ = true;
 };
 
 // A scene load in progress; done once the new scene has started.

@@ -13,9 +13,16 @@ void ParticleSystem::Awake() {
   if (playOnAwake) Play();
 }
 
-void ParticleSystem::Update() { Simulate(static_cast<float>(Time::deltaTime())); }
+void ParticleSystem::Update() {
+  Simulate(static_cast<float>(Time::deltaTime()));
+  // Stopped and faded out: nothing to do until it plays or emits again.
+  if (!playing_ && particles_.empty()) Sleep();
+}
 
-void ParticleSystem::Play() { playing_ = true; }
+void ParticleSystem::Play() {
+  playing_ = true;
+  Wake();
+}
 
 void ParticleSystem::Stop() {
   playing_ = false;
@@ -44,6 +51,7 @@ Vec3 ParticleSystem::WorldPositionOf(const Particle& particle) const {
 }
 
 void ParticleSystem::Emit(int count) {
+  if (count > 0) Wake();
   const Vec3 origin = worldSpace ? EmitterPosition() : Vec3{};
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
     const float direction = NextUnit() * 2 * std::numbers::pi_v<float>;

@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "engine/core/awaitables.h"
@@ -265,6 +266,96 @@ TEST_F(LifecycleTest, PauseAndFocusReachActiveEnabledComponents) {
   engine.SendApplicationPause(false);
   EXPECT_EQ(journal, (Journal{"OnApplicationPause(true) A", "OnApplicationFocus(false) A", "OnApplicationFocus(true) A",
                               "OnApplicationPause(false) A"}));
+}
+
+// Each frame visits only the components with work, yet in the order of the
+// tree as it stands: later additions, moves and the persistent scene included.
+TEST_F(LifecycleTest, StepsFollowTheTreeOrderAsObjectsMove) {
+  GameObject* a = nullptr;
+  GameObject* b = nullptr;
+  Load([&](Scene& scene) {
+    a = scene.AddRoot(GameObject::Create("A"));
+    Rec(a, "A");
+    Rec(a->AddChild("A1"), "A1");
+    Rec(a->AddChild("A2"), "A2");
+    b = scene.AddRoot(GameObject::Create("B"));
+    Rec(b, "B");
+    // Components with no steps of their own never show, and never cost a visit.
+    for (int i = 0; i < 100; ++i) b->AddChild("Idle")->AddComponent<Component>();
+  });
+  GameObject* a2 = a->Children()[1].get();
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    Journal expected;
+  };
+  const Step steps[] = {
+      {"as built", [] {}, {"Update A", "Update A1", "Update A2", "Update B"}},
+      {"a component added to an earlier object", [&] { Rec(a, "A+"); },
+       {"Update A", "Update A+", "Update A1", "Update A2", "Update B"}},
+      {"a child moved first", [&] { a2->SetSiblingIndex(0); },
+       {"Update A", "Update A+", "Update A2", "Update A1", "Update B"}},
+      {"a child moved under another root", [&] { b->AddChild(a->DetachChild(a2)); },
+       {"Update A", "Update A+", "Update A1", "Update B", "Update A2"}},
+      {"a root kept across loads", [&] { SceneManager::DontDestroyOnLoad(a); },
+       {"Update B", "Update A2", "Update A", "Update A+", "Update A1"}},
+  };
+  Frames(1);
+  for (const Step& s : steps) {
+    s.change();
+    Frames(1);
+    journal.clear();
+    Frames(1);
+    EXPECT_EQ(Only(journal, {"Update"}), s.expected) << s.name;
+  }
+  EXPECT_EQ(FrameLists::Instance().Size(FrameLists::Update), 5u);
+}
+
+// A recorder that can take itself out of the frame's steps.
+class Sleeper : public Recorder {
+ public:
+  using Recorder::Recorder;
+  using Component::Sleep;
+  using Component::Wake;
+};
+
+TEST_F(LifecycleTest, ASleepingComponentMissesTheStepsUntilWoken) {
+  Sleeper* sleeper = nullptr;
+  Load([&](Scene& scene) { sleeper = scene.AddRoot(GameObject::Create("S"))->AddComponent<Sleeper>("S", &journal); });
+  Frames(1);
+  sleeper->Sleep();
+  journal.clear();
+  Frames(3);
+  EXPECT_TRUE(Only(journal, {"FixedUpdate", "Update", "LateUpdate"}).empty());
+
+  // Still enabled: disabling and enabling again does not wake it either.
+  sleeper->SetEnabled(false);
+  sleeper->SetEnabled(true);
+  Frames(1);
+  EXPECT_EQ(journal, (Journal{"OnDisable S", "OnEnable S"}));
+
+  sleeper->Wake();
+  journal.clear();
+  Frames(1);
+  EXPECT_EQ(Only(journal, {"Update", "LateUpdate"}), (Journal{"Update S", "LateUpdate S"}));
+}
+
+// An object taken out of the tree gets no steps, and runs again once put back.
+TEST_F(LifecycleTest, ADetachedObjectPausesUntilAttachedAgain) {
+  GameObject* holder = nullptr;
+  Load([&](Scene& scene) {
+    holder = scene.AddRoot(GameObject::Create("Holder"));
+    Rec(holder->AddChild("C"), "C");
+  });
+  Frames(1);
+  auto detached = holder->DetachChild(holder->Children().front().get());
+  journal.clear();
+  Frames(2);
+  EXPECT_TRUE(Only(journal, {"Update"}).empty());
+
+  holder->AddChild(std::move(detached));
+  Frames(1);
+  EXPECT_EQ(Only(journal, {"Update"}), (Journal{"Update C"}));
 }
 
 Routine EveryFrame() {

@@ -74,6 +74,34 @@ TEST_F(WorldTest, EmissionFollowsRateLifetimeAndPlayState) {
   EXPECT_EQ(ps->Particles().size(), 20u) << "capped";
 }
 
+// A stopped system whose particles have faded costs no frame work, and an
+// emission or a play brings it back.
+TEST_F(WorldTest, AFadedOutSystemSleepsUntilItEmitsOrPlays) {
+  ParticleSystem* ps = nullptr;
+  Load([&](Scene& scene) {
+    ps = scene.AddRoot(GameObject::Create("Effect"))->AddComponent<ParticleSystem>();
+    ps->startLifetime = 0.5f;
+  });
+  Frames(10);
+  ps->Stop();
+  Frames(40);
+  ASSERT_TRUE(ps->Particles().empty());
+  EXPECT_TRUE(ps->Asleep());
+
+  ps->Emit(3);
+  EXPECT_FALSE(ps->Asleep());
+  Frames(1);
+  ASSERT_EQ(ps->Particles().size(), 3u);
+  EXPECT_GT(ps->Particles().front().age, 0.0f) << "the emitted particles live on the frame loop";
+  Frames(40);
+  EXPECT_TRUE(ps->Particles().empty());
+  EXPECT_TRUE(ps->Asleep());
+
+  ps->Play();
+  Frames(30);
+  EXPECT_FALSE(ps->Particles().empty());
+}
+
 TEST_F(WorldTest, LocalParticlesMoveWithTheEmitterAndWorldOnesStay) {
   ParticleSystem* local = nullptr;
   ParticleSystem* world = nullptr;
