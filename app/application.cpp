@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_settings.h"
+#include "app/audio/sounds_controller.h"
 #include "app/listening/listening_screen.h"
 #include "app/reminders/notifications_manager.h"
 #include "app/scenes/scenes.h"
@@ -31,6 +32,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "platform/native_player.h"
+#include "platform/simulated_native_player.h"
 #include "platform/system_language.h"
 
 namespace app {
@@ -38,6 +40,12 @@ namespace {
 
 void RegisterCalls(engine::AutomationDriver& driver) {
   ListeningScreen::AddDriverHooks(driver);
+  // Away from the foreground only the phone's player goes on.
+  driver.backgroundStep = [](double seconds) {
+    if (platform::CurrentPlatform() != platform::RuntimePlatform::Other) {
+      platform::SimulatedNativePlayer::Shared().Advance(seconds);
+    }
+  };
   driver.RegisterCall("selectLanguage", [](const engine::Json& command) -> engine::Json {
     auto* panel = engine::SceneManager::Find("//LanguagesSelectorPanel");
     auto* selector = panel ? panel->GetComponent<LanguagesSelectorPanel>() : nullptr;
@@ -62,6 +70,22 @@ void RegisterCalls(engine::AutomationDriver& driver) {
   driver.RegisterCall("reminders", [](const engine::Json&) -> engine::Json {
     const auto* manager = NotificationsManager::Instance;
     return {{"schedulingPasses", manager ? manager->schedulingPasses : 0}};
+  });
+  // What is heard: the sounds controller's phrase channel, and the phone's player with the list it was handed.
+  driver.RegisterCall("sounds", [](const engine::Json&) -> engine::Json {
+    engine::Json answer = engine::Json::object();
+    if (const auto* sounds = SoundsController::Instance; sounds && sounds->voiceSource) {
+      const auto& voice = *sounds->voiceSource;
+      answer["phrase"] = {{"playing", voice.isPlaying()}, {"length", voice.clip ? voice.clip->length() : 0.0}};
+    }
+    const auto& player = platform::SimulatedNativePlayer::Shared();
+    const auto& walk = player.Walk();
+    answer["player"] = {{"phrase", player.PlayingPhrase()}, {"paths", walk.Paths()},
+                        {"category", walk.CategoryName()}, {"excluded", walk.Excluded()},
+                        {"favourites", walk.Favourites()}, {"current", walk.CurrentIndex()},
+                        {"available", walk.Available()}, {"inBackground", walk.InBackground()},
+                        {"played", walk.Played()}};
+    return answer;
   });
   driver.RegisterCall("baseUrls", [](const engine::Json&) -> engine::Json {
     return {{"baseUrl", BaseUrls::baseUrl}, {"voicesBaseUrl", BaseUrls::voicesBaseUrl}};

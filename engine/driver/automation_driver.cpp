@@ -224,7 +224,16 @@ void AutomationDriver::AddTreeHook(TreeHook hook) { TreeHooks().push_back(std::m
 void AutomationDriver::RegisterCall(const std::string& name, Call call) { calls_[name] = std::move(call); }
 
 void AutomationDriver::RunFrames(int n) {
-  for (int i = 0; i < n && !Engine::Instance().QuitRequested(); ++i) Engine::Instance().Frame();
+  for (int i = 0; i < n && !Engine::Instance().QuitRequested(); ++i) RunFrame();
+}
+
+void AutomationDriver::RunFrame() {
+  if (!paused_) {
+    Engine::Instance().Frame();
+    return;
+  }
+  Time::BeginFrame();
+  if (backgroundStep) backgroundStep(Time::deltaTime());
 }
 
 Json AutomationDriver::Tree(const GameObject& object) {
@@ -305,7 +314,7 @@ Json AutomationDriver::Wait(const Json& command) {
       break;
     }
     if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeout) break;
-    engine.Frame();
+    RunFrame();
   }
   engine.networkWaitMs = savedWait;
   answer["frame"] = Time::frameCount();
@@ -391,11 +400,16 @@ Json AutomationDriver::Execute(const Json& command) {
     if (cmd == "app") {
       const auto event = command.at("event").get<std::string>();
       auto& engine = Engine::Instance();
-      if (event == "pause") engine.SendApplicationPause(true);
-      else if (event == "resume") engine.SendApplicationPause(false);
-      else if (event == "focus-lost") engine.SendApplicationFocus(false);
-      else if (event == "focus-gained") engine.SendApplicationFocus(true);
-      else return Fail("unknown application event " + event);
+      if (event == "pause" || event == "resume") {
+        paused_ = event == "pause";
+        engine.SendApplicationPause(paused_);
+      } else if (event == "focus-lost") {
+        engine.SendApplicationFocus(false);
+      } else if (event == "focus-gained") {
+        engine.SendApplicationFocus(true);
+      } else {
+        return Fail("unknown application event " + event);
+      }
       return Ok();
     }
     if (cmd == "clock") {

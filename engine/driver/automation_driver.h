@@ -26,6 +26,10 @@ class AutomationDriver {
   // Reads commands until "quit", the end of input, or the application quits.
   int Run(std::istream& in, std::ostream& out);
 
+  // While the application is paused it gets no frames, as on a phone; the
+  // frames' time goes to this instead (the phone's own player walks on).
+  std::function<void(double seconds)> backgroundStep;
+
   static Json Tree(const GameObject& object);
   // Adds what the application knows of an object to its `tree` node.
   using TreeHook = std::function<void(const GameObject& object, Json& node)>;
@@ -36,9 +40,11 @@ class AutomationDriver {
   Json Tap(const Json& command);
   bool ConditionHolds(const Json& condition);
   void RunFrames(int n);
+  void RunFrame();
 
   std::map<std::string, Call> calls_;
   bool quit_ = false;
+  bool paused_ = false;
 };
 
 }  // namespace engine

@@ -61,10 +61,13 @@ void AppFixture::StartServer(const std::vector<std::string>& extraArgs) {
 
 std::unique_ptr<testsupport::AppProcess> AppFixture::Launch() { return Launch(server.AppUrl(), server.CdnUrl()); }
 
-std::unique_ptr<testsupport::AppProcess> AppFixture::Launch(const std::string& serverUrl, const std::string& cdnUrl) {
+std::unique_ptr<testsupport::AppProcess> AppFixture::Launch(const std::string& serverUrl, const std::string& cdnUrl,
+                                                            const std::vector<std::string>& extraArgs) {
   const auto logFile = root_ / ("app-run-" + std::to_string(++launches_) + ".log");
   auto app = std::make_unique<testsupport::AppProcess>();
-  app->Start({serverUrl, cdnUrl, DataDir().string(), {"--system-language", "en", "--log-file", logFile.string()}});
+  std::vector<std::string> args = {"--system-language", "en", "--log-file", logFile.string()};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  app->Start({serverUrl, cdnUrl, DataDir().string(), args});
   return app;
 }
 

@@ -35,7 +35,8 @@ class AppFixture : public ::testing::Test {
 
   void StartServer(const std::vector<std::string>& extraArgs = {});
   std::unique_ptr<testsupport::AppProcess> Launch();
-  std::unique_ptr<testsupport::AppProcess> Launch(const std::string& serverUrl, const std::string& cdnUrl);
+  std::unique_ptr<testsupport::AppProcess> Launch(const std::string& serverUrl, const std::string& cdnUrl,
+                                                  const std::vector<std::string>& extraArgs = {});
   // A first start with the server running: picks English and reaches the main scene.
   void CompleteFirstStart();
 

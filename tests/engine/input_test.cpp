@@ -287,5 +287,41 @@ TEST_F(DriverTest, DragMovesThePointerOverTheGivenTimeThenReleases) {
   EXPECT_EQ(Run({{"cmd", "drag"}, {"path", "Canvas/Nowhere"}, {"dx", 10}})["ok"], false);
 }
 
+class FrameCounter : public Component {
+ public:
+  explicit FrameCounter(int& updates) : updates_(updates) {}
+
+ protected:
+  void Update() override { ++updates_; }
+
+ private:
+  int& updates_;
+};
+
+// As on a phone, a paused application gets no frames: only the background
+// step is given their time, until it resumes.
+TEST_F(DriverTest, APausedApplicationGetsNoFramesButTheBackgroundStepGetsTheirTime) {
+  int updates = 0;
+  Load([&](Scene& scene) { scene.AddRoot(GameObject::Create("Counter"))->AddComponent<FrameCounter>(updates); });
+  double background = 0;
+  driver.backgroundStep = [&](double seconds) { background += seconds; };
+  Run({{"cmd", "frames"}, {"n", 2}});
+  const int before = updates;
+  ASSERT_GT(before, 0);
+  EXPECT_EQ(background, 0);
+
+  const double start = Time::time();
+  EXPECT_EQ(Run({{"cmd", "app"}, {"event", "pause"}}), (Json{{"ok", true}}));
+  Run({{"cmd", "advance"}, {"seconds", 1}});
+  EXPECT_EQ(updates, before);
+  EXPECT_NEAR(background, 1, 1e-9);
+  EXPECT_NEAR(Time::time() - start, 1, 1e-9);
+
+  EXPECT_EQ(Run({{"cmd", "app"}, {"event", "resume"}}), (Json{{"ok", true}}));
+  Run({{"cmd", "frames"}, {"n", 3}});
+  EXPECT_EQ(updates, before + 3);
+  EXPECT_NEAR(background, 1, 1e-9);
+}
+
 }  // namespace
 }  // namespace engine::test
