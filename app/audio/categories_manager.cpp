@@ -67,13 +67,20 @@ void CategoriesManager::LateUpdate() { LayOutTiles(); }
 void CategoriesManager::LayOutTiles() {
   if (!CategoriesContainer) return;
   float top = 0;
+  bool anyTile = false;
   for (const auto& child : CategoriesContainer->Children()) {
-    if (child->IsDestroyed() || !child->ActiveSelf() || !child->rect) continue;
+    if (child->IsDestroyed() || !child->rect) continue;
+    anyTile = true;
+    if (!child->ActiveSelf()) continue;
     const float height = child->rect->SizeDelta().y;
     child->rect->SetAnchoredPosition({child->rect->AnchoredPosition().x, -top});
     top += height + TileSpacing;
   }
   listHeight_ = top > 0 ? top - TileSpacing : 0;
+  // Only a search hides tiles, so tiles with none shown mean a query without a match.
+  if (!NothingFound) return;
+  NothingFound->SetActive(anyTile && top == 0);
+  if (NothingFound->ActiveSelf() && NothingFound->rect) listHeight_ = NothingFound->rect->SizeDelta().y;
 }
 
 std::string CategoriesManager::CurrentVoice(const Category& category) {

@@ -28,13 +28,15 @@ class CategoriesManager : public engine::Component {
   engine::ObjectTemplate CategoryTemplate;
   ScrollViewController* CategoriesScrollView = nullptr;
   engine::GameObject* Loading = nullptr;
+  // Shown in place of the tiles while a search hides every one of them.
+  engine::GameObject* NothingFound = nullptr;
 
   // Replaces every tile by one per registry category, pinned ones first.
   void BuildCategoriesList();
   // The registry order with the pinned ids moved ahead, each group keeping that order.
   static std::vector<Category> OrderedCategories(const std::vector<Category>& categories,
                                                  const std::vector<std::string>& pinned);
-  // The height the shown tiles take, stacked top-down.
+  // The height the shown tiles take, stacked top-down, or the nothing-found line's in their place.
   float ListHeight() const { return listHeight_; }
 
   // The voice the category plays in: the user's choice, else its default.

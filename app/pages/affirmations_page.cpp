@@ -204,6 +204,11 @@ engine::ObjectTemplate AffirmationsPage::Template() {
     auto* tiles = column->AddChild("CategoriesContainer");
     tiles->rect = Row(top, 0);
     page->catalogueTop_ = top;
+    // No translation key says this; the line is kept short and plain.
+    auto* nothingFound = PanelFrame::AddText(column, "NothingFound", "Nothing found", Row(top, 44), theme::BodySize,
+                                             theme::TextSecondary);
+    nothingFound->raycastTarget = false;
+    nothingFound->gameObject()->SetActive(false);
 
     auto* culling = scrollObject->AddComponent<ScrollViewController>();
     culling->scrollView = scroll;
@@ -212,6 +217,7 @@ engine::ObjectTemplate AffirmationsPage::Template() {
     manager->CategoriesContainer = tiles;
     manager->CategoryTemplate = CategoryBlock::Template();
     manager->CategoriesScrollView = culling;
+    manager->NothingFound = nothingFound->gameObject();
 
     FavoritesPage::Create(addPage("FavoritesPage"));
 

@@ -1,5 +1,6 @@
 #include "app/pages/demo_category.h"
 
+#include "app/listening/category_info_panel.h"
 #include "app/pages/affirmations_page.h"
 #include "app/pages/category_block.h"
 #include "app/pages/category_icon.h"
@@ -23,7 +24,11 @@ void DemoCategory::Start() {
   const Category category = *recent;
   if (icon) icon->SetIcon(category.icon);
   if (CategoryName) CategoryName->text = category.name;
-  if (PhrasesCount) PhrasesCount->text = std::to_string(category.phrases.size());
+  if (PhrasesCount) {
+    // Worded as on the category's info panel, so the two read alike.
+    PhrasesCount->text = CategoryInfoPanel::FormatField(PanelFrame::Tr("phrases_count", "Phrases count: {0}"),
+                                                        std::to_string(category.phrases.size()));
+  }
   auto* progress = ProgressManager::Instance;
   if (progressBar) progressBar->SetCurrentPercent(progress ? progress->getTotalProgressPercentage(category.id, 50) : 0);
   if (ContinueButton) {

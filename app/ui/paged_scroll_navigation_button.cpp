@@ -34,6 +34,8 @@ void PagedScrollNavigationButton::Start() {
       if (ScrollView) ScrollView->GoToPage(ButtonPageIndex);
     });
   }
+  // The pager announced its first page while laying out, before the tabs listened.
+  HandlePageChange(ScrollView->CurrentPage());
 }
 
 float PagedScrollNavigationButton::StripTarget() const {

@@ -56,6 +56,9 @@ class CatalogueTest : public apptest::PagesTest {
       manager->CategoryTemplate = CategoryBlock::Template();
       manager->CategoriesScrollView = culling;
       manager->Loading = view->AddChild("Loading");
+      manager->NothingFound = column->AddChild("NothingFound");
+      manager->NothingFound->rect = engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, -104}, {0, -60}};
+      manager->NothingFound->SetActive(false);
     });
   }
 
@@ -115,6 +118,7 @@ TEST_F(CatalogueTest, AnEmptyRegistryGivesAnEmptyListAndHidesTheLoading) {
   StartCatalogue();
   EXPECT_TRUE(Tiles().empty());
   EXPECT_FALSE(CategoriesManager::Instance->Loading->ActiveSelf());
+  EXPECT_FALSE(CategoriesManager::Instance->NothingFound->ActiveSelf()) << "no search, nothing to report";
 }
 
 TEST_F(CatalogueTest, TheSearchIgnoresLetterCaseAnywhereInTheNameAndTheCloseButtonShowsEveryTile) {
@@ -128,7 +132,11 @@ TEST_F(CatalogueTest, TheSearchIgnoresLetterCaseAnywhereInTheNameAndTheCloseButt
                         Case{"sleep", ""}, Case{"", "cabd"}}) {
     Type(c.query);
     EXPECT_EQ(Shown(), c.shown) << "query '" << c.query << "'";
+    EXPECT_EQ(CategoriesManager::Instance->NothingFound->ActiveSelf(), *c.shown == '\0')
+        << "the nothing-found line stands in for the tiles: '" << c.query << "'";
   }
+  Type("sleep");
+  EXPECT_EQ(CategoriesManager::Instance->ListHeight(), 44) << "room for the line";
   EXPECT_EQ(Order(), "cabd") << "never reordered";
 
   Type("love");

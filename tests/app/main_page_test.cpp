@@ -1,5 +1,6 @@
 // The main page: the "For you" and recent category cards with their
-// fallbacks, the recent card's heading, and the picture by the local hour.
+// fallbacks, the recent card's heading and phrase count, and the picture by
+// the local hour.
 #include <string>
 #include <vector>
 
@@ -133,11 +134,12 @@ TEST_F(MainPageTest, TheRecentCardHeadingSaysWhetherACategoryWasOpenedBefore) {
     const char* stored;
     const char* heading;
     const char* name;
+    const char* count;
   };
   const Case cases[] = {
-      {nullptr, "Let's start", "Joy"},
-      {"gone", "You recently listened to", "Joy"},
-      {"c", "You recently listened to", "Rest"},
+      {nullptr, "Let's start", "Joy", "Phrases count: 2"},
+      {"gone", "You recently listened to", "Joy", "Phrases count: 2"},
+      {"c", "You recently listened to", "Rest", "Phrases count: 1"},
   };
   Start([](GameObject&) {});
   auto* canvas = engine::SceneManager::Find("Canvas");
@@ -147,6 +149,7 @@ TEST_F(MainPageTest, TheRecentCardHeadingSaysWhetherACategoryWasOpenedBefore) {
     Frames(1);
     EXPECT_EQ(demo->Title->text, c.heading);
     EXPECT_EQ(demo->CategoryName->text, c.name);
+    EXPECT_EQ(demo->PhrasesCount->text, c.count) << "labelled as on the info panel";
   }
 }
 

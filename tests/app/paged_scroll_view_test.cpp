@@ -361,6 +361,8 @@ TEST_F(PagedScrollViewTest, DotsAndTabsFollowThePageAndTheStripKeepsTheTabInView
   auto colour = [](GameObject* o) { return o->GetComponent<engine::Image>()->color; };
   EXPECT_EQ(colour(dots[0]), app::PagedScrollBullet::CurrentColor) << "shown from the start";
   EXPECT_EQ(colour(dots[1]), app::PagedScrollBullet::OtherColor);
+  EXPECT_EQ(colour(tabs[0]), app::PagedScrollNavigationButton::CurrentColor) << "lit from the start";
+  EXPECT_EQ(colour(tabs[1]), app::PagedScrollNavigationButton::OtherColor);
 
   Tap(tabs[1]);
   EXPECT_EQ(raised, std::vector<int>{1}) << "a tab goes to its page";
