@@ -19,7 +19,16 @@ void FaderPanel::Awake() {
 }
 
 void FaderPanel::Show() { RequireFader()->FadeIn(); }
-void FaderPanel::HidePanel() { RequireFader()->FadeOut(false); }
+void FaderPanel::HidePanel() {
+  auto* fader = RequireFader();
+  // Closed before its fade-in has shown anything: a fade-out from transparent
+  // would leave the panel alive over the screen, unseen but taking presses.
+  if (gameObject()->ActiveSelf() && fader->uiElement()->alpha <= 0) {
+    fader->HideForce(false);
+    return;
+  }
+  fader->FadeOut(false);
+}
 void FaderPanel::MakeActive() { RequireFader()->MakeActive(); }
 
 }  // namespace app

@@ -110,6 +110,15 @@ TEST_F(FaderTest, HidePanelReportsClosingAtOnceAndDestroysThePanelHalfASecondLat
   EXPECT_EQ(root->FindChild("Probe"), nullptr) << "destroyed 0.5 s after the fade-out began";
 }
 
+TEST_F(FaderTest, APanelClosedBeforeItsFadeInShowedAnythingIsRemovedAtOnce) {
+  auto* panel = NewPanel();
+  panel->Show();
+  panel->HidePanel();  // the same frame: still fully transparent
+  EXPECT_EQ(panel->closed, 1);
+  Frames(1);
+  EXPECT_EQ(root->FindChild("Probe"), nullptr) << "an unseen panel must not stay over the screen taking presses";
+}
+
 TEST_F(FaderTest, FadeInDuringAFadeOutDoesNotReverseIt) {
   auto* fader = NewFader();
   fader->FadeOut();
