@@ -21,6 +21,11 @@ class LeaveGameTest : public SceneTestFixture {
     panels = app::PanelsWrapper::Instance;
     ASSERT_NE(panels, nullptr);
     leaveGame = engine::SceneManager::Find("LeaveGame")->GetComponent<app::LeaveGame>();
+    // Counts every notice built, including one shown and closed within the same press.
+    panels->CloseAppPanelTemplate = engine::ObjectTemplate([this, notice = panels->CloseAppPanelTemplate] {
+      ++created;
+      return notice.Build();
+    });
     Frames(1);
   }
 
@@ -30,11 +35,7 @@ class LeaveGameTest : public SceneTestFixture {
     auto* notice = panels->CloseAppPanel();
     return notice && notice->gameObject()->ActiveInHierarchy();
   }
-  void Press() {
-    auto* before = panels->CloseAppPanel();
-    PressBack();
-    if (panels->CloseAppPanel() && panels->CloseAppPanel() != before) ++created;
-  }
+  void Press() { PressBack(); }
 
   app::PanelsWrapper* panels = nullptr;
   app::LeaveGame* leaveGame = nullptr;
