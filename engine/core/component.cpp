@@ -18,6 +18,7 @@ Component::~Component() {
   routines_.clear();
 }
 
+void Component::Start() { idleSteps_ |= 1u << FrameLists::Start; }
 void Component::FixedUpdate() { idleSteps_ |= 1u << FrameLists::FixedUpdate; }
 void Component::Update() { idleSteps_ |= 1u << FrameLists::Update; }
 void Component::LateUpdate() { idleSteps_ |= 1u << FrameLists::LateUpdate; }
@@ -70,7 +71,18 @@ void Component::Refresh() {
     OnDisable();
   }
   if (!active) StopAllRoutines();
+  // Starting it would call nothing and step nothing: skip the Start list.
+  if (onEnableCalled_ && !started_ && NothingToRun()) {
+    started_ = true;
+    startPending_ = false;
+  }
   FrameLists::Instance().Sync(*this);
+}
+
+bool Component::NothingToRun() const {
+  constexpr std::uint8_t all = (1u << FrameLists::Start) | (1u << FrameLists::FixedUpdate) |
+                               (1u << FrameLists::Update) | (1u << FrameLists::LateUpdate);
+  return typeIdleSteps_ && (*typeIdleSteps_ & all) == all;
 }
 
 void Component::DoStart() {
@@ -79,6 +91,7 @@ void Component::DoStart() {
   started_ = true;
   FrameLists::Instance().Sync(*this);
   Start();
+  if (typeIdleSteps_ && (idleSteps_ & (1u << FrameLists::Start))) *typeIdleSteps_ |= 1u << FrameLists::Start;
 }
 
 void Component::DoDestroy() {

@@ -72,9 +72,11 @@ class Component {
  protected:
   virtual void Awake() {}
   virtual void OnEnable() {}
-  virtual void Start() {}
   // The empty steps mark themselves: the frame loop stops calling a step its
-  // type leaves empty, so an override must not call them.
+  // type leaves empty, so an override must not call them. A type whose Start
+  // and steps are all empty is counted as started once enabled and never
+  // listed for the frame at all.
+  virtual void Start();
   virtual void FixedUpdate();
   virtual void Update();
   virtual void LateUpdate();
@@ -101,6 +103,8 @@ class Component {
   };
 
   void Refresh();
+  // Its type has been seen to leave Start and every step empty.
+  bool NothingToRun() const;
   void DoStart();
   void DoDestroy();
   void ReapRoutines();

@@ -1,7 +1,6 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
@@ -115,46 +114,68 @@ void Engine::Quit(int exitCode) {
 void Engine::QueueDestroy(GameObject* object) { destroyQueue_.push_back(object); }
 
 void Engine::DestroyPending() {
+  using Mark = GameObject::TearDownMark;
   while (!destroyQueue_.empty()) {
     auto queue = std::move(destroyQueue_);
     destroyQueue_.clear();
-    // Drop entries inside another queued tree: they go with it. A set, as a
-    // cleared field queues its thousands of points at once.
-    const std::unordered_set<GameObject*> queued(queue.begin(), queue.end());
-    std::unordered_set<GameObject*> taken;
+    // Drop entries inside another queued tree: they go with it. Marks on the
+    // objects, not sets, as a cleared field queues its thousands of points at once.
+    for (auto* o : queue) o->tearDownMark_ = Mark::Queued;
     std::vector<GameObject*> roots;
     for (auto* o : queue) {
+      if (o->tearDownMark_ == Mark::Taken) continue;
       bool nested = false;
-      for (GameObject* p = o->Parent(); p && !nested; p = p->Parent()) nested = queued.contains(p);
-      if (!nested && taken.insert(o).second) roots.push_back(o);
+      for (GameObject* p = o->Parent(); p && !nested; p = p->Parent()) nested = p->tearDownMark_ != Mark::None;
+      if (nested) continue;
+      o->tearDownMark_ = Mark::Taken;
+      roots.push_back(o);
     }
+    for (auto* o : queue) o->tearDownMark_ = Mark::None;
     TearDown(roots);
   }
 }
 
 void Engine::TearDown(const std::vector<GameObject*>& roots) {
-  std::unordered_set<GameObject*> doomed;
+  std::vector<GameObject*> objects;
   for (auto* root : roots) {
     root->MarkDestroyed();
-    std::vector<GameObject*> objects;
+    objects.clear();
     root->CollectSubtree(objects);
     for (auto* o : objects) {
-      doomed.insert(o);
+      o->tornDown_ = true;
       for (const auto& c : o->Components()) c->DoDestroy();
     }
   }
   // An OnDisable or OnDestroy above may have queued an object of these trees
   // that was not torn down yet; it is deleted with them, so forget it.
-  std::erase_if(destroyQueue_, [&](GameObject* o) { return doomed.contains(o); });
+  std::erase_if(destroyQueue_, [](GameObject* o) { return o->tornDown_; });
+  // Each parent (or scene) lets go of its torn-down children in one pass:
+  // one at a time, clearing a field of thousands would cost the square of its size.
+  std::vector<GameObject*> parents;
+  std::vector<Scene*> scenes;
   for (auto* root : roots) {
-    std::unique_ptr<GameObject> owned;
-    if (root->Parent()) {
-      owned = root->Parent()->DetachChild(root);
+    if (GameObject* parent = root->Parent()) {
+      if (!parent->detachPending_) parents.push_back(parent);
+      parent->detachPending_ = true;
     } else if (Scene* scene = root->GetScene()) {
-      owned = scene->DetachRoot(root);
+      if (!scene->detachPending_) scenes.push_back(scene);
+      scene->detachPending_ = true;
     }
-    // An object inside another doomed tree is deleted with that tree.
   }
+  std::vector<std::unique_ptr<GameObject>> owned;
+  for (auto* parent : parents) {
+    parent->detachPending_ = false;
+    GameObject::TakeTornDown(parent->children_, owned);
+    parent->childOrderValid_ = false;
+  }
+  for (auto* scene : scenes) {
+    scene->detachPending_ = false;
+    GameObject::TakeTornDown(scene->roots_, owned);
+    scene->rootOrderValid_ = false;
+  }
+  if (!owned.empty()) FrameLists::Instance().OrderChanged();
+  for (auto& o : owned) o->parent_ = nullptr;
+  // An object inside another doomed tree is deleted with that tree.
 }
 
 void Engine::Reset() {

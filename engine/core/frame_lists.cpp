@@ -64,7 +64,9 @@ void FrameLists::Sync(Component& c) {
 }
 
 void FrameLists::RemoveAll(Component& c) {
-  for (int p = 0; p < PhaseCount; ++p) Remove(c, static_cast<Phase>(p));
+  for (int p = 0; p < PhaseCount; ++p) {
+    if (c.frameSlots_[p] != NoSlot) Remove(c, static_cast<Phase>(p));
+  }
 }
 
 bool FrameLists::Contains(const Component& c, Phase phase) const { return c.frameSlots_[phase] != NoSlot; }

@@ -132,6 +132,8 @@ void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t* type
   component->gameObject_ = this;
   component->typeIdleSteps_ = typeIdleSteps;
   component->index_ = static_cast<std::uint32_t>(components_.size());
+  // Room for the few components an object usually has, in one allocation.
+  if (components_.capacity() == 0) components_.reserve(4);
   Component* raw = component.get();
   components_.push_back(std::move(component));
   if (live_) raw->Refresh();
@@ -148,22 +150,59 @@ void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
   for (auto& c : children_) c->CollectSubtree(out);
 }
 
-void GameObject::RefreshSubtree() {
-  std::vector<GameObject*> objects;
-  CollectSubtree(objects);
-  std::vector<Component*> components;
-  for (auto* o : objects) {
-    for (auto& c : o->components_) components.push_back(c.get());
+void GameObject::CollectComponents(std::vector<Component*>& out) const {
+  for (const auto& c : components_) out.push_back(c.get());
+  for (const auto& child : children_) child->CollectComponents(out);
+}
+
+void GameObject::TakeTornDown(std::vector<std::unique_ptr<GameObject>>& from,
+                              std::vector<std::unique_ptr<GameObject>>& out) {
+  std::size_t kept = 0;
+  for (auto& o : from) {
+    if (o->tornDown_) {
+      out.push_back(std::move(o));
+    } else {
+      from[kept++] = std::move(o);
+    }
   }
-  // Every Awake of the tree before any OnEnable of it.
-  for (auto* c : components) {
+  from.resize(kept);
+}
+
+namespace {
+
+// One buffer for every refresh: a nested refresh (an Awake attaching a tree)
+// works above the outer one's part and gives it back when done.
+struct RefreshScratch {
+  std::vector<Component*>& items;
+  std::size_t begin;
+  explicit RefreshScratch(std::vector<Component*>& buffer) : items(buffer), begin(buffer.size()) {}
+  ~RefreshScratch() { items.resize(begin); }
+  RefreshScratch(const RefreshScratch&) = delete;
+  RefreshScratch& operator=(const RefreshScratch&) = delete;
+};
+
+std::vector<Component*>& RefreshBuffer() {
+  static std::vector<Component*> buffer;
+  return buffer;
+}
+
+}  // namespace
+
+void GameObject::RefreshSubtree() {
+  RefreshScratch scratch(RefreshBuffer());
+  CollectComponents(scratch.items);
+  const std::size_t end = scratch.items.size();
+  // Every Awake of the tree before any OnEnable of it. Indices, not
+  // iterators: a nested refresh may grow the buffer.
+  for (std::size_t i = scratch.begin; i < end; ++i) {
+    Component* c = scratch.items[i];
     if (!c->awoken_ && !c->destroyed_ && c->gameObject_->live_ && !c->gameObject_->destroyed_ &&
         c->gameObject_->ActiveInHierarchy()) {
       c->awoken_ = true;
       c->Awake();
     }
   }
-  for (auto* c : components) c->Refresh();
+  for (std::size_t i = scratch.begin; i < end; ++i) scratch.items[i]->Refresh();
 }
 
 void GameObject::MarkDestroyed() {

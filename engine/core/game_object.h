@@ -116,6 +116,10 @@ class GameObject {
   static inline std::uint8_t idleStepsOfType = 0;
 
   void Attach(std::unique_ptr<Component> component, std::uint8_t* typeIdleSteps);
+  // Moves the torn-down objects of the list to `out`, keeping the others in
+  // order: one pass, however many leave at once.
+  static void TakeTornDown(std::vector<std::unique_ptr<GameObject>>& from,
+                           std::vector<std::unique_ptr<GameObject>>& out);
   // The index among the siblings (or the scene's roots), renumbered only
   // after a removal or a move, so lists of thousands stay cheap to edit.
   std::uint32_t OrderAmongSiblings() const;
@@ -126,6 +130,7 @@ class GameObject {
   // Brings every component of the subtree to the state its flags call for.
   void RefreshSubtree();
   void CollectSubtree(std::vector<GameObject*>& out);
+  void CollectComponents(std::vector<Component*>& out) const;
   void MarkDestroyed();
 
   std::string name_;
@@ -136,6 +141,11 @@ class GameObject {
   Scene* scene_ = nullptr;
   mutable std::uint32_t order_ = 0;
   mutable bool childOrderValid_ = true;
+  // Marks of an end-of-frame tear-down, so a field of thousands needs no lookups.
+  enum class TearDownMark : std::uint8_t { None, Queued, Taken };
+  TearDownMark tearDownMark_ = TearDownMark::None;
+  bool tornDown_ = false;
+  bool detachPending_ = false;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

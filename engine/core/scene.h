@@ -28,6 +28,7 @@ class Scene {
  private:
   friend class SceneManager;
   friend class GameObject;
+  friend class Engine;
   void GoLive();
   void NumberRoots() const;
 
@@ -35,6 +36,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
   bool live_ = false;
   mutable bool rootOrderValid_ = true;
+  bool detachPending_ = false;
 };
 
 // A scene load in progress; done once the new scene has started.

@@ -51,7 +51,14 @@ Vec3 ParticleSystem::WorldPositionOf(const Particle& particle) const {
 }
 
 void ParticleSystem::Emit(int count) {
-  if (count > 0) Wake();
+  if (count <= 0) return;
+  Wake();
+  // The buffer comes with the first particle, sized for the steady flow: a
+  // field of idle emitters holds none, a playing one seldom grows it.
+  if (particles_.capacity() == 0) {
+    const int steady = static_cast<int>(std::ceil(std::max(emissionRate, 0.0f) * std::max(startLifetime, 0.0f))) + 1;
+    particles_.reserve(static_cast<std::size_t>(std::clamp(std::max(count, steady), 0, std::max(maxParticles, 0))));
+  }
   const Vec3 origin = worldSpace ? EmitterPosition() : Vec3{};
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
     const float direction = NextUnit() * 2 * std::numbers::pi_v<float>;

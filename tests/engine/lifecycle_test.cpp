@@ -58,6 +58,87 @@ TEST_F(LifecycleTest, TemplateCopyAwakesWholeBeforeAnyOnEnable) {
             (Journal{"Start Card", "Start Row", "Start Hidden", "Update Card", "Update Row", "Update Hidden"}));
 }
 
+TEST_F(LifecycleTest, AwakeThatAttachesAnotherTreeKeepsBothTreesInOrder) {
+  GameObject* holder = nullptr;
+  Load([&](Scene& scene) { holder = scene.AddRoot(GameObject::Create("Holder")); });
+  ObjectTemplate inner([this] {
+    auto root = GameObject::Create("Inner");
+    Rec(root.get(), "Inner");
+    Rec(root->AddChild("InnerChild"), "InnerChild");
+    return root;
+  });
+  ObjectTemplate outer([&, this] {
+    auto root = GameObject::Create("Outer");
+    Rec(root.get(), "Outer")->on["Awake"] = [&] { inner.Instantiate(holder); };
+    Rec(root->AddChild("OuterChild"), "OuterChild");
+    return root;
+  });
+
+  outer.Instantiate(holder);
+  EXPECT_EQ(journal, (Journal{"Awake Outer", "Awake Inner", "Awake InnerChild", "OnEnable Inner", "OnEnable InnerChild",
+                              "Awake OuterChild", "OnEnable Outer", "OnEnable OuterChild"}));
+}
+
+// Only lifecycle calls, no Start and no steps: nothing for the frame to do.
+class Quiet : public Component {
+ public:
+  explicit Quiet(Journal* journal) : journal_(journal) {}
+
+ protected:
+  void OnEnable() override { journal_->push_back("OnEnable"); }
+  void OnDisable() override { journal_->push_back("OnDisable"); }
+
+ private:
+  Journal* journal_;
+};
+
+// An Update and nothing else: its Start is empty but still comes first.
+class UpdateOnly : public Component {
+ public:
+  UpdateOnly(std::string name, Journal* journal) : name_(std::move(name)), journal_(journal) {}
+
+ protected:
+  void Update() override { journal_->push_back("Update " + name_); }
+
+ private:
+  std::string name_;
+  Journal* journal_;
+};
+
+TEST_F(LifecycleTest, ATypeWithNothingToRunStaysOutOfTheFrameLists) {
+  GameObject* holder = nullptr;
+  GameObject* late = nullptr;
+  bool switchOn = false;
+  Load([&](Scene& scene) {
+    holder = scene.AddRoot(GameObject::Create("Holder"));
+    holder->AddComponent<Quiet>(&journal);
+    holder->AddComponent<UpdateOnly>("Early", &journal);
+    late = scene.AddRoot(GameObject::Create("Late"));
+    late->SetActive(false);
+    late->AddComponent<UpdateOnly>("Late", &journal);
+    Rec(scene.AddRoot(GameObject::Create("Switch")), "Switch")->on["FixedUpdate"] = [&] {
+      if (switchOn) late->SetActive(true);
+    };
+  });
+  Frames(2);  // the first copies show what their types leave empty
+  ASSERT_EQ(FrameLists::Instance().Size(FrameLists::Start), 0u);
+
+  journal.clear();
+  auto* quiet = holder->AddChild("More")->AddComponent<Quiet>(&journal);
+  EXPECT_EQ(journal, (Journal{"OnEnable"}));
+  EXPECT_TRUE(quiet->IsActiveAndEnabled());
+  EXPECT_EQ(FrameLists::Instance().Size(FrameLists::Start), 0u);
+  quiet->SetEnabled(false);
+  EXPECT_EQ(journal, (Journal{"OnEnable", "OnDisable"}));
+
+  // Enabled before this frame's Update pass, yet not started: it waits for the next frame.
+  switchOn = true;
+  Frames(1);
+  EXPECT_EQ(Count(journal, "Update Late"), 0);
+  Frames(1);
+  EXPECT_EQ(Count(journal, "Update Late"), 1);
+}
+
 TEST_F(LifecycleTest, ComponentAddedToAnInactiveObjectWakesWhenItBecomesActive) {
   GameObject* box = nullptr;
   Load([&](Scene& scene) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/single_instance.h"
 #include "frame_loop_test.h"
@@ -58,6 +59,40 @@ TEST_F(SceneTest, ObjectAndItsParentDestroyedInOneFrameGoOnce) {
     ASSERT_EQ(SceneManager::ActiveScene()->Roots().size(), 1u);
     EXPECT_EQ(SceneManager::ActiveScene()->Roots()[0]->Name(), "Bystander");
   }
+}
+
+// Many siblings leave in one frame: the rest keep their order, their places
+// and their steps, as do the scene's other roots.
+TEST_F(SceneTest, ManySiblingsDestroyedInOneFrameLeaveTheRestInOrder) {
+  GameObject* field = nullptr;
+  GameObject* lone = nullptr;
+  std::vector<GameObject*> points;
+  Load([&](Scene& scene) {
+    field = scene.AddRoot(GameObject::Create("Field"));
+    for (int i = 0; i < 6; ++i) {
+      points.push_back(field->AddChild("P" + std::to_string(i)));
+      Rec(points.back(), "P" + std::to_string(i));
+    }
+    lone = scene.AddRoot(GameObject::Create("Lone"));
+    Rec(lone, "Lone");
+    Rec(scene.AddRoot(GameObject::Create("Last")), "Last");
+  });
+  journal.clear();
+  for (int i : {4, 1, 3}) GameObject::Destroy(points[i]);
+  GameObject::Destroy(lone);
+  Frames(1);
+  EXPECT_EQ(Only(journal, {"OnDestroy"}), (Journal{"OnDestroy P4", "OnDestroy P1", "OnDestroy P3", "OnDestroy Lone"}));
+
+  std::vector<std::string> left;
+  for (const auto& child : field->Children()) left.push_back(child->Name());
+  EXPECT_EQ(left, (std::vector<std::string>{"P0", "P2", "P5"}));
+  EXPECT_EQ(points[5]->SiblingIndex(), 2);
+  ASSERT_EQ(SceneManager::ActiveScene()->Roots().size(), 2u);
+  EXPECT_EQ(SceneManager::ActiveScene()->Roots()[1]->Name(), "Last");
+
+  journal.clear();
+  Frames(1);
+  EXPECT_EQ(Only(journal, {"Update"}), (Journal{"Update P0", "Update P2", "Update P5", "Update Last"}));
 }
 
 // A component destroyed by another in the frame's pass gets no further calls
