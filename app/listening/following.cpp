@@ -164,9 +164,21 @@ engine::Routine Following::Movement(std::vector<engine::Vec3> positions, bool is
   }
   if (isGameStarted) GenerateNextPlayingId();
   if (!isAutoplayOn) co_return;
-  co_await engine::WaitSeconds(std::fabs(static_cast<double>(dt) + delay));
+  co_await engine::WaitSeconds(AutoplayRestSeconds());
+  AllowNextAutoplayStep();
+}
+
+double Following::AutoplayRestSeconds() const { return std::fabs(static_cast<double>(dt) + delay); }
+
+void Following::AllowNextAutoplayStep() {
   if (PointsCount() > 0 && id >= 0 && id < PointsCount()) latestPoint = parentPoint->Children()[id].get();
   isAutoplayNextStep = true;
+}
+
+engine::Routine Following::RestAfterPlayersPhrase() {
+  co_await engine::WaitSeconds(AutoplayRestSeconds());
+  GenerateNextPlayingId();
+  AllowNextAutoplayStep();
 }
 
 // ---- starting
@@ -466,20 +478,44 @@ void Following::StopCategoryPlay() {
 }
 
 void Following::HandleCategoryWakeUp() {
-  // The player went on while the application was away: show where it is now.
-  if (id >= 0 && id < PointsCount() && parentPoint->Children()[id].get() != lastPoint && !selected) {
-    SetScale(lastPoint, RestingScale);
-    lastPoint = parentPoint->Children()[id].get();
-    SetScale(lastPoint, ShownScale);
-    if (player) player->transform.position = lastPoint->transform.position;
-    if (const auto it = phrases.find(id); it != phrases.end()) {
-      ShowPhraseText(it->second);
-      if (gamePlayPanel) gamePlayPanel->currentPhrase = it->second;
-    }
+  // No phrase from the player: the one on show stays the current one.
+  if ((id < 0 || id >= PointsCount()) && lastPoint) id = lastPoint->SiblingIndex();
+  TakeUpPlayersPhrase();
+  if (SettingsPropertiesService::properties().isStopListeningActive) {
+    if (gamePlayPanel) gamePlayPanel->SetPlayButtonPlayedState(false);
+    StopCategoryPlay();
+    return;
   }
-  if (!SettingsPropertiesService::properties().isStopListeningActive) return;
-  if (gamePlayPanel) gamePlayPanel->SetPlayButtonPlayedState(false);
-  StopCategoryPlay();
+  if (!isAutoplayOn) return;
+  // The player's phrase is already being spoken, as its first play: rest after it, then go on.
+  phrasePlayedTimes = 1;
+  StartRoutine(RestAfterPlayersPhrase());
+}
+
+void Following::TakeUpPlayersPhrase() {
+  if (id < 0 || id >= PointsCount()) return;
+  engine::GameObject* current = parentPoint->Children()[id].get();
+  if (isAutoplayOn) {
+    // A hop or a rest cut short by the departure belongs to a phrase the player has left behind,
+    // and finishing it would show that phrase again.
+    StopFollowerRoutines();
+    isAutoplayNextStep = false;
+    SetScale(selected, RestingScale);
+    selected = nullptr;
+  } else if (current == lastPoint || selected) {
+    // A touched hop goes on to the phrase the player was told to play.
+    return;
+  }
+  SetScale(lastPoint, RestingScale);
+  lastPoint = latestPoint = current;
+  SetScale(current, ShownScale);
+  if (player) player->transform.position = current->transform.position;
+  if (const auto it = phrases.find(id); it != phrases.end()) {
+    ShowPhraseText(it->second);
+    if (gamePlayPanel) gamePlayPanel->currentPhrase = it->second;
+  }
+  // The marks buttons and the progress follow the phrase on show.
+  UpdateAllEntities();
 }
 
 // ---- marks

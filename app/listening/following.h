@@ -156,6 +156,13 @@ class Following : public engine::Component, public engine::SingleInstance<Follow
 
  private:
   engine::Routine Movement(std::vector<engine::Vec3> positions, bool isPlayer);
+  // The rest between two autoplay phrases: the phrase's length and the pause.
+  double AutoplayRestSeconds() const;
+  void AllowNextAutoplayStep();
+  // After a return: the rest after the phrase the player is speaking, then the phrase after it.
+  engine::Routine RestAfterPlayersPhrase();
+  // Shows the phrase the phone's player reached while the application was away.
+  void TakeUpPlayersPhrase();
   void ShowGamePlayPanel();
   void UpdateButtonsStates(const std::string& categoryId, int index);
   void UpdatePlayButton(const std::string& categoryId);

@@ -26,11 +26,15 @@
 #include "app/ui/fader.h"
 #include "app/ui/panels_wrapper.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/clock.h"
+#include "engine/core/engine.h"
 #include "engine/driver/automation_driver.h"
 #include "engine/files/files.h"
 #include "engine/world/camera.h"
 #include "engine/world/sprite_renderer.h"
 #include "engine/world/world_space.h"
+#include "platform/native_player.h"
+#include "platform/simulated_native_player.h"
 #include "scene_test_fixture.h"
 
 namespace {
@@ -405,5 +409,104 @@ TEST_F(ListeningTest, TreeShowsPointsAndTheFollowerState) {
   EXPECT_EQ(marker["tree"][0]["follower"]["isGameStarted"], true);
   EXPECT_EQ(marker["tree"][0]["follower"]["autoplay"], false);
 }
+
+// On a phone autoplay goes on in the phone's player while the application is
+// away; on return the screen takes up the phrase being spoken, dropping the hop
+// the departure cut short, and autoplay goes on after it without playing it again.
+struct PhoneReturn {
+  platform::RuntimePlatform platform;
+  bool stopListening;
+};
+
+class PhoneReturnTest : public ListeningTest, public testing::WithParamInterface<PhoneReturn> {
+ protected:
+  void SetUp() override {
+    ListeningTest::SetUp();
+    platform::SetCurrentPlatform(GetParam().platform);
+    Player().Reset();
+  }
+  void TearDown() override {
+    app::SettingsPropertiesService::properties().isStopListeningActive = true;
+    ListeningTest::TearDown();
+    platform::SetCurrentPlatform(platform::RuntimePlatform::Other);
+    Player().Reset();
+  }
+  static platform::SimulatedNativePlayer& Player() { return platform::SimulatedNativePlayer::Shared(); }
+  bool Android() const { return GetParam().platform == platform::RuntimePlatform::Android; }
+
+  // Away for a while as the phone sees it: no frames, only the player goes on.
+  void Away(double seconds) {
+    auto& loop = engine::Engine::Instance();
+    Android() ? loop.SendApplicationPause(true) : loop.SendApplicationFocus(false);
+    for (int i = 0; i < std::lround(seconds * 60); ++i) {
+      engine::Time::BeginFrame();
+      Player().Advance(engine::Time::deltaTime());
+    }
+    Android() ? loop.SendApplicationPause(false) : loop.SendApplicationFocus(true);
+  }
+};
+
+TEST_P(PhoneReturnTest, TheScreenTakesUpThePlayersPhraseAndAutoplayGoesOnAfterIt) {
+  engine::WallClock::SetLocal("2026-05-04T10:00:00");
+  Start();
+  Listen();
+  app::SettingsPropertiesService::properties().isStopListeningActive = GetParam().stopListening;
+  // Recordings the player can decode, so that what it speaks can be told apart.
+  for (int k = 0; k < 6; ++k) {
+    follower().paths[k] = engine::JoinPath(folder, "Wav/" + std::to_string(k) + ".wav");
+    WriteWav(follower().paths[k], 0.5);
+  }
+  follower().HandleAutoplayClick();
+  ASSERT_TRUE(follower().isAutoplayOn);
+  Frames(30);
+  ASSERT_NE(follower().selected, nullptr) << "away in the middle of a hop";
+  const int cutShort = follower().selected->SiblingIndex();
+
+  Away(30);
+  const int spoken = Player().GetCurrentPhraseIndex();
+  ASSERT_NE(spoken, cutShort) << "the player walked on";
+  ASSERT_EQ(Player().PlayingPhrase(), follower().paths[spoken]);
+  EXPECT_EQ(follower().id, spoken);
+  EXPECT_EQ(follower().selected, nullptr) << "the hop cut short is dropped";
+  EXPECT_EQ(follower().lastPoint, PointAt(spoken));
+  EXPECT_EQ(Shown(), Calm().phrases[spoken]);
+  EXPECT_EQ(follower().gamePlayPanel->currentPhrase, Calm().phrases[spoken]);
+  EXPECT_EQ(follower().point.index, spoken) << "the marks buttons act on the phrase on show";
+  EXPECT_FLOAT_EQ(PointAt(spoken)->transform.scale.x, Following::ShownScale);
+  EXPECT_FLOAT_EQ(PointAt(cutShort)->transform.scale.x, Following::RestingScale);
+  EXPECT_EQ(follower().player->transform.position, PointAt(spoken)->transform.position);
+  EXPECT_EQ(follower().isAutoplayOn, !GetParam().stopListening);
+
+  // The phone's phrase plays on; the next hop, if any, goes to the phrase after it.
+  std::vector<int> hops;
+  for (int frame = 0; frame < 60 * 12 && hops.empty(); ++frame) {
+    Frames(1);
+    if (follower().selected) {
+      hops.push_back(follower().selected->SiblingIndex());
+      continue;
+    }
+    ASSERT_EQ(Player().PlayingPhrase(), follower().paths[spoken]) << "frame " << frame;
+    EXPECT_EQ(follower().lastPoint, PointAt(spoken)) << "frame " << frame;
+  }
+  if (GetParam().stopListening) {
+    EXPECT_TRUE(hops.empty());
+    EXPECT_EQ(follower().lastPoint, PointAt(spoken));
+    EXPECT_TRUE(follower().TouchPoint(PointAt((spoken + 2) % 6))) << "touches work again";
+  } else {
+    EXPECT_EQ(hops, std::vector<int>{(spoken + 1) % 6});
+    Frames(2);
+    EXPECT_EQ(Player().PlayingPhrase(), follower().paths[(spoken + 1) % 6]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, PhoneReturnTest,
+                         testing::Values(PhoneReturn{platform::RuntimePlatform::Android, false},
+                                         PhoneReturn{platform::RuntimePlatform::IPhonePlayer, false},
+                                         PhoneReturn{platform::RuntimePlatform::Android, true}),
+                         [](const auto& info) {
+                           const bool android = info.param.platform == platform::RuntimePlatform::Android;
+                           return std::string(android ? "Android" : "Ios") +
+                                  (info.param.stopListening ? "StopsOnReturn" : "GoesOnAfterReturn");
+                         });
 
 }  // namespace

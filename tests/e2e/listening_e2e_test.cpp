@@ -323,7 +323,7 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
 // On the phone the autoplay list goes to the background player, which goes on
 // while the application is away; on return its phrases count into progress and
 // the follower takes up the player's phrase. "Stop listening" (on by default)
-// ends autoplay on the return.
+// ends autoplay on the return; else autoplay goes on after the player's phrase.
 class PhoneListeningTest : public ListeningE2ETest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PhoneListeningTest, TheBackgroundPlayerCarriesTheListening) {
@@ -367,6 +367,7 @@ TEST_P(PhoneListeningTest, TheBackgroundPlayerCarriesTheListening) {
   EXPECT_EQ(player.at("excluded"), json::array());
 
   // Away for a minute: the player walks on alone.
+  const std::string phraseBeforePause = Follower(*app).at("phrase");
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "app"}, {"event", "pause"}})));
   app->Send({{"cmd", "advance"}, {"seconds", 60}});
   player = Sounds(*app).at("player");
@@ -386,9 +387,27 @@ TEST_P(PhoneListeningTest, TheBackgroundPlayerCarriesTheListening) {
   EXPECT_EQ(follower.at("id"), playerPhrase);
   EXPECT_EQ(follower.value("autoplay", !stopOnReturn), !stopOnReturn);
   EXPECT_EQ(Sounds(*app).at("player").value("available", stopOnReturn), !stopOnReturn);
+  // The screen takes up the phrase the phone is speaking at once: its point, its
+  // text, the marker on its way there; the hop the pause cut short is dropped.
+  const std::string spokenPath = Sounds(*app).at("player").at("phrase");
+  EXPECT_TRUE(spokenPath.ends_with("/" + std::to_string(playerPhrase) + ".mp3")) << spokenPath;
+  const std::string spokenPoint = ShownPoint(Tree(*app, PointsPath));
+  ASSERT_FALSE(spokenPoint.empty());
+  EXPECT_EQ(std::stoi(spokenPoint.substr(categoryId.size() + 1)), playerPhrase);
+  const std::string spokenText = follower.at("phrase");
+  EXPECT_NE(spokenText, phraseBeforePause) << "the stale phrase of the hop cut short";
+  EXPECT_TRUE(AdvanceUntil(
+      *app,
+      [&] {
+        const json points = Tree(*app, PointsPath);
+        const json* at = Child(points, spokenPoint);
+        return at && Distance2D(Tree(*app, "Following").at("position"), at->at("position")) < 0.05;
+      },
+      3))
+      << "the marker goes to the phone's phrase";
   if (!stopOnReturn) {
-    // The hop cut short by the pause ends where it was going; the walk then goes
-    // on in the foreground after the player's phrase.
+    // The walk goes on in the foreground with the phrase after it; the phone's
+    // phrase is not played again meanwhile.
     std::vector<int> shown;
     ASSERT_TRUE(AdvanceUntil(
         *app,
@@ -397,11 +416,24 @@ TEST_P(PhoneListeningTest, TheBackgroundPlayerCarriesTheListening) {
           if (point.empty()) return false;
           const int index = std::stoi(point.substr(categoryId.size() + 1));
           if (shown.empty() || shown.back() != index) shown.push_back(index);
+          if (index == playerPhrase) {
+            EXPECT_EQ(Sounds(*app).at("player").at("phrase"), spokenPath);
+            EXPECT_EQ(Follower(*app).at("phrase"), spokenText);
+          }
           return shown.size() >= 2;
         },
         30))
         << json(shown).dump();
-    EXPECT_EQ(shown, (std::vector<int>{firstStep, (playerPhrase + 1) % pointCount}));
+    const int next = (playerPhrase + 1) % pointCount;
+    EXPECT_EQ(shown, (std::vector<int>{playerPhrase, next}));
+    EXPECT_TRUE(AdvanceUntil(
+        *app,
+        [&] {
+          return Sounds(*app).at("player").at("phrase").get<std::string>().ends_with("/" + std::to_string(next) +
+                                                                                     ".mp3");
+        },
+        2, 0.05))
+        << Sounds(*app).dump();
   }
   EXPECT_EQ(app->Stop(), 0);
 }
