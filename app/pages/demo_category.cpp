@@ -1,6 +1,8 @@
 #include "app/pages/demo_category.h"
 
 #include "app/listening/category_info_panel.h"
+#include "app/listening/following.h"
+#include "app/listening/receiver.h"
 #include "app/pages/affirmations_page.h"
 #include "app/pages/category_block.h"
 #include "app/pages/category_icon.h"
@@ -29,13 +31,22 @@ void DemoCategory::Start() {
     PhrasesCount->text = CategoryInfoPanel::FormatField(PanelFrame::Tr("phrases_count", "Phrases count: {0}"),
                                                         std::to_string(category.phrases.size()));
   }
-  auto* progress = ProgressManager::Instance;
-  if (progressBar) progressBar->SetCurrentPercent(progress ? progress->getTotalProgressPercentage(category.id, 50) : 0);
+  categoryId_ = category.id;
+  UpdateCategoryProgress();
+  // Refreshed like the other cards of the page, so two cards of one category never disagree.
+  Subscribe(Following::OnGamePlayClosed, [this](const Category*) { UpdateCategoryProgress(); });
+  Subscribe(Receiver::OnMainPageProgressNeedToUpdate, [this] { UpdateCategoryProgress(); });
   if (ContinueButton) {
     ContinueButton->AddListener([category] {
       if (!CategoryBlock::OnCategoryOpen.Empty()) CategoryBlock::OnCategoryOpen.Invoke(category);
     });
   }
+}
+
+void DemoCategory::UpdateCategoryProgress() {
+  auto* progress = ProgressManager::Instance;
+  if (!progressBar || categoryId_.empty()) return;
+  progressBar->SetCurrentPercent(progress ? progress->getTotalProgressPercentage(categoryId_, 50) : 0);
 }
 
 engine::ObjectTemplate DemoCategory::Template() {
@@ -59,10 +70,10 @@ engine::ObjectTemplate DemoCategory::Template() {
                                              {{0, 1}, {1, 1}, {0.5f, 1}, {88, -114}, {-20, -92}}, theme::CaptionSize,
                                              theme::TextSecondary);
     card->PhrasesCount->alignment = engine::TextAlignment::Left;
-    card->progressBar = ProgressBar::Create(root.get(), {{0, 0}, {0.6f, 0}, {0.5f, 0}, {20, 24}, {0, 46}});
+    card->progressBar = ProgressBar::Create(root.get(), {{0, 0}, {0.54f, 0}, {0.5f, 0}, {20, 24}, {0, 46}});
     card->ContinueButton = PanelFrame::AddButton(root.get(), "ContinueButton",
                                                  PanelFrame::Tr("continue_string", "Continue"),
-                                                 {{0.62f, 0}, {1, 0}, {0.5f, 0}, {8, 14}, {-16, 14 + 44}});
+                                                 {{0.56f, 0}, {1, 0}, {0.5f, 0}, {8, 14}, {-16, 14 + 44}});
     return root;
   });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/button.h"
@@ -23,8 +25,13 @@ class DemoCategory : public engine::Component {
 
   static engine::ObjectTemplate Template();
 
+  void UpdateCategoryProgress();
+
  protected:
   void Start() override;
+
+ private:
+  std::string categoryId_;
 };
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/listening/following.h"
 #include "app/onboarding/welcome_panel.h"
 #include "app/ownphrases/my_phrases_category_panel.h"
 #include "app/pages/affirmations_page.h"
@@ -12,7 +13,9 @@
 #include "app/pages/demo_category.h"
 #include "app/pages/main_image.h"
 #include "app/pages/main_page_category.h"
+#include "app/state/progress_manager.h"
 #include "app/ui/paged_scroll_view.h"
+#include "app/ui/progress_bar.h"
 #include "app/ui/panels_wrapper.h"
 #include "pages_test_fixture.h"
 
@@ -172,6 +175,20 @@ TEST_F(MainPageTest, ThePageShowsTheHeadedRecentCardBetweenTheCardsAndTheCatalog
       app::CategoryBlock::OnCategoryOpen.Subscribe([&](const app::Category& c) { opened.push_back(c.id); });
   demo->ContinueButton->Click();
   EXPECT_EQ(opened, std::vector<std::string>{"b"});
+}
+
+TEST_F(MainPageTest, TheRecentCardsProgressFollowsAClosedListeningAsTheOtherCardsDo) {
+  StartPage();
+  auto* demo = AffirmationsPage::Instance->gameObject()->GetComponentInChildren<app::DemoCategory>(true);
+  ASSERT_NE(demo, nullptr);
+  EXPECT_EQ(demo->progressBar->percentText->text, "0%");
+  auto* progress = app::ProgressManager::Instance;
+  for (int phrase = 0; phrase < 2; ++phrase) progress->UpdateProgress("b", phrase);
+  progress->Save();
+  app::Following::OnGamePlayClosed.Invoke(nullptr);
+  const std::string expected = std::to_string(progress->getTotalProgressPercentage("b", 50)) + "%";
+  EXPECT_NE(expected, "0%");
+  EXPECT_EQ(demo->progressBar->percentText->text, expected);
 }
 
 TEST_F(MainPageTest, ThePictureSetFollowsTheLocalHour) {
