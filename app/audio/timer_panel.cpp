@@ -110,7 +110,7 @@ engine::ObjectTemplate TimerPanel::Template() {
     panel->nextButton = PanelFrame::AddButton(content, "NextButton", "+",
                                               {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-44, -18}, {0, 26}}, false);
     panel->TimerSlider = AddSlider(content, {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {60, -18}, {-60, 26}});
-    const engine::RectTransform buttonRect{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-100, 0}, {100, theme::ButtonHeight}};
+    const engine::RectTransform buttonRect{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-120, 0}, {120, theme::ButtonHeight}};
     panel->StartTimerButton =
         PanelFrame::AddButton(content, "StartTimerButton", PanelFrame::Tr("start_timer", "Start"), buttonRect);
     panel->StopTimerButton =

@@ -100,11 +100,11 @@ engine::ObjectTemplate PhrasesManagerPanel::Template() {
         content, "Description",
         PanelFrame::Tr("phrases_manager_description",
                        "Mark the phrases you love and exclude the ones that don't suit you."),
-        {{0, 1}, {1, 1}, {0.5f, 1}, {0, -HeaderBand + 8}, {-150, 0}}, theme::CaptionSize + 1, theme::TextSecondary);
+        {{0, 1}, {1, 1}, {0.5f, 1}, {0, -HeaderBand + 8}, {-170, 0}}, theme::CaptionSize + 1, theme::TextSecondary);
     description->alignment = engine::TextAlignment::Left;
     panel->ClearStatesButton =
         PanelFrame::AddButton(content, "ClearStatesButton", PanelFrame::Tr("clear_all", "Clear all"),
-                              {{1, 1}, {1, 1}, {1, 1}, {-136, -theme::ButtonHeight - 14}, {0, -14}}, false);
+                              {{1, 1}, {1, 1}, {1, 1}, {-156, -theme::ButtonHeight - 14}, {0, -14}}, false);
 
     auto* view = content->AddChild("ScrollView");
     view->rect = engine::RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, -HeaderBand}};

@@ -177,13 +177,13 @@ void BuildMainScene(engine::Scene& scene) {
   scene.AddRoot(engine::GameObject::Create("TimerManager"))->AddComponent<TimerManager>();
   scene.AddRoot(engine::GameObject::Create("VoiceDownloadManager"))->AddComponent<VoiceDownloadManager>();
   scene.AddRoot(engine::GameObject::Create("MusicManager"))->AddComponent<MusicManager>();
-  // Favourite points glow warm gold; excluded ones fade to a dim grey-violet.
+  // Favourite points glow warm gold; excluded ones fade to a dim grey-violet, still seen as points.
   auto* favorites = scene.AddRoot(engine::GameObject::Create("FavoriteManager"))->AddComponent<FavoriteManager>();
   favorites->FavoritePointColor = theme::Accent;
   favorites->FavoritePointImpulseColor = engine::Color::Rgb(255, 214, 140, 200);
   favorites->PhraseTemplate = FavoritesPhrase::Template();
   auto* blackList = scene.AddRoot(engine::GameObject::Create("BlackListManager"))->AddComponent<BlackListManager>();
-  blackList->BlackPointColor = engine::Color::Rgb(104, 96, 132, 150);
+  blackList->BlackPointColor = engine::Color::Rgb(132, 124, 160, 200);
   blackList->BlackPointImpulseColor = engine::Color::Rgb(104, 96, 132, 60);
   scene.AddRoot(engine::GameObject::Create("ProgressManager"))->AddComponent<ProgressManager>();
   scene.AddRoot(engine::GameObject::Create("PhrasePlayCountManager"))->AddComponent<PhrasePlayCountManager>();

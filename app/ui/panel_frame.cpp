@@ -1,5 +1,8 @@
 #include "app/ui/panel_frame.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "app/startup/translations.h"
 #include "app/ui/theme.h"
 
@@ -10,9 +13,27 @@ constexpr float DialogWidth = 400;
 constexpr float DialogHeight = 300;
 constexpr float HeaderHeight = 72;
 constexpr float CloseSize = 44;
+// The canvas width every layout is made for.
+constexpr float ScreenWidth = 460;
 
 engine::RectTransform TopBand(float height, float inset = 0) {
   return {{0, 1}, {1, 1}, {0.5f, 1}, {inset, -height}, {-inset, 0}};
+}
+
+size_t CodePoints(std::string_view text) {
+  size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// A longer title (a longer language's words) gets a smaller size rather than a second line spilling out of
+// its band; the average glyph is taken as 0.6 of the size, a Cyrillic one.
+float TitleFontSize(std::string_view title, float bandWidth) {
+  constexpr float GlyphWidth = 0.6f;
+  constexpr float Smallest = 20;
+  const auto length = static_cast<float>(CodePoints(title));
+  if (length * theme::TitleSize * GlyphWidth <= bandWidth) return theme::TitleSize;
+  return std::max(Smallest, bandWidth / (length * GlyphWidth));
 }
 
 }  // namespace
@@ -42,8 +63,10 @@ std::unique_ptr<engine::GameObject> PanelFrame::Frame(std::string name, Kind kin
       break;
   }
 
-  AddText(surface, "Title", title, TopBand(HeaderHeight, theme::Margin + CloseSize), theme::TitleSize,
-          theme::TextPrimary);
+  const float surfaceWidth = kind == Kind::Dialog ? DialogWidth : ScreenWidth;
+  const float titleInset = theme::Margin + CloseSize;
+  AddText(surface, "Title", title, TopBand(HeaderHeight, titleInset),
+          TitleFontSize(title, surfaceWidth - 2 * titleInset), theme::TextPrimary);
   auto* content = surface->AddChild("Content");
   content->rect = engine::RectTransform{
       {0, 0}, {1, 1}, {0.5f, 0.5f}, {theme::Margin, theme::Margin}, {-theme::Margin, -HeaderHeight}};
