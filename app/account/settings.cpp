@@ -15,7 +15,6 @@
 #include "app/ui/toggler.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_rect.h"
 
 namespace app {
@@ -54,24 +53,6 @@ engine::Text* AddLabel(engine::GameObject* row, const std::string& text, engine:
   return label;
 }
 
-engine::Slider* AddSliderBar(engine::GameObject* parent, const std::string& name, engine::RectTransform rect) {
-  auto* object = parent->AddChild(name);
-  object->rect = rect;
-  auto* slider = object->AddComponent<engine::Slider>();
-  const engine::RectTransform bar{{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -3}, {0, 3}};
-  PanelFrame::AddImage(object, "Track", bar, theme::Track, 3);
-  auto* fill = PanelFrame::AddImage(object, "Fill", bar, theme::Accent, 3);
-  fill->filled = true;
-  fill->raycastTarget = false;
-  auto* area = object->AddChild("HandleSlideArea");
-  area->rect = engine::RectTransform{{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -14}, {0, 14}};
-  auto* handle =
-      PanelFrame::AddImage(area, "Handle", {{0, 0}, {0, 1}, {0.5f, 0.5f}, {-13, 0}, {13, 0}}, theme::Accent, 13);
-  slider->fillRect = fill->gameObject();
-  slider->handleRect = handle->gameObject();
-  return slider;
-}
-
 // A labelled slider over the whole width, with an optional value text at the right of the label.
 engine::Slider* AddSliderRow(Column& column, const std::string& name, const std::string& label, float min, float max,
                              bool wholeNumbers, engine::Text** valueText = nullptr) {
@@ -83,7 +64,7 @@ engine::Slider* AddSliderRow(Column& column, const std::string& name, const std:
     (*valueText)->alignment = engine::TextAlignment::Right;
     (*valueText)->raycastTarget = false;
   }
-  auto* slider = AddSliderBar(row, name, {{0, 0}, {1, 0}, {0.5f, 0}, {14, 0}, {-14, 30}});
+  auto* slider = PanelFrame::AddSlider(row, name, {{0, 0}, {1, 0}, {0.5f, 0}, {14, 0}, {-14, 30}}, 13);
   slider->minValue = min;
   slider->maxValue = max;
   slider->wholeNumbers = wholeNumbers;
@@ -271,15 +252,9 @@ engine::ObjectTemplate Settings::Template() {
     page->MusicPanelTemplate = PlainSheet("MusicPanel", "music", "Music");
     page->BackgroundImagePanelTemplate = PlainSheet("BackgroundImagePanel", "change_background", "Change background");
 
-    auto* view = PanelFrame::Content(*root)->AddChild("ScrollView");
-    view->rect = engine::RectTransform::Stretch();
-    view->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0};
-    view->AddComponent<engine::RectMask>();
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
-    scroll->horizontal = false;
-    auto* list = view->AddChild("Controls");
-    list->rect = engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}};
-    scroll->content = list;
+    auto* list = PanelFrame::AddVerticalScroll(PanelFrame::Content(*root), "ScrollView",
+                                               engine::RectTransform::Stretch(), "Controls")
+                     ->content;
 
     Column column(list);
     page->bSlider = AddSliderRow(column, "bSlider", PanelFrame::Tr("background_volume", "Music volume"), 0, 1, false);

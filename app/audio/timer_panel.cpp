@@ -13,21 +13,7 @@ namespace app {
 namespace {
 
 engine::Slider* AddSlider(engine::GameObject* parent, engine::RectTransform rect) {
-  auto* object = parent->AddChild("TimerSlider");
-  object->rect = rect;
-  auto* slider = object->AddComponent<engine::Slider>();
-  const engine::RectTransform bar{{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -3}, {0, 3}};
-  PanelFrame::AddImage(object, "Track", bar, theme::Track, 3);
-  // Drawn to the chosen fraction, so it keeps the track's thin shape.
-  auto* fill = PanelFrame::AddImage(object, "Fill", bar, theme::Accent, 3);
-  fill->filled = true;
-  fill->raycastTarget = false;
-  auto* area = object->AddChild("HandleSlideArea");
-  area->rect = engine::RectTransform{{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -14}, {0, 14}};
-  auto* handle =
-      PanelFrame::AddImage(area, "Handle", {{0, 0}, {0, 1}, {0.5f, 0.5f}, {-14, 0}, {14, 0}}, theme::Accent, 14);
-  slider->fillRect = fill->gameObject();
-  slider->handleRect = handle->gameObject();
+  auto* slider = PanelFrame::AddSlider(parent, "TimerSlider", rect, 14);
   slider->minValue = TimerPanel::MinMinutes;
   slider->maxValue = TimerPanel::MaxMinutes;
   slider->wholeNumbers = true;

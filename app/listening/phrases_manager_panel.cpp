@@ -8,7 +8,6 @@
 #include "app/ui/panel_frame.h"
 #include "app/ui/theme.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_rect.h"
 
 namespace app {
@@ -106,15 +105,10 @@ engine::ObjectTemplate PhrasesManagerPanel::Template() {
         PanelFrame::AddButton(content, "ClearStatesButton", PanelFrame::Tr("clear_all", "Clear all"),
                               {{1, 1}, {1, 1}, {1, 1}, {-156, -theme::ButtonHeight - 14}, {0, -14}}, false);
 
-    auto* view = content->AddChild("ScrollView");
-    view->rect = engine::RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, -HeaderBand}};
-    view->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0};
-    view->AddComponent<engine::RectMask>();
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
-    scroll->horizontal = false;
-    auto* block = view->AddChild("ContentBlock");
-    block->rect = engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}};
-    scroll->content = block;
+    auto* scroll = PanelFrame::AddVerticalScroll(
+        content, "ScrollView", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, -HeaderBand}}, "ContentBlock");
+    auto* view = scroll->gameObject();
+    auto* block = scroll->content;
     panel->ScrollView = view->AddComponent<ScrollViewController>();
     panel->ScrollView->scrollView = scroll;
     panel->ScrollView->ContentBlock = block;

@@ -6,7 +6,6 @@
 #include "app/net/action_log_events.h"
 #include "app/ui/panel_frame.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_rect.h"
 
 namespace app {
@@ -99,16 +98,9 @@ engine::ObjectTemplate VoiceSelector::Template() {
                                                  PanelFrame::Tr("choose_voice", "Choose a voice"));
     auto* selector = root->GetComponent<VoiceSelector>();
     selector->VoiceTemplate = VoiceBlock::Template();
-    auto* view = PanelFrame::Content(*root)->AddChild("Voices");
-    view->rect = engine::RectTransform::Stretch();
-    view->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0};
-    view->AddComponent<engine::RectMask>();
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
-    scroll->horizontal = false;
-    auto* parent = view->AddChild("Parent");
-    parent->rect = engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}};
-    scroll->content = parent;
-    selector->Parent = parent;
+    selector->Parent =
+        PanelFrame::AddVerticalScroll(PanelFrame::Content(*root), "Voices", engine::RectTransform::Stretch(), "Parent")
+            ->content;
     return root;
   });
 }

@@ -1,7 +1,5 @@
 #include "app/pages/category_icon.h"
 
-#include <algorithm>
-
 #include "app/pages/category_icon_art.h"
 #include "engine/core/log.h"
 
@@ -27,10 +25,7 @@ CategoryIcon* CategoryIcon::Create(engine::GameObject* parent, engine::RectTrans
   auto* holder = parent->AddChild("CategoryIcon");
   holder->rect = rect;
   auto* set = holder->AddComponent<CategoryIcon>();
-  const float diameter = std::min(rect.SizeDelta().x, rect.SizeDelta().y);
-  for (int motif = 0; motif < CategoryIconArt::Count; ++motif) {
-    set->Icon.push_back(CategoryIconArt::Draw(holder, motif, diameter, ink, badge));
-  }
+  set->Icon = CategoryIconArt::DrawAll(holder, rect.SizeDelta(), ink, badge);
   set->SetIcon(0);
   return set;
 }

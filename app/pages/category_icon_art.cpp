@@ -1,5 +1,6 @@
 #include "app/pages/category_icon_art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -168,6 +169,14 @@ void CategoryIconArt::Tint(engine::GameObject* icon, engine::Color ink) {
     }
     Tint(child.get(), ink);
   }
+}
+
+std::vector<engine::GameObject*> CategoryIconArt::DrawAll(engine::GameObject* parent, engine::Vec2 size,
+                                                          engine::Color ink, engine::Color badge) {
+  const float diameter = std::min(size.x, size.y);
+  std::vector<engine::GameObject*> icons;
+  for (int motif = 0; motif < Count; ++motif) icons.push_back(Draw(parent, motif, diameter, ink, badge));
+  return icons;
 }
 
 }  // namespace app

@@ -1,7 +1,5 @@
 #include "app/pages/category_icons.h"
 
-#include <algorithm>
-
 #include "app/pages/category_icon_art.h"
 
 namespace app {
@@ -19,10 +17,7 @@ CategoryIcons* CategoryIcons::Create(engine::GameObject* parent, engine::RectTra
   auto* holder = parent->AddChild("CategoryIcons");
   holder->rect = rect;
   auto* set = holder->AddComponent<CategoryIcons>();
-  const float diameter = std::min(rect.SizeDelta().x, rect.SizeDelta().y);
-  for (int motif = 0; motif < CategoryIconArt::Count; ++motif) {
-    set->icons.push_back(CategoryIconArt::Draw(holder, motif, diameter, ink, badge));
-  }
+  set->icons = CategoryIconArt::DrawAll(holder, rect.SizeDelta(), ink, badge);
   set->SetCurrentIconIndex(0);
   return set;
 }

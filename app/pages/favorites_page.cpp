@@ -5,7 +5,6 @@
 #include "app/ui/panel_frame.h"
 #include "app/ui/theme.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_rect.h"
 
 namespace app {
@@ -80,16 +79,10 @@ FavoritesPage* FavoritesPage::Create(engine::GameObject* parent) {
   description->alignment = engine::TextAlignment::Left;
   description->raycastTarget = false;
 
-  auto* view = object->AddChild("Favorites");
-  view->rect = engine::RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, PlayHeight + 20}, {0, -68}};
-  view->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0};
-  view->AddComponent<engine::RectMask>();
-  auto* scroll = view->AddComponent<engine::ScrollRect>();
-  scroll->horizontal = false;
-  auto* container = view->AddChild("ParentContainer");
-  container->rect = engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}};
-  scroll->content = container;
-  page->ParentContainer = container;
+  auto* scroll = PanelFrame::AddVerticalScroll(
+      object, "Favorites", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, PlayHeight + 20}, {0, -68}}, "ParentContainer");
+  auto* view = scroll->gameObject();
+  page->ParentContainer = scroll->content;
 
   // The empty state: a soft heart above a line of text.
   auto* empty = view->AddChild("Placeholder");

@@ -1,5 +1,7 @@
 #include "app/pages/main_page_category.h"
 
+#include <utility>
+
 #include "app/listening/following.h"
 #include "app/listening/receiver.h"
 #include "app/pages/affirmations_page.h"
@@ -34,27 +36,25 @@ void MainPageCategory::OnEnable() {
 }
 
 void MainPageCategory::SetCategory(const Category& category) {
-  isPollingCategory = false;
-  categoryId = category.id;
-  if (icon) icon->SetIcon(category.icon);
-  if (CategoryName) CategoryName->text = category.name;
-  UpdateCategoryProgress();
-  if (!Button) return;
-  Button->RemoveAllListeners();
-  Button->AddListener([category] {
+  Show(false, category.id, category.icon, category.name, [category] {
     if (!CategoryBlock::OnCategoryOpen.Empty()) CategoryBlock::OnCategoryOpen.Invoke(category);
   });
 }
 
 void MainPageCategory::SetMyPhraseCategory(const MyPhraseCategoryItem& category) {
-  isPollingCategory = true;
-  categoryId = category.id;
-  if (icon) icon->SetIcon(category.icon);
-  if (CategoryName) CategoryName->text = category.name;
+  Show(true, category.id, category.icon, category.name, [card = gameObject()] { OpenForYou(card); });
+}
+
+void MainPageCategory::Show(bool polling, const std::string& id, int iconIndex, const std::string& name,
+                            std::function<void()> onTap) {
+  isPollingCategory = polling;
+  categoryId = id;
+  if (icon) icon->SetIcon(iconIndex);
+  if (CategoryName) CategoryName->text = name;
   UpdateCategoryProgress();
   if (!Button) return;
   Button->RemoveAllListeners();
-  Button->AddListener([card = gameObject()] { OpenForYou(card); });
+  Button->AddListener(std::move(onTap));
 }
 
 void MainPageCategory::OpenForYou(engine::GameObject* card) {

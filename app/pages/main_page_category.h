@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/ownphrases/my_phrase_category_item.h"
@@ -41,6 +42,8 @@ class MainPageCategory : public engine::Component {
   void OnEnable() override;
 
  private:
+  // What both kinds of card share: the shown fields, the progress and what a tap does.
+  void Show(bool polling, const std::string& id, int iconIndex, const std::string& name, std::function<void()> onTap);
   static void OpenForYou(engine::GameObject* card);
 
   bool subscribed_ = false;

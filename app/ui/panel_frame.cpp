@@ -5,6 +5,7 @@
 
 #include "app/startup/translations.h"
 #include "app/ui/theme.h"
+#include "engine/ui/rect_mask.h"
 
 namespace app {
 namespace {
@@ -121,6 +122,41 @@ engine::Image* PanelFrame::AddImage(engine::GameObject* parent, const std::strin
   image->color = color;
   image->cornerRadius = cornerRadius;
   return image;
+}
+
+engine::Slider* PanelFrame::AddSlider(engine::GameObject* parent, const std::string& name, engine::RectTransform rect,
+                                      float handleRadius) {
+  auto* object = parent->AddChild(name);
+  object->rect = rect;
+  auto* slider = object->AddComponent<engine::Slider>();
+  const engine::RectTransform bar{{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -3}, {0, 3}};
+  AddImage(object, "Track", bar, theme::Track, 3);
+  // Drawn to the chosen fraction, so it keeps the track's thin shape.
+  auto* fill = AddImage(object, "Fill", bar, theme::Accent, 3);
+  fill->filled = true;
+  fill->raycastTarget = false;
+  auto* area = object->AddChild("HandleSlideArea");
+  area->rect = engine::RectTransform{{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -14}, {0, 14}};
+  auto* handle = AddImage(area, "Handle", {{0, 0}, {0, 1}, {0.5f, 0.5f}, {-handleRadius, 0}, {handleRadius, 0}},
+                          theme::Accent, handleRadius);
+  slider->fillRect = fill->gameObject();
+  slider->handleRect = handle->gameObject();
+  return slider;
+}
+
+engine::ScrollRect* PanelFrame::AddVerticalScroll(engine::GameObject* parent, const std::string& name,
+                                                  engine::RectTransform rect, const std::string& contentName) {
+  auto* view = parent->AddChild(name);
+  view->rect = rect;
+  // A clear image gives the viewport a surface to drag on.
+  view->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0};
+  view->AddComponent<engine::RectMask>();
+  auto* scroll = view->AddComponent<engine::ScrollRect>();
+  scroll->horizontal = false;
+  auto* content = view->AddChild(contentName);
+  content->rect = engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}};
+  scroll->content = content;
+  return scroll;
 }
 
 std::string PanelFrame::Tr(std::string_view key, std::string_view fallback) {

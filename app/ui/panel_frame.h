@@ -10,6 +10,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 
 namespace app {
@@ -44,6 +46,13 @@ class PanelFrame {
                                    engine::RectTransform rect, bool primary = true);
   static engine::Image* AddImage(engine::GameObject* parent, const std::string& name, engine::RectTransform rect,
                                  engine::Color color, float cornerRadius = 0);
+  // A thin accent slider: track, fill and a round handle of the given radius. Range is left to the caller.
+  static engine::Slider* AddSlider(engine::GameObject* parent, const std::string& name, engine::RectTransform rect,
+                                   float handleRadius);
+  // A vertically scrolled list: a clipped, see-through viewport over rect and, named contentName, the content
+  // anchored to its top for the caller to fill and size. The viewport is the scroll's game object.
+  static engine::ScrollRect* AddVerticalScroll(engine::GameObject* parent, const std::string& name,
+                                               engine::RectTransform rect, const std::string& contentName);
   // A decorative shape centred at a point, turned by degrees; taps pass through it.
   static engine::Image* AddShape(engine::GameObject* parent, const std::string& name, engine::Vec2 size,
                                  engine::Vec2 at, engine::Color color, float cornerRadius = 0, float rotation = 0);

@@ -13,8 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/files/files.h"
 #include "scene_test_fixture.h"
-#include "server/content_folder.h"
-#include "support/server_process.h"
+#include "suite_server.h"
 
 namespace {
 
@@ -144,17 +143,8 @@ TEST_F(AppUserSettingsTest, AnUnreadableRecordIsKeptAsideAndANewOneUsed) {
 // The stand-in server's echo route shows what each copy carried.
 class AppUserSettingsServerTest : public AppUserSettingsTest {
  protected:
-  static void SetUpTestSuite() {
-    content_ = new testsupport::ContentFolder();
-    server_ = new testsupport::ServerProcess();
-    server_->Start({"--content", content_->Root().string(), "--token", app::BaseUrls::apiToken});
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete content_;
-    server_ = nullptr;
-    content_ = nullptr;
-  }
+  static void SetUpTestSuite() { server_.Start({"--token", app::BaseUrls::apiToken}); }
+  static void TearDownTestSuite() { server_.Stop(); }
 
   // Signs in against the echo route and collects every answer.
   AppUserSettingsManager& SignedIn() {
@@ -168,12 +158,8 @@ class AppUserSettingsServerTest : public AppUserSettingsTest {
 
   std::vector<engine::Json> answers;
   engine::Subscription subscription_;
-  static testsupport::ContentFolder* content_;
-  static testsupport::ServerProcess* server_;
+  static inline apptest::SuiteServer server_;
 };
-
-testsupport::ContentFolder* AppUserSettingsServerTest::content_ = nullptr;
-testsupport::ServerProcess* AppUserSettingsServerTest::server_ = nullptr;
 
 TEST_F(AppUserSettingsServerTest, NoCopyIsSentWhileTheProfileIdIsEmpty) {
   auto& manager = SignedIn();

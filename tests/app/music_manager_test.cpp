@@ -25,8 +25,7 @@
 #include "engine/files/files.h"
 #include "platform/native_player.h"
 #include "screen_test_fixture.h"
-#include "server/content_folder.h"
-#include "support/server_process.h"
+#include "suite_server.h"
 
 namespace {
 
@@ -44,20 +43,13 @@ class MusicManagerTest : public apptest::ScreenTest {
  protected:
   static void SetUpTestSuite() {
     engine::AudioSystem::SetHeadless(true);
-    content_ = new testsupport::ContentFolder();
-    content_->Write("music/calm.wav", MakeWav());
-    content_->Write("music/rain.wav", MakeWav(0.4));
-    content_->Write("music/slow.wav", MakeWav());
-    content_->Write("music/noise.wav", std::string(4000, '\x5a'));
-    server_ = new testsupport::ServerProcess();
-    server_->Start({"--content", content_->Root().string(), "--fault", "cdn:/music/slow.wav=delay:5"});
+    server_.Content().Write("music/calm.wav", MakeWav());
+    server_.Content().Write("music/rain.wav", MakeWav(0.4));
+    server_.Content().Write("music/slow.wav", MakeWav());
+    server_.Content().Write("music/noise.wav", std::string(4000, '\x5a'));
+    server_.Start({"--fault", "cdn:/music/slow.wav=delay:5"});
   }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete content_;
-    server_ = nullptr;
-    content_ = nullptr;
-  }
+  static void TearDownTestSuite() { server_.Stop(); }
 
   void SetUp() override {
     ScreenTest::SetUp();
@@ -117,8 +109,7 @@ class MusicManagerTest : public apptest::ScreenTest {
     app::FollowingEvents::OnGamePlayClosed.Invoke(nullptr);
   }
 
-  static testsupport::ContentFolder* content_;
-  static testsupport::ServerProcess* server_;
+  static inline apptest::SuiteServer server_;
   app::Category category;
   engine::GameObject* panels = nullptr;
   app::SoundsController* sounds = nullptr;
@@ -126,9 +117,6 @@ class MusicManagerTest : public apptest::ScreenTest {
   engine::Subscription loaded;
   std::vector<double> loadedAt;
 };
-
-testsupport::ContentFolder* MusicManagerTest::content_ = nullptr;
-testsupport::ServerProcess* MusicManagerTest::server_ = nullptr;
 
 TEST_F(MusicManagerTest, FirstStartDownloadsTheDefaultQuietlyAndPlaysItHalfASecondLater) {
   EXPECT_EQ(manager->source, sounds->source) << "the sounds controller's music channel";

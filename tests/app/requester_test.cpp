@@ -17,8 +17,7 @@
 #include "engine/core/cancellation.h"
 #include "engine/core/error.h"
 #include "engine/util/json_record.h"
-#include "server/content_folder.h"
-#include "support/server_process.h"
+#include "suite_server.h"
 
 namespace {
 
@@ -37,21 +36,16 @@ class RequesterTest : public apptest::AppTestFixture {
   static constexpr int WaitDelaySeconds = 4;
 
   static void SetUpTestSuite() {
-    content_ = new testsupport::ContentFolder();
-    content_->Write("hello.txt", "hello, Ünïcode");
-    content_->Write("slow.txt", "late");
-    content_->Write("wait.txt", "late");
-    server_ = new testsupport::ServerProcess();
-    server_->Start({"--content", content_->Root().string(), "--token", app::BaseUrls::apiToken, "--fault",
-                    "app:/app-data/slow=delay:" + std::to_string(HeadDelaySeconds), "--fault",
-                    "app:/app-data/wait=delay:" + std::to_string(WaitDelaySeconds), "--fault",
-                    "app:/app-data/broken=status:500"});
+    server_.Content().Write("hello.txt", "hello, Ünïcode");
+    server_.Content().Write("slow.txt", "late");
+    server_.Content().Write("wait.txt", "late");
+    server_.Start({"--token", app::BaseUrls::apiToken, "--fault",
+                   "app:/app-data/slow=delay:" + std::to_string(HeadDelaySeconds), "--fault",
+                   "app:/app-data/wait=delay:" + std::to_string(WaitDelaySeconds), "--fault",
+                   "app:/app-data/broken=status:500"});
   }
   static void TearDownTestSuite() {
-    delete server_;
-    delete content_;
-    server_ = nullptr;
-    content_ = nullptr;
+    server_.Stop();
   }
 
   static std::string Url(const std::string& path) { return server_->AppUrl() + path; }
@@ -70,12 +64,8 @@ class RequesterTest : public apptest::AppTestFixture {
 
   static engine::Json Echoed(engine::Task<std::string> task) { return engine::Json::parse(Await(task)); }
 
-  static testsupport::ContentFolder* content_;
-  static testsupport::ServerProcess* server_;
+  static inline apptest::SuiteServer server_;
 };
-
-testsupport::ContentFolder* RequesterTest::content_ = nullptr;
-testsupport::ServerProcess* RequesterTest::server_ = nullptr;
 
 TEST_F(RequesterTest, GetDataYieldsTheBodyAndSendsNoHeadersOfItsOwn) {
   EXPECT_EQ(Await(Requester::GetData(Url("/app-data/hello.txt"))), "hello, Ünïcode");

@@ -26,8 +26,7 @@
 #include "platform/native_player.h"
 #include "platform/permissions.h"
 #include "scene_test_fixture.h"
-#include "server/content_folder.h"
-#include "support/server_process.h"
+#include "suite_server.h"
 
 namespace {
 
@@ -54,17 +53,8 @@ bool IsGuid(const std::string& text) {
 // loopback-only routes. Each test starts on a fresh data folder, so it is a new installation.
 class ServerApiTest : public apptest::SceneTestFixture {
  protected:
-  static void SetUpTestSuite() {
-    content_ = new testsupport::ContentFolder();
-    server_ = new testsupport::ServerProcess();
-    server_->Start({"--content", content_->Root().string(), "--token", app::BaseUrls::apiToken});
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete content_;
-    server_ = nullptr;
-    content_ = nullptr;
-  }
+  static void SetUpTestSuite() { server_.Start({"--token", app::BaseUrls::apiToken}); }
+  static void TearDownTestSuite() { server_.Stop(); }
 
   void SetUp() override {
     SceneTestFixture::SetUp();
@@ -138,13 +128,9 @@ class ServerApiTest : public apptest::SceneTestFixture {
     return errors;
   }
 
-  static testsupport::ContentFolder* content_;
-  static testsupport::ServerProcess* server_;
+  static inline apptest::SuiteServer server_;
   std::string savedBaseUrl_;
 };
-
-testsupport::ContentFolder* ServerApiTest::content_ = nullptr;
-testsupport::ServerProcess* ServerApiTest::server_ = nullptr;
 
 TEST_F(ServerApiTest, AFirstSignInCarriesWhatTheDeviceHadIntoTheNewProfile) {
   auto& manager = Start();

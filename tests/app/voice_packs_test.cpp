@@ -17,8 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/files/files.h"
 #include "screen_test_fixture.h"
-#include "server/content_folder.h"
-#include "support/server_process.h"
+#include "suite_server.h"
 
 namespace {
 
@@ -73,25 +72,18 @@ struct Outcome {
 class VoicePacksTest : public apptest::ScreenTest {
  protected:
   static void SetUpTestSuite() {
-    content_ = new testsupport::ContentFolder();
     const std::string packs = "assets/voicesMp3/";
-    content_->Write(packs + "anna.zip", MakeZip(Phrases("anna", 3)));
-    content_->Write(packs + "boris.zip", MakeZip(Phrases("boris", 2)));
-    content_->Write(packs + "slow.zip", MakeZip(Phrases("slow", 2)));
-    content_->Write(packs + "dropped.zip", MakeZip(Phrases("dropped", 4, 20000)));
-    content_->Write(packs + "climb.zip", MakeZip({{"0.mp3", "fine"}, {"../escaped.mp3", "outside"}}));
+    server_.Content().Write(packs + "anna.zip", MakeZip(Phrases("anna", 3)));
+    server_.Content().Write(packs + "boris.zip", MakeZip(Phrases("boris", 2)));
+    server_.Content().Write(packs + "slow.zip", MakeZip(Phrases("slow", 2)));
+    server_.Content().Write(packs + "dropped.zip", MakeZip(Phrases("dropped", 4, 20000)));
+    server_.Content().Write(packs + "climb.zip", MakeZip({{"0.mp3", "fine"}, {"../escaped.mp3", "outside"}}));
     const std::string whole = MakeZip(Phrases("cut", 4, 4000));
-    content_->Write(packs + "cut.zip", whole.substr(0, whole.size() / 2));
-    server_ = new testsupport::ServerProcess();
-    server_->Start({"--content", content_->Root().string(), "--fault", "cdn:/assets/voicesMp3/slow.zip=delay:5",
-                    "--fault", "cdn:/assets/voicesMp3/dropped.zip=drop:100"});
+    server_.Content().Write(packs + "cut.zip", whole.substr(0, whole.size() / 2));
+    server_.Start(
+        {"--fault", "cdn:/assets/voicesMp3/slow.zip=delay:5", "--fault", "cdn:/assets/voicesMp3/dropped.zip=drop:100"});
   }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete content_;
-    server_ = nullptr;
-    content_ = nullptr;
-  }
+  static void TearDownTestSuite() { server_.Stop(); }
 
   void SetUp() override {
     ScreenTest::SetUp();
@@ -145,16 +137,12 @@ class VoicePacksTest : public apptest::ScreenTest {
     return names;
   }
 
-  static testsupport::ContentFolder* content_;
-  static testsupport::ServerProcess* server_;
+  static inline apptest::SuiteServer server_;
   engine::GameObject* panels = nullptr;
   VoiceDownloadManager* manager = nullptr;
   Outcome outcome;
   std::vector<engine::Subscription> subscriptions;
 };
-
-testsupport::ContentFolder* VoicePacksTest::content_ = nullptr;
-testsupport::ServerProcess* VoicePacksTest::server_ = nullptr;
 
 TEST_F(VoicePacksTest, FirstListeningStoresTheVersionAtOnceThenUnpacksThePackBehindTheOverlay) {
   const auto category = MakeCategory("calm", "anna", 3);
