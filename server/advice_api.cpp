@@ -94,9 +94,7 @@ void AdviceApi::Register(Listener& app) {
         }
         std::map<std::string, std::string> form;
         try {
-            for (auto& [name, value] : UrlForm::Decode(request.body)) {
-                form[name] = std::move(value);
-            }
+            form = UrlForm::DecodeByName(request.body);
         } catch (const std::invalid_argument& error) {
             Listener::AnswerText(response, 400, error.what());
             return;

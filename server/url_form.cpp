@@ -66,4 +66,12 @@ UrlForm::Fields UrlForm::Decode(const std::string& body) {
     return fields;
 }
 
+std::map<std::string, std::string> UrlForm::DecodeByName(const std::string& body) {
+    std::map<std::string, std::string> form;
+    for (auto& [name, value] : Decode(body)) {
+        form[name] = std::move(value);
+    }
+    return form;
+}
+
 }  // namespace server

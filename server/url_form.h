@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@ public:
 
     // Throws std::invalid_argument on a broken percent escape.
     static Fields Decode(const std::string& body);
+    // The same fields by name; a name sent twice keeps its last value.
+    static std::map<std::string, std::string> DecodeByName(const std::string& body);
     static std::string DecodeComponent(const std::string& text);
 };
 
