@@ -13,29 +13,28 @@ namespace server {
 
 // What every API area shares: the application token and the common ways of answering.
 class ApiContext {
-public:
-    ApiContext(std::string token, Database& database, const IdentityKeys& keys);
+ public:
+  ApiContext(std::string token, Database& database, const IdentityKeys& keys);
 
-    Database& Db() const { return database; }
-    const IdentityKeys& Keys() const { return keys; }
-    // The claims of a valid "Authorization: Bearer" ID token; otherwise answers 401 and gives none.
-    std::optional<nlohmann::json> RequireIdentity(const httplib::Request& request, httplib::Response& response) const;
+  Database& Db() const { return database; }
+  const IdentityKeys& Keys() const { return keys; }
+  // The claims of a valid "Authorization: Bearer" ID token; otherwise answers 401 and gives none.
+  std::optional<nlohmann::json> RequireIdentity(const httplib::Request& request, httplib::Response& response) const;
 
-    // True when the "Token" header carries the application token.
-    bool HasValidToken(const httplib::Request& request) const;
-    // Answers 401 and returns false when the token is missing or wrong.
-    bool RequireToken(const httplib::Request& request, httplib::Response& response) const;
-    // Answers 403 and returns false for clients that are not on this machine.
-    static bool RequireLoopback(const httplib::Request& request, httplib::Response& response);
+  // True when the "Token" header carries the application token.
+  bool HasValidToken(const httplib::Request& request) const;
+  // Answers 401 and returns false when the token is missing or wrong.
+  bool RequireToken(const httplib::Request& request, httplib::Response& response) const;
+  // Answers 403 and returns false for clients that are not on this machine.
+  static bool RequireLoopback(const httplib::Request& request, httplib::Response& response);
 
-    static void AnswerJson(httplib::Response& response, const nlohmann::ordered_json& body,
-                           int status = 200);
-    static void AnswerSuccess(httplib::Response& response);
+  static void AnswerJson(httplib::Response& response, const nlohmann::ordered_json& body, int status = 200);
+  static void AnswerSuccess(httplib::Response& response);
 
-private:
-    std::string token;
-    Database& database;
-    const IdentityKeys& keys;
+ private:
+  std::string token;
+  Database& database;
+  const IdentityKeys& keys;
 };
 
 }  // namespace server
