@@ -35,11 +35,22 @@ bool ApiContext::RequireToken(const httplib::Request& request, httplib::Response
 }
 
 bool ApiContext::RequireLoopback(const httplib::Request& request, httplib::Response& response) {
-  if (Listener::IsLoopbackClient(request)) {
-    return true;
+  if (!Listener::IsLoopbackClient(request)) {
+    Listener::AnswerText(response, 403, "Only for clients on this machine");
+    return false;
   }
-  Listener::AnswerText(response, 403, "Only for clients on this machine");
-  return false;
+  // A page in a browser on this machine reaches loopback too: it sends an Origin, and through
+  // DNS rebinding a Host of its own site.
+  if (request.has_header("Origin")) {
+    Listener::AnswerText(response, 403, "Not for requests from web pages");
+    return false;
+  }
+  const std::string ownHost = request.local_addr + ":" + std::to_string(request.local_port);
+  if (request.get_header_value_count("Host") != 1 || request.get_header_value("Host") != ownHost) {
+    Listener::AnswerText(response, 403, "Only for the Host " + ownHost);
+    return false;
+  }
+  return true;
 }
 
 void ApiContext::AnswerJson(httplib::Response& response, const nlohmann::ordered_json& body, int status) {

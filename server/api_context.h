@@ -25,7 +25,8 @@ class ApiContext {
   bool HasValidToken(const httplib::Request& request) const;
   // Answers 401 and returns false when the token is missing or wrong.
   bool RequireToken(const httplib::Request& request, httplib::Response& response) const;
-  // Answers 403 and returns false for clients that are not on this machine.
+  // Answers 403 and returns false unless the client is on this machine, names this listener's
+  // own address and port as its Host, and sends no Origin.
   static bool RequireLoopback(const httplib::Request& request, httplib::Response& response);
 
   static void AnswerJson(httplib::Response& response, const nlohmann::ordered_json& body, int status = 200);
