@@ -2,10 +2,13 @@
 
 #include <openssl/evp.h>
 
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "listener.h"
 #include "url_form.h"
@@ -13,6 +16,8 @@
 namespace server {
 
 namespace {
+
+constexpr std::int64_t MaxLifetime = 10LL * 366 * 24 * 3600;
 
 // Derived from the provider and e-mail, so a user keeps one id across runs of the server,
 // shaped like each provider's own ids.
@@ -62,22 +67,30 @@ void DevIdentityApi::Register(Listener& app) {
       Listener::AnswerText(response, 400, "Needs provider \"google\" or \"apple\" and an email");
       return;
     }
-    // Tests ask for an already expired token with a negative lifetime.
-    long long lifetime = 3600;
+    // Tests ask for an already expired token with a negative lifetime. Bounded, so the
+    // expiry time cannot overflow.
+    std::int64_t lifetime = 3600;
     if (form.contains("expires_in")) {
-      try {
-        lifetime = std::stoll(form["expires_in"]);
-      } catch (const std::exception&) {
-        Listener::AnswerText(response, 400, "expires_in must be a number of seconds");
+      const auto& text = form["expires_in"];
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), lifetime);
+      if (error != std::errc() || end != text.data() + text.size() || lifetime < -MaxLifetime ||
+          lifetime > MaxLifetime) {
+        Listener::AnswerText(response, 400, "expires_in must be a whole number of seconds within ten years");
         return;
       }
     }
     const auto now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     const auto id = FederatedId(provider, email);
-    const nlohmann::json claims = {
-        {"iss", IdentityKeys::Issuer}, {"sub", id},      {"aud", IdentityKeys::Audience}, {"iat", now},
-        {"exp", now + lifetime},       {"email", email}, {"name", form["name"]}};
+    // "provider" tells the profile routes which of a record's identity slots is the user's.
+    const nlohmann::json claims = {{"iss", IdentityKeys::Issuer},
+                                   {"sub", id},
+                                   {"aud", IdentityKeys::Audience},
+                                   {"provider", provider},
+                                   {"iat", now},
+                                   {"exp", now + lifetime},
+                                   {"email", email},
+                                   {"name", form["name"]}};
     ApiContext::AnswerJson(
         response, {{"id", id}, {"name", form["name"]}, {"email", email}, {"id_token", context.Keys().Sign(claims)}});
   });

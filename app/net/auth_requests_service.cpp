@@ -6,7 +6,6 @@
 #include "app/net/id_token_holder.h"
 #include "app/net/requester.h"
 #include "app/net/user_identity.h"
-#include "app/startup/base_urls.h"
 #include "app/state/app_user_settings_manager.h"
 #include "engine/core/log.h"
 
@@ -31,9 +30,8 @@ const AppUserSettings& AuthRequestsService::Profile() {
 
 engine::Task<std::optional<std::string>> AuthRequestsService::Login(std::string id) {
   try {
-    // The server takes the application token on every API route, this GET too.
-    const RequestHeaders appToken = {{"Token", BaseUrls::apiToken}};
-    auto headers = co_await ProofOfSignIn(appToken);
+    // The lookup carries the sign-in proof alone.
+    auto headers = co_await ProofOfSignIn(RequestHeaders{});
     co_return co_await Requester::GetData(ApiRequests::profilesUrl(ApiRequests::PathSegment(id), "/app"),
                                           std::move(headers));
   } catch (const std::exception&) {

@@ -190,6 +190,40 @@ TEST_F(ServerApiTest, AProfileOnTheServerReplacesTheLocalRecord) {
   EXPECT_EQ(Registrations(), registrations) << "a profile found is not registered again";
 }
 
+TEST_F(ServerApiTest, ASecondAccountOnTheDeviceSignsInToAProfileOfItsOwn) {
+  auto& manager = Start();
+  const std::string deviceId = app::UserIdentity::GetUniqDeviceId();
+  const Identity ann = SignInAs("google", "ann@example.com");
+  IdTokenHolder::Keep(ann.token);
+  ASSERT_TRUE(Await(AuthRequestsService::LoginOrRegister(SignInType::Google, ann.id, "Ann", "ann@example.com")));
+  manager.data.favorites.phrases = {"en_calm.1.ana"};
+  manager.SaveUserData(true);
+  Await(manager.ServerCopiesSent());
+  manager.Logout();
+  IdTokenHolder::Forget();
+
+  // Both registrations carry the same device-derived inner_user_id.
+  const Identity bob = SignInAs("apple", "bob@example.com");
+  IdTokenHolder::Keep(bob.token);
+  EXPECT_TRUE(Await(AuthRequestsService::LoginOrRegister(SignInType::Apple, bob.id, "Bob", "bob@example.com")));
+  EXPECT_EQ(manager.data.apple_user_id, bob.id);
+  EXPECT_EQ(manager.data.inner_user_id, deviceId);
+  EXPECT_TRUE(manager.data.favorites.phrases.empty()) << "Bob's profile starts from the signed-out record";
+  manager.data.favorites.phrases = {"en_sleep.3.ana"};
+  manager.SaveUserData(true);
+  Await(manager.ServerCopiesSent());
+  EXPECT_TRUE(ErrorsLogged().empty());
+
+  // Each account's changes stay in its own profile.
+  const auto bobs = Await(AuthRequestsService::Login(bob.id));
+  ASSERT_TRUE(bobs);
+  EXPECT_EQ(engine::Json::parse(*bobs)["favorites"]["phrases"], engine::Json::array({"en_sleep.3.ana"}));
+  IdTokenHolder::Keep(ann.token);
+  const auto anns = Await(AuthRequestsService::Login(ann.id));
+  ASSERT_TRUE(anns);
+  EXPECT_EQ(engine::Json::parse(*anns)["favorites"]["phrases"], engine::Json::array({"en_calm.1.ana"}));
+}
+
 TEST_F(ServerApiTest, ASignInWithoutAnAnswerLeavesTheRecordAndLogsOnlyTheRegistration) {
   testsupport::ClosedPort closed;
   struct Case {
