@@ -173,7 +173,14 @@ engine::Routine Receiver::ShowEmptyFavoritesLater() {
   auto* following = Following::Instance;
   if (!following) co_return;
   if (following->Phrase && following->Phrase->gameObject()->Parent()) {
-    following->Phrase->gameObject()->Parent()->SetActive(true);
+    engine::GameObject* box = following->Phrase->gameObject()->Parent();
+    // A box hidden by its fader keeps opacity 0: switched on alone it stays unseen, and the
+    // fade-in that follows would take it for shown already.
+    if (auto* fader = box->GetComponent<Fader>()) {
+      fader->FadeIn();
+    } else {
+      box->SetActive(true);
+    }
   }
   engine::GameObject* points = engine::SceneManager::Find("Points");
   following->OpenEmptyFavorites(points ? points->transform.position : following->gameObject()->transform.position);
@@ -182,8 +189,8 @@ engine::Routine Receiver::ShowEmptyFavoritesLater() {
 void Receiver::StartMyPhrasesListening(const std::vector<std::string>& phrases, const std::vector<std::string>& paths,
                                        const std::vector<std::string>& names) {
   if (phrases.empty()) return;
-  currentCategory = Category::OwnPhrases(phrases, DataService::Instance ? DataService::Instance->voices()
-                                                                        : std::vector<Voice>{});
+  currentCategory =
+      Category::OwnPhrases(phrases, DataService::Instance ? DataService::Instance->voices() : std::vector<Voice>{});
   StartListening(phrases, paths, names);
   Following::panelState.UseMyPhrases();
 }

@@ -30,6 +30,7 @@
 #include "engine/core/engine.h"
 #include "engine/driver/automation_driver.h"
 #include "engine/files/files.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/world/camera.h"
 #include "engine/world/sprite_renderer.h"
 #include "engine/world/world_space.h"
@@ -66,10 +67,10 @@ TEST(PointLayoutTest, RowsWidenUpwardsAndAPartialLastRowSpansTheFullWidth) {
     float row;
   };
   const Case cases[] = {
-      {1, 0, 0, 0},                                  // one point at row 0
-      {4, 0, 0, 0},  {4, 1, -2, 1}, {4, 3, 2, 1},   // row 1 full
-      {5, 4, -4, 2},                                 // a single point in the last row sits at the left
-      {6, 4, -4, 2}, {6, 5, 4, 2},                   // two points spread over the row's width
+      {1, 0, 0, 0},                                    // one point at row 0
+      {4, 0, 0, 0},   {4, 1, -2, 1},  {4, 3, 2, 1},    // row 1 full
+      {5, 4, -4, 2},                                   // a single point in the last row sits at the left
+      {6, 4, -4, 2},  {6, 5, 4, 2},                    // two points spread over the row's width
       {12, 9, -6, 3}, {12, 10, 0, 3}, {12, 11, 6, 3},  // three of seven in row 3
   };
   for (const Case& c : cases) {
@@ -305,8 +306,10 @@ TEST_F(ListeningTest, AutoplayRepeatsAPhraseByItsPlayCountThenWalksOn) {
   for (int frame = 0; frame < 60 * 16 && hops.size() < 5; ++frame) {
     Frames(1);
     if (follower().selected && follower().selected != was) hops.push_back(follower().selected->SiblingIndex());
-    if (!follower().selected) was = nullptr;
-    else was = follower().selected;
+    if (!follower().selected)
+      was = nullptr;
+    else
+      was = follower().selected;
   }
   ASSERT_EQ(hops.size(), 5u);
   const int next = (first + 1) % 6;
@@ -387,6 +390,9 @@ TEST_F(ListeningTest, FavouritesWithNothingLeftToPlayShowTheEmptyMessage) {
     EXPECT_EQ(started, 0);
     EXPECT_EQ(LivePoints(), 0);
     EXPECT_EQ(Shown(), "You have no favourite phrases yet");
+    EXPECT_TRUE(follower().Phrase->gameObject()->ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(engine::CanvasGroup::EffectiveAlpha(follower().Phrase->gameObject()), 1.0f)
+        << "the message is seen";
     EXPECT_TRUE(follower().CloseCategoryButton->gameObject()->ActiveSelf()) << "a way back";
     follower().BackFromGame();
     Seconds(1);
