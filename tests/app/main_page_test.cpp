@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/audio/categories_manager.h"
 #include "app/listening/following.h"
 #include "app/onboarding/welcome_panel.h"
 #include "app/ownphrases/my_phrases_category_panel.h"
@@ -13,10 +14,11 @@
 #include "app/pages/demo_category.h"
 #include "app/pages/main_image.h"
 #include "app/pages/main_page_category.h"
+#include "app/pages/scroll_view_controller.h"
 #include "app/state/progress_manager.h"
 #include "app/ui/paged_scroll_view.h"
-#include "app/ui/progress_bar.h"
 #include "app/ui/panels_wrapper.h"
+#include "app/ui/progress_bar.h"
 #include "pages_test_fixture.h"
 
 namespace {
@@ -177,6 +179,35 @@ TEST_F(MainPageTest, ThePageShowsTheHeadedRecentCardBetweenTheCardsAndTheCatalog
   EXPECT_EQ(opened, std::vector<std::string>{"b"});
 }
 
+TEST_F(MainPageTest, CatalogueTilesCullByTheirPlaceInTheScrolledColumnBelowTheCards) {
+  std::string categories = R"({"categories":[)";
+  for (int i = 0; i < 40; ++i) {
+    categories += (i ? "," : "") + std::string(R"({"id":"c)") + std::to_string(i) + R"(","name":"Tile )" +
+                  std::to_string(i) + R"(","phrases":["I am."]})";
+  }
+  SetCategories(categories + "]}");
+  StartPage();
+  auto* manager = app::CategoriesManager::Instance;
+  ASSERT_NE(manager, nullptr);
+  auto* culling = manager->CategoriesScrollView;
+  engine::GameObject* column = culling->ContentBlock;
+  // The tiles' container lies below the picture, the cards and the search, as on the page.
+  const float containerTop = -manager->CategoriesContainer->rect->AnchoredPosition().y;
+  ASSERT_GT(containerTop, 600.0f);
+  const auto& tiles = manager->CategoriesContainer->Children();
+  ASSERT_EQ(tiles.size(), 40u);
+  for (const float scrolled : {0.0f, 600.0f, 1200.0f, 2500.0f}) {
+    column->rect->SetAnchoredPosition({column->rect->AnchoredPosition().x, scrolled});
+    culling->UpdateVisibility();
+    for (const auto& tile : tiles) {
+      const float y = containerTop - tile->rect->AnchoredPosition().y;
+      const bool inRange = scrolled - 500 < y && y < scrolled + 1000;
+      EXPECT_EQ(tile->Children().front()->ActiveSelf(), inRange)
+          << tile->GetComponent<app::CategoryBlock>()->Name->text << " at " << y << ", scrolled " << scrolled;
+    }
+  }
+}
+
 TEST_F(MainPageTest, TheRecentCardsProgressFollowsAClosedListeningAsTheOtherCardsDo) {
   StartPage();
   auto* demo = AffirmationsPage::Instance->gameObject()->GetComponentInChildren<app::DemoCategory>(true);
@@ -196,13 +227,11 @@ TEST_F(MainPageTest, ThePictureSetFollowsTheLocalHour) {
     const char* time;
     MainImage::PictureSet set;
   };
-  const Case cases[] = {{"2026-03-02T06:59:00", MainImage::PictureSet::Night},
-                        {"2026-03-02T07:00:00", MainImage::PictureSet::Morning},
-                        {"2026-03-02T10:59:00", MainImage::PictureSet::Morning},
-                        {"2026-03-02T11:00:00", MainImage::PictureSet::Day},
-                        {"2026-03-02T17:59:00", MainImage::PictureSet::Day},
-                        {"2026-03-02T18:00:00", MainImage::PictureSet::Night},
-                        {"2026-03-02T00:00:00", MainImage::PictureSet::Night}};
+  const Case cases[] = {
+      {"2026-03-02T06:59:00", MainImage::PictureSet::Night},   {"2026-03-02T07:00:00", MainImage::PictureSet::Morning},
+      {"2026-03-02T10:59:00", MainImage::PictureSet::Morning}, {"2026-03-02T11:00:00", MainImage::PictureSet::Day},
+      {"2026-03-02T17:59:00", MainImage::PictureSet::Day},     {"2026-03-02T18:00:00", MainImage::PictureSet::Night},
+      {"2026-03-02T00:00:00", MainImage::PictureSet::Night}};
   Start([](GameObject&) {});
   auto* canvas = engine::SceneManager::Find("Canvas");
   for (const auto& c : cases) {
