@@ -82,12 +82,15 @@ void BackgroundWalk::AdvanceWalk(double seconds, bool startAtTheEnd) {
 void BackgroundWalk::StartNext() {
   const int count = static_cast<int>(paths_.size());
   const bool currentPlayable = current_ >= 0 && current_ < count && !IsExcluded(current_);
-  const int index = currentPlayable && playsOfCurrent_ < repeatCount_ ? current_ : NextIndex();
+  const bool repeat = currentPlayable && playsOfCurrent_ < repeatCount_;
+  const int index = repeat ? current_ : NextIndex();
   if (index < 0) return;
-  if (index != current_) playsOfCurrent_ = 0;
+  // A phrase chosen anew begins its round of plays, even when the rule chose the same one again.
+  if (!repeat) playsOfCurrent_ = 0;
   current_ = index;
+  // Heard once per round, as the screen counts it: its repeats add nothing.
+  if (playsOfCurrent_ == 0) played_.push_back(index);
   ++playsOfCurrent_;
-  played_.push_back(index);
   const double length = playPhrase ? playPhrase(index, paths_[index]) : 0;
   untilNext_ += std::max(length, 0.0) + distance_;
 }
@@ -96,6 +99,19 @@ bool BackgroundWalk::IsExcluded(int index) const { return std::ranges::find(excl
 
 int BackgroundWalk::NextIndex() const {
   const int count = static_cast<int>(paths_.size());
+  // Favourites arrive only when the user chose to hear nothing else: they are played in
+  // turn after the current phrase, a single one over and over, as on the screen.
+  std::vector<int> favourites;
+  for (int i : favourites_) {
+    if (i >= 0 && i < count) favourites.push_back(i);
+  }
+  if (favourites.size() == 1) return favourites.front();
+  if (!favourites.empty()) {
+    std::ranges::sort(favourites);
+    const auto after = std::ranges::upper_bound(favourites, current_);
+    if (after != favourites.end()) return *after;
+    if (favourites.front() < current_) return favourites.front();
+  }
   for (int i = std::max(current_ + 1, 0); i < count; ++i) {
     if (!IsExcluded(i)) return i;
   }

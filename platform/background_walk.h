@@ -8,8 +8,8 @@
 namespace platform {
 
 // How the phone's player walks a category on its own while the application is
-// in the background: repeats, the pause between phrases, excluded phrases and
-// the sleep timer. It has no clock and makes no sound: its owner advances it
+// in the background, by the screen's rule: repeats, favourites only, excluded
+// phrases, the pause between phrases and the sleep timer. It has no clock and makes no sound: its owner advances it
 // with elapsed seconds and plays what it asks for, so a test can drive it alone.
 class BackgroundWalk {
  public:
@@ -53,7 +53,8 @@ class BackgroundWalk {
   double TimerAmount() const { return timerAmount_; }
   double TimerSpent() const { return timerSpent_; }
   bool TimerEnded() const { return timerEnded_; }
-  // Every phrase started in the background since the last clear, a repeat included.
+  // The phrases heard in the background since the last clear, each once per round of plays:
+  // the repeats of a phrase, and those of a phrase the application started, are not listed.
   const std::vector<int>& Played() const { return played_; }
   void ClearPlayed() { played_.clear(); }
 

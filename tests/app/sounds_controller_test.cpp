@@ -225,7 +225,7 @@ class BackgroundListeningTest : public SoundsControllerTest {
  protected:
   app::SoundsController& StartListening(RuntimePlatform platform, bool withProgress = true) {
     auto& sounds = Start(platform, withProgress);
-    sounds.SetCategory({Phrase("0.wav", 2), Phrase("1.wav", 2), Phrase("2.wav", 2)}, "Calm", "en_calm", {2}, {1});
+    sounds.SetCategory({Phrase("0.wav", 2), Phrase("1.wav", 2), Phrase("2.wav", 2)}, "Calm", "en_calm", {2}, {0, 1});
     sounds.SetBackgroundAvailability(true);
     sounds.SetCurrentPhraseIndex(-1);
     app::PathFollowerState::isGameStarted = true;
@@ -252,7 +252,7 @@ TEST_F(BackgroundListeningTest, TheCategoryReachesThePlayerWithItsIndicesAsText)
   EXPECT_EQ(Player().Walk().CategoryName(), "Calm");
   EXPECT_EQ(Player().Walk().Paths().size(), 3u);
   EXPECT_EQ(Player().Walk().Excluded(), std::vector<int>{2});
-  EXPECT_EQ(Player().Walk().Favourites(), std::vector<int>{1});
+  EXPECT_EQ(Player().Walk().Favourites(), (std::vector<int>{0, 1}));
   EXPECT_TRUE(Player().Walk().Available());
   sounds.StopCategory();
   EXPECT_FALSE(Player().Walk().Available());

@@ -42,10 +42,15 @@ class WalkTest : public ::testing::Test {
     walk.onTimerEnd = [this] { ++timerEnds; };
   }
 
-  void Category(int count, std::vector<int> excluded = {}) {
+  void Category(int count, std::vector<int> excluded = {}, std::vector<int> favourites = {}) {
     std::vector<std::string> paths;
     for (int i = 0; i < count; ++i) paths.push_back("/voices/" + std::to_string(i) + ".mp3");
-    walk.SetCategory(paths, "Calm", std::move(excluded), {});
+    walk.SetCategory(paths, "Calm", std::move(excluded), std::move(favourites));
+  }
+  std::vector<int> StartedIndices() const {
+    std::vector<int> indices;
+    for (const Start& s : starts) indices.push_back(s.index);
+    return indices;
   }
 
   // Quarter-second steps keep every time exact.
@@ -82,7 +87,59 @@ TEST_F(WalkTest, GoesOnFromTheForegroundPhraseWithRepeatsPausesAndExclusions) {
   const std::vector<Start> expected{{1.5, 2}, {3, 4}, {4.5, 4}, {6, 0}, {7.5, 0}, {9, 2}};
   EXPECT_EQ(starts, expected);
   EXPECT_EQ(walk.CurrentIndex(), 2);
-  EXPECT_EQ(walk.Played(), (std::vector<int>{2, 4, 4, 0, 0, 2}));
+  EXPECT_EQ(walk.Played(), (std::vector<int>{4, 0, 2})) << "each phrase once; the application counted its own 2";
+}
+
+// The next phrase by the screen's rule, from a current phrase the application played itself.
+TEST_F(WalkTest, FavouritesOnlyAndExclusionsChooseTheNextPhraseAsOnTheScreen) {
+  const struct {
+    const char* name;
+    int count;
+    int current;
+    std::vector<int> excluded;
+    std::vector<int> favourites;
+    std::vector<int> next;
+  } cases[] = {
+      {"favourites {2, 7} from 7 of 10", 10, 7, {}, {2, 7}, {2, 7, 2}},
+      {"favourites {7, 2} from 2 of 10", 10, 2, {}, {7, 2}, {7, 2, 7}},
+      {"favourites from a phrase that is none", 10, 4, {}, {2, 7, 9}, {7, 9, 2}},
+      {"a single favourite", 10, 4, {}, {8}, {8, 8, 8}},
+      {"a favourite past the end is left out", 10, 4, {}, {8, 30}, {8, 8, 8}},
+      {"excluded {3, 4} from 2 of 5", 5, 2, {3, 4}, {}, {0, 1, 2}},
+      {"excluded {0, 1, 3, 4} from 2", 5, 2, {0, 1, 3, 4}, {}, {2, 2, 2}},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    Category(c.count, c.excluded, c.favourites);
+    walk.SetCurrentIndex(c.current);
+    walk.PhraseStarted(1.0);
+    ToBackground();
+    Run(3);
+    EXPECT_EQ(StartedIndices(), c.next) << c.name;
+  }
+}
+
+// Progress counts a phrase heard, not each time it is spoken in a row.
+TEST_F(WalkTest, APhraseRepeatedIsCountedOncePerRound) {
+  Category(4);
+  walk.SetRepeatCount(3);
+  walk.SetCurrentIndex(1);
+  walk.PhraseStarted(1.0);
+  ToBackground();
+  Run(7);
+  EXPECT_EQ(StartedIndices(), (std::vector<int>{1, 1, 2, 2, 2, 3, 3}));
+  EXPECT_EQ(walk.Played(), (std::vector<int>{2, 3})) << "1 was counted by the application";
+
+  // A single favourite is chosen afresh after each round, and each round counts.
+  Fresh();
+  Category(4, {}, {2});
+  walk.SetRepeatCount(2);
+  walk.SetCurrentIndex(0);
+  walk.PhraseStarted(1.0);
+  ToBackground();
+  Run(5);
+  EXPECT_EQ(StartedIndices(), (std::vector<int>{0, 2, 2, 2, 2}));
+  EXPECT_EQ(walk.Played(), (std::vector<int>{2, 2}));
 }
 
 TEST_F(WalkTest, BeginsAtTheCurrentIndexOrTheFirstPlayablePhrase) {
@@ -167,7 +224,8 @@ TEST_F(WalkTest, ALongStepStartsEveryPhraseItOwesAsPlaysOfQuarterSteps) {
   ToBackground();
   Run(10.5);
   EXPECT_EQ(longStep, walk.Played());
-  EXPECT_EQ(longStep, (std::vector<int>{0, 0, 1, 1, 3, 3}));
+  EXPECT_EQ(StartedIndices(), (std::vector<int>{0, 0, 1, 1, 3, 3}));
+  EXPECT_EQ(longStep, (std::vector<int>{0, 1, 3}));
 }
 
 TEST_F(WalkTest, PlayedIndicesAreKeptUntilClearedAndThenStartAfresh) {

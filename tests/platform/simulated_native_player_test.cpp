@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/wav_file.h"
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -13,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/wav_file.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
@@ -107,9 +106,9 @@ TEST_F(PlayerTest, WalksTheCategoryWhileTheApplicationIsPausedOnAndroid) {
   EXPECT_FALSE(player.Walk().InBackground());
 
   engine::Engine::Instance().SendApplicationPause(true);
-  // 0 once more, then 2, 2, 3, 3 at 0.75 s each, skipping 1.
+  // 0 once more, then only the favourite, twice a round, at 0.75 s each; each round counts once.
   Seconds(3.5);
-  EXPECT_EQ(Played(), (std::vector<int>{0, 2, 2, 3, 3}));
+  EXPECT_EQ(Played(), (std::vector<int>{3, 3}));
   EXPECT_EQ(android.GetCurrentPhraseIndex(), 3);
   EXPECT_EQ(player.PlayingPhrase(), phrases[3]);
 
