@@ -50,9 +50,12 @@ engine::ObjectTemplate ScenePanels::CloseApp() {
     // The back key must reach the counter that quits, not close this notice.
     root->AddComponent<Fader>()->handleEscapeClick = false;
     root->AddComponent<FaderPanel>();
+    // Opaque: the notice lies over the catalogue, whose tile names would show through the label.
+    engine::Color plate = theme::SurfaceRaised;
+    plate.a = 1;
     auto* toast = PanelFrame::AddImage(root.get(), "Toast",
                                        engine::RectTransform{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-150, 130}, {150, 186}},
-                                       theme::SurfaceRaised, 28);
+                                       plate, 28);
     PanelFrame::AddText(toast->gameObject(), "Text", PanelFrame::Tr("quit_app", "Quit the app"),
                         engine::RectTransform::Stretch(), theme::BodySize, theme::TextPrimary);
     return root;

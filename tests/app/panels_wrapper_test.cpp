@@ -22,6 +22,7 @@
 #include "app/ui/panel_frame.h"
 #include "engine/core/log.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "scene_test_fixture.h"
 
@@ -216,6 +217,19 @@ TEST_F(PanelsWrapperTest, CloseAppPanelHidesOnlyWhenThere) {
   EXPECT_TRUE(Overlays().empty());
   EXPECT_EQ(panels->CloseAppPanel(), nullptr);
   panels->HideCloseAppPanel();
+}
+
+// The notice lies over the catalogue: nothing of the tiles may show through its label.
+TEST_F(PanelsWrapperTest, CloseAppNoticeLabelSitsOnAnOpaquePlate) {
+  panels->ShowCloseAppPanel();
+  Seconds(0.5);
+  auto* label = panels->CloseAppPanel()->gameObject()->GetComponentInChildren<engine::Text>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, "Quit the app");
+  const engine::Image* plate = nullptr;
+  for (auto* o = label->gameObject()->Parent(); o && !plate; o = o->Parent()) plate = o->GetComponent<engine::Image>();
+  ASSERT_NE(plate, nullptr);
+  EXPECT_FLOAT_EQ(plate->color.a * engine::CanvasGroup::EffectiveAlpha(plate->gameObject()), 1.0f);
 }
 
 TEST_F(PanelsWrapperTest, OffersRatingAtEveryThirdExitAndTheNativeFlowAtTheTenthUntilRated) {
