@@ -178,10 +178,9 @@ engine::ObjectTemplate AffirmationsPage::Template() {
 
     float top = 0;
     MainImage::Create(column, Row(top, 132));
-    auto* greeting = PanelFrame::AddText(column, "Heading",
-                                         PanelFrame::Tr("main_page_title_affirmations", "Affirmations for every day"),
-                                         {{0, 1}, {1, 1}, {0.5f, 1}, {18, -top - 52}, {-18, -top - 12}},
-                                         theme::BodySize + 2, theme::TextPrimary);
+    auto* greeting = PanelFrame::AddText(
+        column, "Heading", PanelFrame::Tr("main_page_title_affirmations", "Affirmations for every day"),
+        {{0, 1}, {1, 1}, {0.5f, 1}, {18, -top - 52}, {-18, -top - 12}}, theme::BodySize + 2, theme::TextPrimary);
     greeting->alignment = engine::TextAlignment::Left;
     greeting->raycastTarget = false;
     top += 132 + 16;
@@ -204,9 +203,8 @@ engine::ObjectTemplate AffirmationsPage::Template() {
     auto* tiles = column->AddChild("CategoriesContainer");
     tiles->rect = Row(top, 0);
     page->catalogueTop_ = top;
-    // No translation key says this; the line is kept short and plain.
-    auto* nothingFound = PanelFrame::AddText(column, "NothingFound", "Nothing found", Row(top, 44), theme::BodySize,
-                                             theme::TextSecondary);
+    auto* nothingFound = PanelFrame::AddText(column, "NothingFound", PanelFrame::Tr("nothing_found", "Nothing found"),
+                                             Row(top, 44), theme::BodySize, theme::TextSecondary);
     nothingFound->raycastTarget = false;
     nothingFound->gameObject()->SetActive(false);
 

@@ -7,6 +7,8 @@
 namespace app {
 
 const std::array<std::string_view, Translations::KeyCount>& Translations::Keys() {
+  // One key a line, in the content's order.
+  // clang-format off
   static constexpr std::array<std::string_view, KeyCount> keys = {
     "affirmations",
     "the_path_of_the_universe",
@@ -261,8 +263,11 @@ const std::array<std::string_view, Translations::KeyCount>& Translations::Keys()
     "stop_listening_toggler",
     "switch_on_notifications_title",
     "switch_on_notifications_subtitle",
-    "pin_category"
-};
+    "pin_category",
+    // Keys of our own follow the common ones, which keep their positions.
+    "nothing_found"
+  };
+  // clang-format on
   return keys;
 }
 

@@ -19,6 +19,7 @@
 #include "app/ui/paged_scroll_view.h"
 #include "app/ui/panels_wrapper.h"
 #include "app/ui/progress_bar.h"
+#include "engine/ui/text.h"
 #include "pages_test_fixture.h"
 
 namespace {
@@ -206,6 +207,14 @@ TEST_F(MainPageTest, CatalogueTilesCullByTheirPlaceInTheScrolledColumnBelowTheCa
           << tile->GetComponent<app::CategoryBlock>()->Name->text << " at " << y << ", scrolled " << scrolled;
     }
   }
+}
+
+TEST_F(MainPageTest, TheEmptySearchResultSpeaksTheChosenLanguage) {
+  registry.SetTranslationsObject(R"({"nothing_found":"Ничего не найдено"})");
+  StartPage();
+  const auto* label = app::CategoriesManager::Instance->NothingFound->GetComponent<engine::Text>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, "Ничего не найдено");
 }
 
 TEST_F(MainPageTest, TheRecentCardsProgressFollowsAClosedListeningAsTheOtherCardsDo) {
