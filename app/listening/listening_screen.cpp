@@ -198,9 +198,13 @@ void ListeningScreen::BuildWorld(engine::Scene& scene) {
 
   auto* canvas = FindRoot(scene, "Canvas");
   if (!canvas) return;
+  if (auto* splash = canvas->FindChild("ScreenChangeSplash"))
+    following->ScreenChangeSplash = splash->GetComponent<Fader>();
   // The sky of the screens fades away so the field shows; the pages and the menu go with it.
-  if (auto* sky = canvas->FindChild("Background")) receiver->CategoriesSplash = following->CategoriesSplash = AddFader(sky);
-  if (auto* pages = canvas->Find("SafeArea/MainPages")) following->catalogueLayers.push_back(pages->GetComponent<Fader>());
+  if (auto* sky = canvas->FindChild("Background"))
+    receiver->CategoriesSplash = following->CategoriesSplash = AddFader(sky);
+  if (auto* pages = canvas->Find("SafeArea/MainPages"))
+    following->catalogueLayers.push_back(pages->GetComponent<Fader>());
   // The side menu's button sits where the listening's own settings button shows.
   if (auto* menuButton = canvas->Find("SafeArea/SideMenu/MenuButton")) {
     following->catalogueLayers.push_back(AddFader(menuButton));
@@ -213,7 +217,8 @@ void ListeningScreen::BuildWorld(engine::Scene& scene) {
       following->textField = box->GetComponent<Fader>();
       following->Phrase = box->FindChild("Phrase")->GetComponent<engine::Text>();
     }
-    if (auto* close = overlay->FindChild("CloseCategoryButton")) following->CloseCategoryButton = close->GetComponent<Fader>();
+    if (auto* close = overlay->FindChild("CloseCategoryButton"))
+      following->CloseCategoryButton = close->GetComponent<Fader>();
   }
 }
 

@@ -36,6 +36,7 @@
 #include "app/pages/virtual_mentor_page.h"
 #include "app/reminders/notification_settings_panel.h"
 #include "app/startup/main_loadings_manager.h"
+#include "app/startup/screen_parts.h"
 #include "app/state/black_list_manager.h"
 #include "app/state/favorite_manager.h"
 #include "app/state/gender_panel.h"
@@ -221,6 +222,13 @@ void BuildMainScene(engine::Scene& scene) {
   auto* panels = panelsObject->AddComponent<PanelsWrapper>();
   panels->PagesContainer = pages;
   AssignTemplates(*panels);
+
+  // Over everything: the start screen once more, so the change of scene does not flash; the
+  // path follower shows it at creation and fades it away.
+  auto* splash = AddStretched(canvas.get(), "ScreenChangeSplash");
+  splash->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+  splash->AddComponent<Fader>()->handleEscapeClick = false;
+  ScreenParts::AddStartBackdrop(splash);
 
   scene.AddRoot(std::move(canvas));
 

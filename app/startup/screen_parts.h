@@ -33,6 +33,10 @@ class ScreenParts {
   static engine::Button* AddButton(engine::GameObject* parent, const std::string& name, const std::string& label,
                                    engine::RectTransform rect, engine::Color fill, engine::Color textColor);
 
+  // The start screen behind its loading indicator: the sky with the dusk and the stars, the
+  // glowing emblem, the name and the tagline.
+  static void AddStartBackdrop(engine::GameObject* parent);
+
   static engine::Color Opaque(engine::Color c) { return {c.r, c.g, c.b, 1}; }
   static engine::Color WithAlpha(engine::Color c, float a) { return {c.r, c.g, c.b, a}; }
 };

@@ -28,9 +28,11 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/driver/automation_driver.h"
 #include "engine/files/files.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/layout.h"
 #include "engine/world/camera.h"
 #include "engine/world/sprite_renderer.h"
 #include "engine/world/world_space.h"
@@ -193,6 +195,27 @@ class ListeningTest : public apptest::SceneTestFixture {
   app::DataService registry;
   engine::AutomationDriver driver;
 };
+
+// The change from the start screen: the scene opens under a copy of it, which fades away.
+TEST_F(ListeningTest, TheChangeSplashCoversTheNewSceneAndFadesAway) {
+  Start();
+  app::Fader* splash = follower().ScreenChangeSplash;
+  ASSERT_NE(splash, nullptr);
+  engine::GameObject* canvas = engine::SceneManager::Find("Canvas");
+  EXPECT_EQ(canvas->Children().back().get(), splash->gameObject()) << "drawn over every screen";
+  const engine::Rect covered = engine::Layout::CanvasRectOf(*splash->gameObject());
+  const engine::Rect whole = engine::Layout::CanvasRectOf(*canvas);
+  EXPECT_EQ(covered.width, whole.width);
+  EXPECT_EQ(covered.height, whole.height);
+  EXPECT_TRUE(splash->gameObject()->ActiveInHierarchy());
+  EXPECT_GT(splash->uiElement()->alpha, 0.9f) << "seen as the scene opens";
+  EXPECT_FALSE(splash->uiElement()->blocksRaycasts) << "the first touches reach the page";
+  Seconds(0.25);
+  EXPECT_GT(splash->uiElement()->alpha, 0.4f);
+  EXPECT_LT(splash->uiElement()->alpha, 0.6f);
+  Seconds(0.3);
+  EXPECT_FALSE(splash->gameObject()->ActiveSelf()) << "gone once faded out";
+}
 
 TEST_F(ListeningTest, PresentPackStartsAtOnceAndTheMarkerLandsAfterTheFlyIn) {
   Start();
