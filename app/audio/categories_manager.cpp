@@ -5,9 +5,9 @@
 #include "app/audio/voice_download_manager.h"
 #include "app/pages/category_block.h"
 #include "app/pages/scroll_view_controller.h"
-#include "app/state/app_user_settings_manager.h"
 #include "app/startup/base_urls.h"
 #include "app/startup/data_service.h"
+#include "app/state/app_user_settings_manager.h"
 #include "app/state/prefs_service.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
@@ -68,15 +68,19 @@ void CategoriesManager::LayOutTiles() {
   if (!CategoriesContainer) return;
   float top = 0;
   bool anyTile = false;
+  bool moved = false;
   for (const auto& child : CategoriesContainer->Children()) {
     if (child->IsDestroyed() || !child->rect) continue;
     anyTile = true;
     if (!child->ActiveSelf()) continue;
     const float height = child->rect->SizeDelta().y;
+    moved = moved || child->rect->AnchoredPosition().y != -top;
     child->rect->SetAnchoredPosition({child->rect->AnchoredPosition().x, -top});
     top += height + TileSpacing;
   }
   listHeight_ = top > 0 ? top - TileSpacing : 0;
+  // A search moves tiles without scrolling: culled ones brought into view must be drawn.
+  if (moved && CategoriesScrollView) CategoriesScrollView->UpdateVisibility();
   // Only a search hides tiles, so tiles with none shown mean a query without a match.
   if (!NothingFound) return;
   NothingFound->SetActive(anyTile && top == 0);

@@ -159,7 +159,8 @@ TEST_F(CatalogueTest, TheAudienceNewAndIconMarksFollowTheCategory) {
     int icon;
   };
   // "Male" differs from "male" in case only and is for everyone; icon 30 is outside the set and keeps the first.
-  for (const Case& c : {Case{"a", 0, false, 2}, Case{"b", 2, true, 0}, Case{"c", 1, false, 7}, Case{"d", 0, false, 0}}) {
+  for (const Case& c :
+       {Case{"a", 0, false, 2}, Case{"b", 2, true, 0}, Case{"c", 1, false, 7}, Case{"d", 0, false, 0}}) {
     auto* tile = Tile(c.id);
     EXPECT_EQ(tile->ShownAudienceIcon(), c.audience) << c.id;
     EXPECT_TRUE(tile->Icons[c.audience]->ActiveSelf()) << c.id;
@@ -167,6 +168,23 @@ TEST_F(CatalogueTest, TheAudienceNewAndIconMarksFollowTheCategory) {
     EXPECT_EQ(tile->categoryIcons->CurrentIconIndex(), c.icon) << c.id;
     EXPECT_EQ(tile->Name->text, tile->currentCategory->name);
   }
+}
+
+// A search moves the matching tiles up; their content, culled while they lay far down, is drawn there.
+TEST_F(CatalogueTest, ATileTheSearchBringsUpIsDrawn) {
+  std::string categories = R"({"categories":[)";
+  for (int i = 0; i < 20; ++i) {
+    categories += (i ? "," : "") + std::string(R"({"id":"t)") + std::to_string(i) + R"(","name":"Tile )" +
+                  std::to_string(i) + R"("})";
+  }
+  SetCategories(categories + "]}");
+  StartCatalogue();
+  CategoryBlock* last = Tile("t19");
+  ASSERT_FALSE(last->gameObject()->Children().front()->ActiveSelf()) << "far below the view";
+  Type("tile 19");
+  EXPECT_EQ(Shown(), "t19");
+  Frames(1);
+  EXPECT_TRUE(last->gameObject()->Children().front()->ActiveSelf());
 }
 
 TEST_F(CatalogueTest, ATapOpensTheTilesCategory) {
