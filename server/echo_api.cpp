@@ -22,8 +22,9 @@ void EchoApi::Register(Listener& app) {
         ApiContext::AnswerJson(response, {{"method", request.method}, {"headers", headers}, {"body", request.body}});
     };
     app.Get("/__echo", echo);
-    app.Post("/__echo", echo);
-    app.Put("/__echo", echo);
+    // Stands in for the profile routes in tests, so it takes as much as they do.
+    app.Post("/__echo", Listener::ProfileBodyLimit, echo);
+    app.Put("/__echo", Listener::ProfileBodyLimit, echo);
     app.Delete("/__echo", echo);
 }
 

@@ -40,6 +40,10 @@ bool PortIsFree(int port) {
 Listener::Listener(std::string name, FaultTable& faults, RequestLog* requestLog, bool verbose)
     : name(std::move(name)), faults(faults), requestLog(requestLog) {
     http.set_keep_alive_timeout(KeepAliveSeconds);
+    // Before a client that asked sends its body, so a refused one is never sent.
+    http.set_expect_100_continue_handler([this](const httplib::Request& request, httplib::Response& response) {
+        return RefuseBody(request, response) ? response.status : 100;
+    });
     http.set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response) {
             return BeforeRouting(request, response);
@@ -75,11 +79,13 @@ void Listener::Get(const std::string& pattern, Handler handler) {
     http.Get(pattern, WithFaults(std::move(handler)));
 }
 
-void Listener::Post(const std::string& pattern, Handler handler) {
+void Listener::Post(const std::string& pattern, std::size_t bodyLimit, Handler handler) {
+    LimitBody("POST", pattern, bodyLimit);
     http.Post(pattern, WithFaults(std::move(handler)));
 }
 
-void Listener::Put(const std::string& pattern, Handler handler) {
+void Listener::Put(const std::string& pattern, std::size_t bodyLimit, Handler handler) {
+    LimitBody("PUT", pattern, bodyLimit);
     http.Put(pattern, WithFaults(std::move(handler)));
 }
 
@@ -112,13 +118,13 @@ void Listener::AnswerNotFoundForTheRest() {
 
 int Listener::Bind(int port) {
     if (port == 0) {
-        const int picked = http.bind_to_any_port(Host);
+        const int picked = http.BindToAnyPort(Host);
         if (picked <= 0) {
             throw std::runtime_error("the " + name + " listener could not bind a free port on " + Host);
         }
         return picked;
     }
-    if (!PortIsFree(port) || !http.bind_to_port(Host, port)) {
+    if (!PortIsFree(port) || !http.BindToPort(Host, port)) {
         throw std::runtime_error("the " + name + " listener could not bind " + Host + ":" +
                                  std::to_string(port) + " (in use?)");
     }
@@ -154,6 +160,42 @@ void Listener::AnswerText(httplib::Response& response, int status, const std::st
     response.set_content(text, "text/plain");
 }
 
+void Listener::LimitBody(const std::string& method, const std::string& pattern, std::size_t bytes) {
+    bodyLimits.push_back({method, std::regex(pattern), bytes});
+}
+
+std::size_t Listener::BodyLimitFor(const httplib::Request& request) const {
+    for (const auto& limit : bodyLimits) {
+        if (limit.method == request.method && std::regex_match(request.path, limit.pattern)) {
+            return limit.bytes;
+        }
+    }
+    return FormBodyLimit;
+}
+
+bool Listener::RefuseBody(const httplib::Request& request, httplib::Response& response) const {
+    const bool hasBody = request.has_header("Content-Length") || request.has_header("Transfer-Encoding");
+    if (!hasBody) {
+        return false;
+    }
+    const auto encoding = request.get_header_value("Content-Encoding");
+    if (!encoding.empty() && encoding != "identity") {
+        // Unpacked, its size would be known only once read.
+        AnswerText(response, 415, "Request bodies are taken unencoded only");
+    } else if (request.has_header("Transfer-Encoding")) {
+        AnswerText(response, 411, "A request body needs a Content-Length");
+    } else if (const auto length = HttpServer::DeclaredBodyLength(request); !length) {
+        AnswerText(response, 400, "Malformed Content-Length");
+    } else if (const auto limit = BodyLimitFor(request); *length > limit) {
+        AnswerText(response, 413, "Request body of " + std::to_string(*length) + " bytes, over the limit of " +
+                                      std::to_string(limit) + " for " + request.method + " " + request.path);
+    } else {
+        return false;
+    }
+    response.set_header("Connection", "close");
+    return true;
+}
+
 Listener::Handler Listener::WithFaults(Handler handler) {
     return [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
         handler(request, response);
@@ -169,6 +211,9 @@ Listener::Handler Listener::WithFaults(Handler handler) {
 
 httplib::Server::HandlerResponse Listener::BeforeRouting(const httplib::Request& request,
                                                         httplib::Response& response) {
+    if (RefuseBody(request, response)) {
+        return httplib::Server::HandlerResponse::Handled;
+    }
     if (IsControlPath(request.path)) {
         return httplib::Server::HandlerResponse::Unhandled;
     }

@@ -3,8 +3,13 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
+#include <regex>
 #include <string>
+#include <vector>
+
+#include "http_server.h"
 
 namespace server {
 
@@ -14,17 +19,25 @@ class RequestLog;
 
 // One HTTP listener standing for one host ("app" or "cdn"). Every request passes through the
 // fault rules and the request log; routes added here get the drop fault applied to their body.
+// Each route takes a body up to its limit; a larger one is refused from the headers, unread.
 class Listener {
 public:
     using Handler = httplib::Server::Handler;
+
+    // Forms and every route that takes no body.
+    static constexpr std::size_t FormBodyLimit = 8 * 1024;
+    // A whole user record.
+    static constexpr std::size_t ProfileBodyLimit = 1024 * 1024;
 
     Listener(std::string name, FaultTable& faults, RequestLog* requestLog, bool verbose);
 
     const std::string& Name() const { return name; }
 
     void Get(const std::string& pattern, Handler handler);
-    void Post(const std::string& pattern, Handler handler);
-    void Put(const std::string& pattern, Handler handler);
+    void Post(const std::string& pattern, Handler handler) { Post(pattern, FormBodyLimit, std::move(handler)); }
+    void Post(const std::string& pattern, std::size_t bodyLimit, Handler handler);
+    void Put(const std::string& pattern, Handler handler) { Put(pattern, FormBodyLimit, std::move(handler)); }
+    void Put(const std::string& pattern, std::size_t bodyLimit, Handler handler);
     void Delete(const std::string& pattern, Handler handler);
 
     // GET and HEAD of `urlPrefix` + X answer with the content file X.
@@ -46,6 +59,17 @@ public:
     static void AnswerText(httplib::Response& response, int status, const std::string& text);
 
 private:
+    struct BodyLimit {
+        std::string method;
+        std::regex pattern;
+        std::size_t bytes;
+    };
+
+    void LimitBody(const std::string& method, const std::string& pattern, std::size_t bytes);
+    // The limit of the route the request goes to, found as httplib finds the route.
+    std::size_t BodyLimitFor(const httplib::Request& request) const;
+    // Answers a request whose body is over its route's limit, or of a length not known in advance.
+    bool RefuseBody(const httplib::Request& request, httplib::Response& response) const;
     Handler WithFaults(Handler handler);
     httplib::Server::HandlerResponse BeforeRouting(const httplib::Request& request,
                                                    httplib::Response& response);
@@ -55,7 +79,8 @@ private:
     std::string name;
     FaultTable& faults;
     RequestLog* requestLog;
-    httplib::Server http;
+    std::vector<BodyLimit> bodyLimits;
+    HttpServer http;
 
     std::mutex stopMutex;
     std::condition_variable stopSignal;

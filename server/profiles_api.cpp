@@ -81,6 +81,8 @@ std::optional<ProfilesApi::Owner> ProfilesApi::RequireOwner(const httplib::Reque
 }
 
 void ProfilesApi::Register(Listener& app) {
+  // The body limit of a whole user record.
+  constexpr auto Record = Listener::ProfileBodyLimit;
   // The lookup takes the ID token alone, as the application sends it.
   app.Get(R"(/api/profiles/([^/]+)/app)", [this](const httplib::Request& request, httplib::Response& response) {
     const auto owner = RequireOwner(request, response);
@@ -100,7 +102,7 @@ void ProfilesApi::Register(Listener& app) {
     response.set_content(rows[0][0], "application/json");
   });
 
-  app.Post("/api/profiles/", [this](const httplib::Request& request, httplib::Response& response) {
+  app.Post("/api/profiles/", Record, [this](const httplib::Request& request, httplib::Response& response) {
     if (!context.RequireToken(request, response)) {
       return;
     }
@@ -141,7 +143,7 @@ void ProfilesApi::Register(Listener& app) {
     response.set_content(answer, "application/json");
   });
 
-  app.Put(R"(/api/profiles/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
+  app.Put(R"(/api/profiles/([^/]+))", Record, [this](const httplib::Request& request, httplib::Response& response) {
     if (!context.RequireToken(request, response)) {
       return;
     }
