@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <vector>
 
 #include "app/listening/receiver_events.h"
 #include "app/net/api_requests.h"
@@ -66,47 +68,69 @@ void AppUserSettingsManager::Awake() {
   ClaimInstance(true);
 }
 
+AppUserSettings AppUserSettingsManager::ReadRecord(const std::string& text, const std::string& whose, bool& defaulted) {
+  defaulted = false;
+  return engine::FromJsonTextLenient<AppUserSettings>(text, [&](const std::string& field, const std::string& reason) {
+    defaulted = true;
+    engine::Log::Error(whose + " field " + field + " cannot be read, its default is used: " + reason);
+  });
+}
+
 AppUserSettings AppUserSettingsManager::ParseOrBackup(const std::string& text) {
+  AppUserSettings record;
+  bool defaulted = false;
+  std::string failure;
   try {
-    return engine::FromJsonText<AppUserSettings>(text);
+    record = ReadRecord(text, "The stored user settings", defaulted);
   } catch (const std::exception& e) {
-    PrefsService::AppUserSettingsBackup.Set(text);
-    engine::Log::Error(std::string("The stored user settings cannot be read; kept aside, a new record is used: ") +
-                       e.what());
-    return AppUserSettings{};
+    failure = e.what();
   }
+  if (!failure.empty() || defaulted) {
+    try {
+      PrefsService::AppUserSettingsBackup.Set(text);
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("The stored user settings cannot be kept aside: ") + e.what());
+    }
+  }
+  if (failure.empty()) return record;
+  engine::Log::Error("The stored user settings cannot be read; kept aside, a new record is used: " + failure);
+  return AppUserSettings{};
 }
 
 void AppUserSettingsManager::Initiate() {
   auto stored = PrefsService::AppUserSettings.Get();
   data = stored ? ParseOrBackup(*stored) : AppUserSettings{};
   data.progress.ConvertCountsToTotal();
-  if (Migrate()) SaveUserData(false);
+  std::vector<std::function<void()>> removals = Migrate();
+  if (removals.empty()) return;
+  // The old copies go only once the merged record is stored: a run killed in
+  // between finds them again and moves them in again, which changes nothing.
+  if (!SaveUserData(false)) return;
+  try {
+    for (const auto& remove : removals) remove();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("Data of an earlier version stays in place after its move: ") + e.what());
+  }
 }
 
-bool AppUserSettingsManager::Migrate() {
-  bool applied = false;
+std::vector<std::function<void()>> AppUserSettingsManager::Migrate() {
+  std::vector<std::function<void()>> removals;
   if (auto text = PrefsService::GetSettings(); text && ParseLegacy(*text, data.settings, "the settings")) {
-    PrefsService::EraseSettings();
-    applied = true;
+    removals.emplace_back([] { PrefsService::EraseSettings(); });
   }
   if (auto url = PrefsService::SelectedPictureUrl.Get()) {
     data.settings.selectedPictureUrl = *url;
-    PrefsService::SelectedPictureUrl.Erase();
-    applied = true;
+    removals.emplace_back([] { PrefsService::SelectedPictureUrl.Erase(); });
   }
   const std::string favoritesPath = engine::JoinPath(ContentFolder(), "favorites.json");
   if (auto text = engine::TryReadFile(favoritesPath); text && ParseLegacy(*text, data.favorites, "the favourites")) {
-    engine::RemoveFile(favoritesPath);
-    applied = true;
+    removals.emplace_back([favoritesPath] { engine::RemoveFile(favoritesPath); });
   }
   if (auto text = PrefsService::GetProgress(); text && ParseLegacy(*text, data.progress, "the progress")) {
-    PrefsService::EraseProgress();
-    applied = true;
+    removals.emplace_back([] { PrefsService::EraseProgress(); });
   }
   if (auto text = PrefsService::GetBlackList(); text && ParseLegacy(*text, data.black_list, "the excluded phrases")) {
-    PrefsService::EraseBlackList();
-    applied = true;
+    removals.emplace_back([] { PrefsService::EraseBlackList(); });
   }
   if (const auto language = PrefsService::GetLanguage()) {
     const std::string phrasesPath = engine::JoinPath(ContentFolder(), "my_own_phrases_" + *language + ".json");
@@ -119,24 +143,35 @@ bool AppUserSettingsManager::Migrate() {
           container.language = *language;
           data.user_phrases.push_back(std::move(container));
         }
-        engine::RemoveFile(phrasesPath);
-        applied = true;
+        removals.emplace_back([phrasesPath] { engine::RemoveFile(phrasesPath); });
       }
     }
   }
-  return applied;
+  return removals;
 }
 
-void AppUserSettingsManager::SaveUserData(bool saveToServer) {
+bool AppUserSettingsManager::SaveUserData(bool saveToServer) {
   std::string json = engine::ToJsonText(data);
-  PrefsService::AppUserSettings.Set(json);
-  if (!saveToServer || data.id.empty() || !IdTokenHolder::HasToken()) return;
+  bool stored = true;
+  try {
+    PrefsService::AppUserSettings.Set(json);
+  } catch (const std::exception& e) {
+    // Every save writes the whole record, so the next one that succeeds makes up for this one.
+    engine::Log::Error(std::string("The user settings cannot be saved on the device: ") + e.what());
+    stored = false;
+  }
+  if (!saveToServer || data.id.empty()) return stored;
+  if (!IdTokenHolder::HasToken()) {
+    engine::Log::Warning("No ID token is held: the user settings are not copied to the server");
+    return stored;
+  }
   const std::string base = profilesBaseUrl.empty() ? ApiRequests::profilesUrl() : profilesBaseUrl;
   queue_->waiting = ServerCopy{base + ApiRequests::PathSegment(data.inner_user_id), std::move(json)};
   if (!queue_->inFlight) {
     queue_->inFlight = true;
     queue_->sender = SendServerCopies(queue_);
   }
+  return stored;
 }
 
 engine::Task<> AppUserSettingsManager::ServerCopiesSent() {
@@ -147,7 +182,8 @@ engine::Task<> AppUserSettingsManager::ServerCopiesSent() {
 bool AppUserSettingsManager::Login(const std::string& userSettingsFromServer) {
   AppUserSettings fromServer;
   try {
-    fromServer = engine::FromJsonText<AppUserSettings>(userSettingsFromServer);
+    bool defaulted = false;
+    fromServer = ReadRecord(userSettingsFromServer, "The server's user settings", defaulted);
   } catch (const std::exception& e) {
     // The signed-out record stays current rather than being replaced by nothing.
     engine::Log::Error(std::string("The server's user settings cannot be read: ") + e.what());

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/state/app_user_settings.h"
 #include "engine/core/component.h"
@@ -32,7 +34,9 @@ class AppUserSettingsManager : public engine::Component, public engine::SingleIn
   static inline std::string profilesBaseUrl;
 
   void Initiate();
-  void SaveUserData(bool saveToServer);
+  // Writes the whole record on the device and, when asked and signed in,
+  // sends it to the server. A failed device write is logged; false then.
+  bool SaveUserData(bool saveToServer);
   // False, with the record unchanged, when the server's text cannot be read.
   bool Login(const std::string& userSettingsFromServer);
   void Logout();
@@ -62,10 +66,17 @@ class AppUserSettingsManager : public engine::Component, public engine::SingleIn
   void Awake() override;
 
  private:
-  // A text that does not parse is kept under the backup key, so nothing the
-  // user had is overwritten unseen; a new record is used instead.
+  // A field of the wrong type reads as its default, with an error line
+  // naming it; the rest of the record is kept. Throws when the text does not
+  // parse or is not an object.
+  static AppUserSettings ReadRecord(const std::string& text, const std::string& whose, bool& defaulted);
+  // A text that does not read whole is kept under the backup key, so nothing
+  // the user had is overwritten unseen; a text that does not parse at all
+  // gives way to a new record.
   static AppUserSettings ParseOrBackup(const std::string& text);
-  bool Migrate();
+  // Moves data of earlier versions into the record; returns the removals of
+  // the old copies, to run once the record is stored.
+  std::vector<std::function<void()>> Migrate();
 
   std::shared_ptr<ServerCopyQueue> queue_ = std::make_shared<ServerCopyQueue>();
 };

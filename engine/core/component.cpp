@@ -57,7 +57,7 @@ void Component::Refresh() {
   // Awake follows the object alone: a disabled component is awoken too.
   if (!awoken_ && !destroyed_ && objectActive()) {
     awoken_ = true;
-    Awake();
+    RunGuarded(*this, [this] { Awake(); });
   }
   // Looked at again: Awake may have disabled, deactivated or destroyed what it runs on.
   const bool active = objectActive();
@@ -65,10 +65,10 @@ void Component::Refresh() {
   if (should && !onEnableCalled_) {
     onEnableCalled_ = true;
     if (!started_) startPending_ = true;
-    OnEnable();
+    RunGuarded(*this, [this] { OnEnable(); });
   } else if (!should && onEnableCalled_) {
     onEnableCalled_ = false;
-    OnDisable();
+    RunGuarded(*this, [this] { OnDisable(); });
   }
   if (!active) StopAllRoutines();
   // Starting it would call nothing and step nothing: skip the Start list.
@@ -90,7 +90,7 @@ void Component::DoStart() {
   if (started_ || !onEnableCalled_) return;
   started_ = true;
   FrameLists::Instance().Sync(*this);
-  Start();
+  RunGuarded(*this, [this] { Start(); });
   if (typeIdleSteps_ && (idleSteps_ & (1u << FrameLists::Start))) *typeIdleSteps_ |= 1u << FrameLists::Start;
 }
 
@@ -98,10 +98,10 @@ void Component::DoDestroy() {
   if (destroyed_) return;
   if (onEnableCalled_) {
     onEnableCalled_ = false;
-    OnDisable();
+    RunGuarded(*this, [this] { OnDisable(); });
   }
   destroyed_ = true;
-  if (awoken_) OnDestroy();
+  if (awoken_) RunGuarded(*this, [this] { OnDestroy(); });
   StopAllRoutines();
   subscriptions_.clear();
   FrameLists::Instance().RemoveAll(*this);
@@ -151,6 +151,11 @@ void Component::ReapRoutines() {
   if (Scheduler::Instance().Running()) return;
   std::erase_if(routines_, [](const auto& s) { return s->routine.IsDone(); });
   if (routines_.empty()) FrameLists::Instance().Sync(*this);
+}
+
+void LogEscapedError(const Component& component, std::string_view what) {
+  const GameObject* object = component.gameObject();
+  Log::Error(component.TypeName() + " on '" + (object ? object->Path() : std::string()) + "': " + std::string(what));
 }
 
 }  // namespace engine

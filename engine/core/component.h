@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/frame_lists.h"
@@ -36,6 +38,8 @@ struct RoutineRef {
 //   OnDestroy    once, when its object is destroyed (end of frame), if it was awoken
 // Deactivating the object or destroying it stops its routines; disabling the
 // component alone does not. Subscriptions made through Subscribe end with it.
+// An error escaping any of these (or an input handler) is logged with the
+// component's name and the frame goes on, as if the callback had returned.
 class Component {
  public:
   virtual ~Component();
@@ -126,5 +130,22 @@ class Component {
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   std::vector<Subscription> subscriptions_;
 };
+
+// An error escaping a component's callback, logged with the component's name.
+void LogEscapedError(const Component& component, std::string_view what);
+
+// Runs a callback of the component on behalf of the frame loop: an error
+// escaping it becomes an error log line naming the component, so one faulty
+// component cannot take the application down with it.
+template <class F>
+void RunGuarded(const Component& component, F&& callback) {
+  try {
+    callback();
+  } catch (const std::exception& e) {
+    LogEscapedError(component, e.what());
+  } catch (...) {
+    LogEscapedError(component, "unknown error");
+  }
+}
 
 }  // namespace engine

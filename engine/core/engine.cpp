@@ -55,7 +55,7 @@ void Engine::Step(FrameLists::Phase phase) {
   const unsigned bit = 1u << phase;
   ForEachListed(phase, [phase, bit](Component& c) {
     if (!c.started_ || !c.onEnableCalled_ || c.destroyed_) return;
-    (c.*step)();
+    RunGuarded(c, [&c] { (c.*step)(); });
     if (c.idleSteps_ & bit) FrameLists::Instance().NoteIdle(c, phase);
   });
 }
@@ -97,12 +97,12 @@ void Engine::Frame() {
 }
 
 void Engine::SendApplicationPause(bool paused) {
-  ForEachComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+  ForEachComponent([paused](Component& c) { RunGuarded(c, [&c, paused] { c.OnApplicationPause(paused); }); });
   Scheduler::Instance().DrainReady();
 }
 
 void Engine::SendApplicationFocus(bool focused) {
-  ForEachComponent([focused](Component& c) { c.OnApplicationFocus(focused); });
+  ForEachComponent([focused](Component& c) { RunGuarded(c, [&c, focused] { c.OnApplicationFocus(focused); }); });
   Scheduler::Instance().DrainReady();
 }
 

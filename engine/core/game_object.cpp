@@ -199,7 +199,7 @@ void GameObject::RefreshSubtree() {
     if (!c->awoken_ && !c->destroyed_ && c->gameObject_->live_ && !c->gameObject_->destroyed_ &&
         c->gameObject_->ActiveInHierarchy()) {
       c->awoken_ = true;
-      c->Awake();
+      RunGuarded(*c, [c] { c->Awake(); });
     }
   }
   for (std::size_t i = scratch.begin; i < end; ++i) scratch.items[i]->Refresh();

@@ -96,7 +96,7 @@ void Scene::GoLive() {
     GameObject* go = c->gameObject();
     if (!c->awoken_ && !c->destroyed_ && !go->IsDestroyed() && go->ActiveInHierarchy()) {
       c->awoken_ = true;
-      c->Awake();
+      RunGuarded(*c, [c] { c->Awake(); });
     }
   }
   for (auto* c : components) c->Refresh();

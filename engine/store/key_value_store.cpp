@@ -234,20 +234,32 @@ std::optional<KeyValueStore::Value> KeyValueStore::Get(const std::string& key) c
   return Impl::Read(select.Get(), 0);
 }
 
-void KeyValueStore::SetInt(const std::string& key, int value) { impl_->Write(key, std::int64_t{value}); }
+void KeyValueStore::SetInt(const std::string& key, int value) {
+  impl_->Write(key, std::int64_t{value});
+  if (onChanged) onChanged(key);
+}
 
-void KeyValueStore::SetString(const std::string& key, const std::string& value) { impl_->Write(key, value); }
+void KeyValueStore::SetString(const std::string& key, const std::string& value) {
+  impl_->Write(key, value);
+  if (onChanged) onChanged(key);
+}
 
 void KeyValueStore::DeleteKey(const std::string& key) {
-  Statement& remove = *impl_->remove;
-  ResetGuard guard(remove);
-  remove.BindText(1, key);
-  remove.Step();
+  {
+    Statement& remove = *impl_->remove;
+    ResetGuard guard(remove);
+    remove.BindText(1, key);
+    remove.Step();
+  }
+  if (onChanged) onChanged(key);
 }
 
 void KeyValueStore::DeleteAll() {
-  ResetGuard guard(*impl_->removeAll);
-  impl_->removeAll->Step();
+  {
+    ResetGuard guard(*impl_->removeAll);
+    impl_->removeAll->Step();
+  }
+  if (onChanged) onChanged("");
 }
 
 // Every statement runs in its own transaction with synchronous=FULL, so it

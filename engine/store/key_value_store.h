@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -33,6 +34,10 @@ class KeyValueStore {
   // Forces everything written so far to disk (writes already are; kept so callers can say "flush").
   void Save();
   std::map<std::string, Value> All() const;
+
+  // Called with the key (empty for DeleteAll) once a change is on disk; lets
+  // a test stop a run between two changes, where a kill could fall.
+  std::function<void(const std::string& key)> onChanged;
 
   ~KeyValueStore();
 

@@ -51,7 +51,7 @@ class EventSystem {
     }
     // An earlier handler may have disabled a later one.
     for (auto [component, h] : handlers) {
-      if (component->IsActiveAndEnabled()) f(*h);
+      if (component->IsActiveAndEnabled()) RunGuarded(*component, [&f, h] { f(*h); });
     }
     return !handlers.empty();
   }

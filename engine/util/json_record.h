@@ -1,15 +1,17 @@
 #pragma once
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -19,11 +21,13 @@ using Json = nlohmann::ordered_json;
 //   JSON_FIELDS(id, name, voices)
 // declares the mapped fields in declaration order. Reading takes each key of
 // exactly that spelling, ignores unknown keys and leaves a missing (or null)
-// key at the field's default; a value of the wrong type is an error. Writing
-// produces one object with every field, in that order.
-#define JSON_FIELDS(...)                                                    \
-  auto JsonTie() { return std::tie(__VA_ARGS__); }                           \
-  auto JsonTie() const { return std::tie(__VA_ARGS__); }                     \
+// key at the field's default; a value of the wrong type is an error (or, in a
+// lenient reading, reads as missing). Writing produces one object with every
+// field, in that order; a float field is written as the shortest text that
+// reads back as the same float.
+#define JSON_FIELDS(...)                                 \
+  auto JsonTie() { return std::tie(__VA_ARGS__); }       \
+  auto JsonTie() const { return std::tie(__VA_ARGS__); } \
   static constexpr std::string_view JsonFieldNames() { return #__VA_ARGS__; }
 
 template <class T>
@@ -32,7 +36,51 @@ concept JsonRecord = requires(T t) {
   T::JsonFieldNames();
 };
 
+// Told of each field a lenient reading left at its default: the field's
+// dotted path from the record ("settings.delay") and why.
+using FieldErrorReport = std::function<void(const std::string& field, const std::string& reason)>;
+
 namespace detail {
+
+// The lenient reading in progress on this thread, if any, and the path of
+// fields it is inside.
+struct LenientReading {
+  const FieldErrorReport* report = nullptr;
+  std::vector<std::string_view> path;
+};
+inline thread_local LenientReading* lenientReading = nullptr;
+
+class LenientScope {
+ public:
+  explicit LenientScope(LenientReading& reading) : previous_(std::exchange(lenientReading, &reading)) {}
+  ~LenientScope() { lenientReading = previous_; }
+  LenientScope(const LenientScope&) = delete;
+  LenientScope& operator=(const LenientScope&) = delete;
+
+ private:
+  LenientReading* previous_;
+};
+
+// A float goes into JSON as a double; widened as it is, it would print as
+// 0.7570000290870667. The double nearest to the float's shortest text prints
+// as that text and reads back as the same float.
+inline double ShortestDouble(float value) {
+  if (!std::isfinite(value)) return value;
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  double shortest = value;
+  if (written.ec == std::errc()) std::from_chars(text, written.ptr, shortest);
+  return shortest;
+}
+
+template <class BasicJson, class Field>
+void WriteField(BasicJson& slot, const Field& field) {
+  if constexpr (std::is_same_v<Field, float>) {
+    slot = ShortestDouble(field);
+  } else {
+    slot = field;
+  }
+}
 
 // Splits the stringified field list once per record type.
 template <class T>
@@ -81,6 +129,17 @@ T FromJsonText(std::string_view text) {
   return Json::parse(text).get<T>();
 }
 
+// As FromJsonText, except that a field of the wrong type, at any depth, reads
+// as missing (its default) and is told to report; the rest is kept. A text
+// that does not parse, or is not an object, still throws.
+template <class T>
+T FromJsonTextLenient(std::string_view text, const FieldErrorReport& report) {
+  const Json j = Json::parse(text);
+  detail::LenientReading reading{&report, {}};
+  detail::LenientScope scope(reading);
+  return j.get<T>();
+}
+
 template <class T>
 std::string ToJsonText(const T& record) {
   Json j = record;
@@ -98,7 +157,7 @@ struct adl_serializer<T> {
     j = BasicJson::object();
     const auto& names = engine::detail::FieldNames<T>();
     std::size_t i = 0;
-    std::apply([&](const auto&... field) { ((j[names[i++]] = field), ...); }, value.JsonTie());
+    std::apply([&](const auto&... field) { (engine::detail::WriteField(j[names[i++]], field), ...); }, value.JsonTie());
   }
 
   template <class BasicJson>
@@ -106,17 +165,37 @@ struct adl_serializer<T> {
     if (!j.is_object()) {
       throw nlohmann::detail::type_error::create(302, std::string("type must be object, but is ") + j.type_name(), &j);
     }
+    ReadFields(j, value, std::make_index_sequence<std::tuple_size_v<decltype(value.JsonTie())>>{});
+  }
+
+ private:
+  template <class BasicJson, std::size_t... I>
+  static void ReadFields(const BasicJson& j, T& value, std::index_sequence<I...>) {
     const auto& names = engine::detail::FieldNames<T>();
-    std::size_t i = 0;
-    std::apply(
-        [&](auto&... field) {
-          (([&] {
-             auto it = j.find(names[i++]);
-             if (it != j.end() && !it->is_null()) engine::detail::ReadField(*it, field);
-           }()),
-           ...);
-        },
-        value.JsonTie());
+    auto fields = value.JsonTie();
+    (ReadOne<I>(j, names[I], std::get<I>(fields)), ...);
+  }
+
+  template <std::size_t I, class BasicJson, class Field>
+  static void ReadOne(const BasicJson& j, const std::string& name, Field& field) {
+    auto it = j.find(name);
+    if (it == j.end() || it->is_null()) return;
+    engine::detail::LenientReading* lenient = engine::detail::lenientReading;
+    if (!lenient) {
+      engine::detail::ReadField(*it, field);
+      return;
+    }
+    lenient->path.push_back(name);
+    try {
+      engine::detail::ReadField(*it, field);
+    } catch (const nlohmann::detail::exception& e) {
+      std::string path;
+      for (std::string_view part : lenient->path) path.append(path.empty() ? "" : ".").append(part);
+      // What a fresh record holds there, as if the key were missing.
+      field = std::get<I>(T{}.JsonTie());
+      (*lenient->report)(path, e.what());
+    }
+    lenient->path.pop_back();
   }
 };
 

@@ -1,19 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../engine/file_size_limit.h"
 #include "app/listening/receiver_events.h"
 #include "app/net/action_log_events.h"
 #include "app/net/id_token_holder.h"
 #include "app/net/user_identity.h"
 #include "app/startup/base_urls.h"
 #include "app/state/app_user_settings_manager.h"
+#include "app/state/gender_panel.h"
 #include "app/state/prefs_service.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "scene_test_fixture.h"
 #include "suite_server.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -70,7 +76,8 @@ TEST_F(AppUserSettingsTest, FirstChangeCreatesTheRecordWithEveryFieldInOrder) {
 
 TEST_F(AppUserSettingsTest, EarlierBlackListAndFavouritesMoveInOnceAndAreRemoved) {
   PrefsService::SelectedPictureUrl.Erase();
-  engine::KeyValueStore::Instance().SetString("v7_blackList", R"({"categories":[{"category_id":"en_calm","phrases":[3,1]}]})");
+  engine::KeyValueStore::Instance().SetString("v7_blackList",
+                                              R"({"categories":[{"category_id":"en_calm","phrases":[3,1]}]})");
   engine::WriteFileAtomic(ContentFile("favorites.json"), R"({"phrases":["en_calm.2.ana"]})");
 
   auto& manager = Start();
@@ -111,7 +118,8 @@ TEST_F(AppUserSettingsTest, SignInKeepsTheSignedOutRecordAndSignOutBringsItBack)
 
   manager.data.favorites.phrases = {"en_calm.0.ana"};
   std::vector<bool> statuses;
-  auto subscription = AppUserSettingsManager::OnUserAuthStatusChanged.Subscribe([&](bool in) { statuses.push_back(in); });
+  auto subscription =
+      AppUserSettingsManager::OnUserAuthStatusChanged.Subscribe([&](bool in) { statuses.push_back(in); });
   // The main page's cards show the signed-in user's progress at once.
   int progressRefreshes = 0;
   auto refresh = app::ReceiverEvents::OnMainPageProgressNeedToUpdate.Subscribe([&] {
@@ -138,6 +146,167 @@ TEST_F(AppUserSettingsTest, AnUnreadableRecordIsKeptAsideAndANewOneUsed) {
   EXPECT_EQ(PrefsService::AppUserSettingsBackup.Get(), "{\"id\": 7, broken");
   EXPECT_EQ(engine::ToJsonText(manager.data), engine::ToJsonText(AppUserSettings{}));
   EXPECT_TRUE(engine::Log::Contains("cannot be read"));
+}
+
+// Each case stores a good record with one field of the wrong type: that field
+// reads as its default with one error line naming it, the rest (favourites and
+// progress among it) is kept, and the text as stored is kept aside.
+TEST_F(AppUserSettingsTest, AFieldOfTheWrongTypeReadsAsItsDefaultAndTheRestIsKept) {
+  const engine::Json good = engine::Json::parse(
+      R"({"id":"p1","name":"Ann","pinned_categories":["en_calm"],"settings":{"delay":6.0,"gender":"female"},)"
+      R"("progress":{"categories":[{"id":"en_calm","total":5}]},"favorites":{"phrases":["en_calm.2.ana"]},)"
+      R"("notifications":{"isMorning":0}})");
+  struct Case {
+    const char* pointer;
+    engine::Json stored;
+    engine::Json read;
+    const char* field;
+  };
+  const std::vector<Case> cases = {
+      {"/settings/delay", "slow", 4.0, "settings.delay"},
+      {"/name", 7, "", "name"},
+      {"/pinned_categories", "en_calm", engine::Json::array(), "pinned_categories"},
+      {"/notifications/isMorning", true, 1, "notifications.isMorning"},
+      {"/progress/categories/0/total", "5", 0, "progress.categories.total"},
+      {"/settings", "fast", engine::Json(app::SettingsProperties{}), "settings"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointer);
+    engine::Json stored = good;
+    stored[engine::Json::json_pointer(c.pointer)] = c.stored;
+    PrefsService::AppUserSettings.Set(stored.dump());
+    engine::Log::TakeRecent();
+
+    auto& manager = Start();
+    engine::Json expected = engine::Json(engine::FromJsonText<AppUserSettings>(good.dump()));
+    expected[engine::Json::json_pointer(c.pointer)] = c.read;
+    EXPECT_EQ(engine::ToJsonText(manager.data), expected.dump());
+    std::vector<std::string> errors;
+    for (const auto& line : engine::Log::TakeRecent()) {
+      if (line.starts_with("<color=red>")) errors.push_back(line);
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(std::string("field ") + c.field + " "), std::string::npos) << errors[0];
+    EXPECT_EQ(PrefsService::AppUserSettingsBackup.Get(), stored.dump());
+    engine::Engine::Instance().Reset();
+    Restart();
+  }
+}
+
+// A kill may fall after any change the move of earlier data makes; stopping
+// the run at each change in turn, the next start finds everything, either in
+// the stored record or still in its old place, and completes the move.
+TEST_F(AppUserSettingsTest, AMoveOfEarlierDataStoppedAfterAnyChangeLosesNothing) {
+  struct Killed {};
+  for (int killAt = 1;; ++killAt) {
+    SCOPED_TRACE(killAt);
+    Store().SetString("v7_settingsV1", R"({"delay":9.0})");
+    Store().SetString("v7_currentProgress", R"({"categories":[{"id":"en_calm","total":4}]})");
+    Store().SetString("v7_blackList", R"({"categories":[{"category_id":"en_calm","phrases":[3]}]})");
+    engine::WriteFileAtomic(ContentFile("favorites.json"), R"({"phrases":["en_calm.2.ana"]})");
+    int changes = 0;
+    Store().onChanged = [&](const std::string&) {
+      if (++changes == killAt) throw Killed{};
+    };
+    try {
+      Load([](engine::Scene& scene) {
+        scene.AddRoot(engine::GameObject::Create("AppUserSettingsManager"))->AddComponent<AppUserSettingsManager>();
+      });
+    } catch (const Killed&) {
+    }
+    const bool stopped = changes >= killAt;
+    Store().onChanged = nullptr;
+    engine::Engine::Instance().Reset();
+    Restart();
+
+    const auto& data = Start().data;
+    EXPECT_EQ(data.settings.delay, 9.0f);
+    ASSERT_EQ(data.progress.categories.size(), 1u);
+    EXPECT_EQ(data.progress.categories[0].total, 4);
+    ASSERT_EQ(data.black_list.categories.size(), 1u);
+    EXPECT_EQ(data.black_list.categories[0].phrases, std::vector<std::int32_t>{3});
+    EXPECT_EQ(data.favorites.phrases, std::vector<std::string>{"en_calm.2.ana"});
+    EXPECT_EQ(StoredRecord()["black_list"], engine::Json(data.black_list));
+    for (const char* key : {"v7_settingsV1", "v7_currentProgress", "v7_blackList"}) EXPECT_FALSE(Store().HasKey(key));
+    EXPECT_FALSE(engine::FileExists(ContentFile("favorites.json")));
+
+    engine::Engine::Instance().Reset();
+    Store().DeleteAll();
+    Restart();
+    if (!stopped) break;
+  }
+}
+
+// A tap whose save meets a full disk: the error is logged, the application
+// goes on (the panel the tap answered closes), and once there is room again
+// the next save writes the whole record as it is in memory.
+TEST_F(AppUserSettingsTest, ATapSavingOnAFullDiskIsLoggedAndTheNextSaveWritesTheWholeRecord) {
+  testsupport::SmallDisk disk(folder + "/disk", 1 << 20);
+  engine::KeyValueStore::Close();
+  engine::SetPersistentDataPath(disk.Path());
+  engine::KeyValueStore::Open(disk.Path() + "/prefs.db");
+  app::GenderPanel* panel = nullptr;
+  Load([&](engine::Scene& scene) {
+    scene.AddRoot(engine::GameObject::Create("AppUserSettingsManager"))->AddComponent<AppUserSettingsManager>();
+    auto canvas = engine::GameObject::Create("Canvas");
+    canvas->rect = engine::RectTransform::Stretch();
+    canvas->AddComponent<engine::Canvas>();
+    panel = app::GenderPanel::Template().Instantiate<app::GenderPanel>(canvas.get());
+    scene.AddRoot(std::move(canvas));
+  });
+  panel->Show();
+  Seconds(1);
+  auto& manager = *AppUserSettingsManager::Instance;
+  manager.data.id = "p1";  // signed in, so the tap's save also asks for the server copy
+  ASSERT_FALSE(PrefsService::AppUserSettings.IsAvailable());
+
+  // Where no disk can be mounted, a cap on file sizes fails the writes the same way.
+  std::optional<FileSizeLimit> cap;
+  if (disk.Mounted()) {
+    disk.Fill();
+  } else {
+    cap.emplace(0);
+  }
+  engine::Log::TakeRecent();
+  const engine::Rect r = engine::Layout::ScreenRectOf(*panel->maleButton->gameObject());
+  engine::Input::PointerDown({r.x + r.width / 2, r.y + r.height / 2});
+  engine::Input::PointerUp({r.x + r.width / 2, r.y + r.height / 2});
+  Seconds(1);
+
+  std::vector<std::string> errors;
+  for (const auto& line : engine::Log::TakeRecent()) {
+    if (line.starts_with("<color=red>")) errors.push_back(line);
+  }
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].starts_with("<color=red>The user settings cannot be saved on the device: ")) << errors[0];
+  if (disk.Mounted()) {
+    EXPECT_NE(errors[0].find("database or disk is full"), std::string::npos) << errors[0];
+  }
+  EXPECT_EQ(manager.data.settings.gender, "male");
+  EXPECT_EQ(engine::SceneManager::Find("Canvas/GenderPanel"), nullptr) << "the tap's panel went on to close";
+  EXPECT_FALSE(PrefsService::AppUserSettings.IsAvailable());
+
+  disk.Free();
+  cap.reset();
+  manager.data.pinned_categories = {"en_calm"};
+  EXPECT_TRUE(manager.SaveUserData(true));
+  EXPECT_EQ(PrefsService::AppUserSettings.Get(), engine::ToJsonText(manager.data));
+  EXPECT_EQ(StoredRecord()["settings"]["gender"], "male");
+  engine::Engine::Instance().Reset();
+  engine::KeyValueStore::Close();
+}
+
+TEST_F(AppUserSettingsTest, ASignedInSaveWithoutAnIdTokenSaysTheServerCopyIsSkipped) {
+  auto& manager = Start();
+  engine::Log::TakeRecent();
+  manager.SaveUserData(true);
+  manager.data.id = "p1";
+  manager.SaveUserData(false);
+  EXPECT_TRUE(engine::Log::TakeRecent().empty()) << "signed out, or no copy asked for: nothing to skip";
+  manager.SaveUserData(true);
+  EXPECT_EQ(engine::Log::TakeRecent(),
+            std::vector<std::string>{"No ID token is held: the user settings are not copied to the server"});
+  EXPECT_EQ(StoredRecord()["id"], "p1") << "the device copy is written all the same";
 }
 
 // The stand-in server's echo route shows what each copy carried.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/error.h"
 #include "engine/driver/automation_driver.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -170,6 +171,26 @@ TEST_F(EventSystemTest, EventsBubbleToTheNearestHandlerAndReachEveryHandlerThere
   journal.clear();
   Tap(Centre(canvas->Find("Card/Badge")));
   EXPECT_EQ(journal, (Journal{"Down Badge", "InitDrag Badge", "Up Badge", "Click Badge"}));
+}
+
+// A tap's handler that fails is the button's error line, not the end of the
+// run: the other handlers of the click still run, and the next tap clicks.
+TEST_F(EventSystemTest, AClickHandlerThatThrowsIsLoggedWithItsComponentAndTheNextTapClicks) {
+  int clicks = 0;
+  GameObject* canvas = LoadCanvas([&](GameObject* canvas) {
+    GameObject* save = AddImage(canvas, "Save", Box(100, 100, 200, 80));
+    save->AddComponent<Button>()->AddListener([&] {
+      if (++clicks == 1) throw Error("database or disk is full");
+    });
+    Probe(save, "Probe");
+  });
+  Tap(Centre(canvas->Find("Save")));
+  EXPECT_EQ(LoggedLinesWith("disk is full"),
+            Journal{"<color=red>Button on 'Canvas/Save': database or disk is full</color>"});
+  EXPECT_EQ(Only(journal, {"Click"}), Journal{"Click Probe"});
+  Tap(Centre(canvas->Find("Save")));
+  EXPECT_EQ(clicks, 2);
+  EXPECT_TRUE(LoggedLinesWith("disk is full").empty());
 }
 
 TEST_F(EventSystemTest, PressBecomesADragAfterTheThresholdAndReportsWhereItWent) {

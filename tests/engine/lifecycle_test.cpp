@@ -3,9 +3,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/core/awaitables.h"
+#include "engine/core/error.h"
 #include "engine/core/object_template.h"
 #include "engine/core/routine.h"
 #include "engine/net/http_client.h"
@@ -349,6 +353,42 @@ TEST_F(LifecycleTest, PauseAndFocusReachActiveEnabledComponents) {
                               "OnApplicationPause(false) A"}));
 }
 
+// An error escaping any callback becomes one error line naming the component;
+// everything else in the run, its own later callbacks included, goes on as if
+// the callback had returned.
+TEST_F(LifecycleTest, AnErrorEscapingACallbackIsLoggedWithTheComponentAndTheRunGoesOn) {
+  const auto run = [this](const std::string& failing) {
+    Load([&](Scene& scene) {
+      GameObject* a = scene.AddRoot(GameObject::Create("A"));
+      Recorder* faulty = Rec(a->AddChild("Faulty"), "F");
+      auto thrown = std::make_shared<bool>(false);
+      faulty->on[failing] = [thrown, failing] {
+        if (std::exchange(*thrown, true)) return;
+        throw Error("broken in " + failing);
+      };
+      Rec(scene.AddRoot(GameObject::Create("B")), "B");
+    });
+    Frames(2);
+    Engine::Instance().SendApplicationPause(true);
+    Engine::Instance().SendApplicationPause(false);
+    GameObject::Destroy(SceneManager::Find("A"));
+    Frames(1);
+    return std::exchange(journal, {});
+  };
+  const Journal untroubled = run("nothing");
+  ResetEngine();
+  Log::TakeRecent();
+  for (const char* step : {"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate",
+                           "OnApplicationPause(true)", "OnDisable", "OnDestroy"}) {
+    const Journal journaled = run(step);
+    EXPECT_EQ(LoggedLinesWith("broken"),
+              Journal{"<color=red>Recorder on 'A/Faulty': broken in " + std::string(step) + "</color>"})
+        << step;
+    EXPECT_EQ(journaled, untroubled) << step;
+    ResetEngine();
+  }
+}
+
 // Each frame visits only the components with work, yet in the order of the
 // tree as it stands: later additions, moves and the persistent scene included.
 TEST_F(LifecycleTest, StepsFollowTheTreeOrderAsObjectsMove) {
@@ -372,13 +412,17 @@ TEST_F(LifecycleTest, StepsFollowTheTreeOrderAsObjectsMove) {
   };
   const Step steps[] = {
       {"as built", [] {}, {"Update A", "Update A1", "Update A2", "Update B"}},
-      {"a component added to an earlier object", [&] { Rec(a, "A+"); },
+      {"a component added to an earlier object",
+       [&] { Rec(a, "A+"); },
        {"Update A", "Update A+", "Update A1", "Update A2", "Update B"}},
-      {"a child moved first", [&] { a2->SetSiblingIndex(0); },
+      {"a child moved first",
+       [&] { a2->SetSiblingIndex(0); },
        {"Update A", "Update A+", "Update A2", "Update A1", "Update B"}},
-      {"a child moved under another root", [&] { b->AddChild(a->DetachChild(a2)); },
+      {"a child moved under another root",
+       [&] { b->AddChild(a->DetachChild(a2)); },
        {"Update A", "Update A+", "Update A1", "Update B", "Update A2"}},
-      {"a root kept across loads", [&] { SceneManager::DontDestroyOnLoad(a); },
+      {"a root kept across loads",
+       [&] { SceneManager::DontDestroyOnLoad(a); },
        {"Update B", "Update A2", "Update A", "Update A+", "Update A1"}},
   };
   Frames(1);
@@ -395,9 +439,9 @@ TEST_F(LifecycleTest, StepsFollowTheTreeOrderAsObjectsMove) {
 // A recorder that can take itself out of the frame's steps.
 class Sleeper : public Recorder {
  public:
-  using Recorder::Recorder;
   using Component::Sleep;
   using Component::Wake;
+  using Recorder::Recorder;
 };
 
 TEST_F(LifecycleTest, ASleepingComponentMissesTheStepsUntilWoken) {
