@@ -24,6 +24,8 @@ class GameObject;
 //  10. routines waiting for the end of the frame resume
 //  11. destroyed objects are torn down; a pending scene load completes;
 //      the frame's input is cleared
+// An error escaping a component's callback in any of these is logged with
+// the component's name, and the frame goes on.
 class Engine {
  public:
   static Engine& Instance();
