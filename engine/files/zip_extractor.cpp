@@ -8,7 +8,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "engine/core/error.h"
 #include "engine/files/files.h"
@@ -113,26 +116,10 @@ Entry CheckEntry(zip_t* archive, zip_uint64_t index, const std::string& archiveP
   return entry;
 }
 
-// Everything this extraction created, so a refused archive can be taken back out.
-class Undo {
- public:
-  ~Undo() {
-    if (committed_) return;
-    for (auto it = files_.rbegin(); it != files_.rend(); ++it) ::unlink(it->c_str());
-    for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) ::rmdir(it->c_str());
-  }
-  void AddFile(std::string path) { files_.push_back(std::move(path)); }
-  void AddFolder(std::string path) { folders_.push_back(std::move(path)); }
-  void Commit() { committed_ = true; }
-
- private:
-  std::vector<std::string> files_;
-  std::vector<std::string> folders_;
-  bool committed_ = false;
-};
-
-// Creates root/parts[0..count) one level at a time, never following a symlink out of the destination.
-void MakeFolders(const std::string& root, const std::vector<std::string>& parts, std::size_t count, Undo& undo) {
+// Creates root/parts[0..count) one level at a time, never following a symlink;
+// each folder it makes is added to `created`.
+void MakeFolders(const std::string& root, const std::vector<std::string>& parts, std::size_t count,
+                 std::vector<std::string>& created) {
   std::string path = root;
   for (std::size_t i = 0; i < count; ++i) {
     path = JoinPath(path, parts[i]);
@@ -142,7 +129,18 @@ void MakeFolders(const std::string& root, const std::vector<std::string>& parts,
       throw Error("cannot extract into " + path + ": it exists and is not a folder");
     }
     if (::mkdir(path.c_str(), 0755) != 0) throw Error("cannot create folder " + path + ": " + std::strerror(errno));
-    undo.AddFolder(path);
+    created.push_back(path);
+  }
+}
+
+std::vector<std::string> Split(const std::string& relative) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = relative.find('/', start);
+    parts.push_back(relative.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
   }
 }
 
@@ -156,10 +154,122 @@ void WriteAll(int fd, const char* data, std::size_t size, const std::string& pat
   }
 }
 
+void RemoveTree(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
+// "<parent>/.<name>.tmp-XXXXXX": on the destination's file system, so entries
+// move into place by renaming, and named like every other temporary of ours.
+std::string MakeFolderBeside(const std::string& destination) {
+  std::filesystem::path target = std::filesystem::path(destination).lexically_normal();
+  if (!target.has_filename()) target = target.parent_path();
+  std::filesystem::path parent = target.parent_path();
+  if (parent.empty()) parent = ".";
+  CreateDirectories(parent.string());
+  std::string pattern = (parent / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw Error("cannot create a folder beside " + destination + ": " + std::strerror(errno));
+  }
+  return pattern;
+}
+
+// What a commit has done so far, undone when a later step fails: the files
+// newest first, then the folders it made, deepest first.
+class CommitJournal {
+ public:
+  ~CommitJournal() {
+    if (kept_) return;
+    for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
+      if (it->backup.empty()) {
+        ::unlink(it->path.c_str());
+      } else {
+        ::rename(it->backup.c_str(), it->path.c_str());
+      }
+    }
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) ::rmdir(it->c_str());
+  }
+  void Placed(std::string path) { files_.push_back({std::move(path), {}}); }
+  void Replaced(std::string path, std::string backup) { files_.push_back({std::move(path), std::move(backup)}); }
+  void Keep() { kept_ = true; }
+
+  std::vector<std::string> folders;
+
+ private:
+  struct Step {
+    std::string path;
+    std::string backup;  // where the file it replaced waits; empty for a new file
+  };
+  std::vector<Step> files_;
+  bool kept_ = false;
+};
+
 }  // namespace
 
-std::vector<std::string> ExtractZip(const std::string& archivePath, const std::string& destination,
-                                    const ZipLimits& limits) {
+StagedZip::StagedZip(std::string destination, std::string root)
+    : destination_(std::move(destination)), root_(std::move(root)), staged_(JoinPath(root_, "new")) {}
+
+StagedZip::StagedZip(StagedZip&& other) noexcept
+    : destination_(std::move(other.destination_)),
+      root_(std::exchange(other.root_, {})),
+      staged_(std::move(other.staged_)),
+      folders_(std::move(other.folders_)),
+      files_(std::move(other.files_)) {}
+
+StagedZip::~StagedZip() {
+  if (!root_.empty()) RemoveTree(root_);
+}
+
+void StagedZip::Commit() {
+  if (root_.empty()) throw Error("archive for " + destination_ + " already committed");
+  struct stat st {};
+  if (::lstat(destination_.c_str(), &st) != 0) {
+    if (errno != ENOENT) throw Error("cannot extract into " + destination_ + ": " + std::strerror(errno));
+    // Nothing there yet: the whole folder takes its place in one step.
+    if (::rename(staged_.c_str(), destination_.c_str()) != 0) {
+      throw Error("cannot extract into " + destination_ + ": " + std::strerror(errno));
+    }
+  } else if (!S_ISDIR(st.st_mode)) {
+    throw Error("cannot extract into " + destination_ + ": it exists and is not a folder");
+  } else {
+    MoveEachEntry();
+  }
+  RemoveTree(root_);
+  root_.clear();
+}
+
+void StagedZip::MoveEachEntry() {
+  // Replaced files wait in root_/old until every entry is in place.
+  const std::string old = JoinPath(root_, "old");
+  if (::mkdir(old.c_str(), 0700) != 0) throw Error("cannot create folder " + old + ": " + std::strerror(errno));
+  CommitJournal journal;
+  for (const auto& folder : folders_) {
+    const auto parts = Split(folder);
+    MakeFolders(destination_, parts, parts.size(), journal.folders);
+  }
+  std::size_t replaced = 0;
+  for (const auto& relative : files_) {
+    const auto parts = Split(relative);
+    MakeFolders(destination_, parts, parts.size() - 1, journal.folders);
+    const std::string target = JoinPath(destination_, relative);
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) throw Error("cannot write " + target + ": it is a folder");
+      const std::string backup = JoinPath(old, std::to_string(replaced++));
+      if (::rename(target.c_str(), backup.c_str()) != 0) {
+        throw Error("cannot write " + target + ": " + std::strerror(errno));
+      }
+      journal.Replaced(target, backup);
+    }
+    if (::rename(JoinPath(staged_, relative).c_str(), target.c_str()) != 0) {
+      throw Error("cannot write " + target + ": " + std::strerror(errno));
+    }
+    journal.Placed(target);
+  }
+  journal.Keep();
+}
+
+StagedZip StageZip(const std::string& archivePath, const std::string& destination, const ZipLimits& limits) {
   ZipPtr archive = OpenArchive(archivePath);
   zip_int64_t count = zip_get_num_entries(archive.get(), 0);
   if (count < 0) throw Error("not a zip archive: " + archivePath);
@@ -180,32 +290,31 @@ std::vector<std::string> ExtractZip(const std::string& archivePath, const std::s
     entries.push_back(std::move(entry));
   }
 
-  CreateDirectories(destination);
-  Undo undo;
-  std::vector<std::string> written;
+  StagedZip staged(destination, MakeFolderBeside(destination));
+  if (::mkdir(staged.staged_.c_str(), 0755) != 0) {
+    throw Error("cannot create folder " + staged.staged_ + ": " + std::strerror(errno));
+  }
+  std::set<std::string> seen;
+  std::vector<std::string> created;  // the staging folder goes as a whole, so these need no undo
   std::uint64_t inflatedTotal = 0;
   std::vector<char> buffer(64 * 1024);
-  struct Pending {
-    std::string temporary;
-    std::string target;
-    std::string relative;
-  };
-  std::vector<Pending> pending;
   for (const Entry& entry : entries) {
     if (entry.isDirectory) {
-      MakeFolders(destination, entry.parts, entry.parts.size(), undo);
+      MakeFolders(staged.staged_, entry.parts, entry.parts.size(), created);
+      if (!entry.parts.empty()) staged.folders_.push_back(Joined(entry.parts, entry.parts.size()));
       continue;
     }
-    MakeFolders(destination, entry.parts, entry.parts.size() - 1, undo);
+    MakeFolders(staged.staged_, entry.parts, entry.parts.size() - 1, created);
     std::string relative = Joined(entry.parts, entry.parts.size());
-    std::string target = JoinPath(destination, relative);
+    std::string target = JoinPath(staged.staged_, relative);
 
     ZipFilePtr file(zip_fopen_index(archive.get(), entry.index, 0));
     if (!file) {
       throw Error("cannot extract " + relative + " from " + archivePath + ": " + zip_strerror(archive.get()));
     }
-    TemporaryFile tmp = CreateTemporaryFileBeside(target);
-    undo.AddFile(tmp.path);
+    // A name given twice keeps the later entry, as unpacking in order would.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) throw Error("cannot write " + target + ": " + std::strerror(errno));
     std::uint64_t inflated = 0;
     try {
       for (;;) {
@@ -221,20 +330,19 @@ std::vector<std::string> ExtractZip(const std::string& archivePath, const std::s
           throw Error("refused zip archive " + archivePath + ": entry \"" + relative +
                       "\" inflates past its declared size");
         }
-        WriteAll(tmp.fd, buffer.data(), static_cast<std::size_t>(n), target);
+        WriteAll(fd, buffer.data(), static_cast<std::size_t>(n), target);
       }
     } catch (...) {
-      ::close(tmp.fd);
+      ::close(fd);
       throw;
     }
-    if (::close(tmp.fd) != 0) throw Error("cannot write " + target + ": " + std::strerror(errno));
-    pending.push_back({tmp.path, target, relative});
+    if (::close(fd) != 0) throw Error("cannot write " + target + ": " + std::strerror(errno));
+    if (seen.insert(relative).second) staged.files_.push_back(std::move(relative));
   }
   // One flush of the file system for the whole archive instead of one per
-  // file; only then do the files take their names, so none is ever in place
-  // without its data, and a failure while writing leaves the old files.
-  if (!pending.empty()) {
-    int folder = ::open(destination.c_str(), O_RDONLY | O_DIRECTORY);
+  // file, so no file takes its name in the destination without its data.
+  if (!staged.files_.empty()) {
+    int folder = ::open(staged.staged_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0 || ::syncfs(folder) != 0) {
       const int err = errno;
       if (folder >= 0) ::close(folder);
@@ -242,15 +350,14 @@ std::vector<std::string> ExtractZip(const std::string& archivePath, const std::s
     }
     ::close(folder);
   }
-  for (const auto& p : pending) {
-    if (::rename(p.temporary.c_str(), p.target.c_str()) != 0) {
-      throw Error("cannot write " + p.target + ": " + std::strerror(errno));
-    }
-    undo.AddFile(p.target);
-    written.push_back(p.relative);
-  }
-  undo.Commit();
-  return written;
+  return staged;
+}
+
+std::vector<std::string> ExtractZip(const std::string& archivePath, const std::string& destination,
+                                    const ZipLimits& limits) {
+  StagedZip staged = StageZip(archivePath, destination, limits);
+  staged.Commit();
+  return staged.Files();
 }
 
 }  // namespace engine

@@ -11,12 +11,45 @@ struct ZipLimits {
   std::uint64_t maxEntries = 100000;
 };
 
-// Extracts a zip archive into a folder (created when missing). The whole
-// archive is checked before anything is written: an entry whose path is
-// absolute or climbs out of the destination, or a total unpacked size above
-// the cap, refuses the archive, which then extracts nothing. Throws
-// engine::Error saying why. Each file is written to a temporary name and
-// renamed into place. Returns the relative paths of the files written.
+// An archive unpacked into a fresh folder beside its destination, waiting to
+// be moved into place, so that its files can be looked at first. Dropped
+// without Commit, it takes the folder away and the destination never changed.
+class StagedZip {
+ public:
+  StagedZip(StagedZip&& other) noexcept;
+  StagedZip& operator=(StagedZip&&) = delete;
+  StagedZip(const StagedZip&) = delete;
+  ~StagedZip();
+
+  // Where the unpacked entries lie until Commit.
+  const std::string& Folder() const { return staged_; }
+  // Relative paths of the files, in archive order.
+  const std::vector<std::string>& Files() const { return files_; }
+  // Moves every entry into the destination (created when missing). Throws
+  // engine::Error; what it had moved or replaced by then is put back first,
+  // so on failure the destination is as it was.
+  void Commit();
+
+ private:
+  friend StagedZip StageZip(const std::string&, const std::string&, const ZipLimits&);
+  StagedZip(std::string destination, std::string root);
+  void MoveEachEntry();
+
+  std::string destination_;
+  std::string root_;    // the fresh folder beside the destination
+  std::string staged_;  // root_/new: the entries
+  std::vector<std::string> folders_;
+  std::vector<std::string> files_;
+};
+
+// Unpacks a zip archive beside `destination`. The whole archive is checked
+// before anything is written: an entry whose path is absolute or climbs out of
+// the destination, or a total unpacked size above the cap, refuses the
+// archive. Throws engine::Error saying why, leaving nothing behind.
+StagedZip StageZip(const std::string& archivePath, const std::string& destination, const ZipLimits& limits = {});
+
+// StageZip, then Commit: every file of the archive in place, or none of them.
+// Returns the relative paths of the files written.
 std::vector<std::string> ExtractZip(const std::string& archivePath, const std::string& destination,
                                     const ZipLimits& limits = {});
 

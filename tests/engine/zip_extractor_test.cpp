@@ -119,6 +119,32 @@ TEST_F(ZipExtractorTest, AnEntryInflatingPastItsDeclaredSizeIsRemoved) {
   EXPECT_TRUE(destination_.Contents().empty()) << "the file written before the bomb is removed too";
 }
 
+// A failure after some entries could already take their place: the files of
+// the destination stay as they were, and nothing is left beside it.
+TEST_F(ZipExtractorTest, ALateFailureLeavesTheDestinationAsItWas) {
+  struct Case {
+    const char* why;
+    std::vector<Item> items;
+  };
+  const Case cases[] = {
+      {"a file named like a folder of the archive", {{"en.json", "new"}, {"x/", ""}, {"x", "late"}}},
+      {"a file named like a folder of the destination", {{"en.json", "new"}, {"fresh/a.txt", "a"}, {"kept", "late"}}},
+      {"a folder named like a file of the destination", {{"en.json", "new"}, {"other.txt/inner", "late"}}},
+  };
+  const std::string cache = work_ / "cache";
+  for (const Case& c : cases) {
+    engine::WriteFileAtomic(cache + "/en.json", "old");
+    engine::WriteFileAtomic(cache + "/other.txt", "other");
+    engine::CreateDirectories(cache + "/kept");
+    MakeZip(archive_, c.items);
+    EXPECT_THROW(ExtractZip(archive_, cache), Error) << c.why;
+    EXPECT_EQ(engine::ReadFile(cache + "/en.json"), "old") << c.why;
+    EXPECT_EQ(work_.Contents(),
+              (std::vector<std::string>{"archive.zip", "cache", "cache/en.json", "cache/kept", "cache/other.txt"}))
+        << c.why;
+  }
+}
+
 TEST_F(ZipExtractorTest, ATruncatedOrForeignFileIsNotAZipArchive) {
   MakeZip(archive_, {{"a.txt", std::string(5000, 'a')}, {"b.txt", "b"}});
   std::string whole = engine::ReadFile(archive_);
