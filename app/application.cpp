@@ -16,6 +16,7 @@
 #include "app/scenes/scenes.h"
 #include "app/startup/base_urls.h"
 #include "app/startup/data_service.h"
+#include "app/startup/initial_scene_loading.h"
 #include "app/startup/languages_selector_panel.h"
 #include "app/state/prefs_service.h"
 #include "app/ui/fader.h"
@@ -217,6 +218,7 @@ int Run(const Options& options) {
   if (!options.logFile.empty()) engine::Log::SetFile(options.logFile);
   if (!options.systemLanguage.empty()) platform::SetSystemLanguage(options.systemLanguage);
   platform::SetCurrentPlatform(options.runtimePlatform);
+  if (options.stallTimeout > 0) InitialSceneLoading::requestLimits = {options.stallTimeout, options.stallTimeout};
   BaseUrls::Configure(options.server.empty() ? settings::ServerUrl : options.server,
                       options.cdn.empty() ? settings::CdnUrl : options.cdn, settings::ApiToken);
   try {

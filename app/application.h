@@ -16,6 +16,9 @@ struct Options {
   std::string systemLanguage;
   // Headless runs without the driver write a picture of each screen here.
   std::string screenshotsDir;
+  // `--stall-timeout SECONDS`: how long the start's requests wait for a
+  // connection or a byte before they count as failed (0: the built-in limits).
+  double stallTimeout = 0;
   // `--platform android|ios`: run the phone paths on the simulated native player.
   platform::RuntimePlatform runtimePlatform = platform::RuntimePlatform::Other;
 };

@@ -2,6 +2,7 @@
 // the start scene.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -16,7 +17,7 @@ namespace {
 void Usage() {
   std::puts(
       "usage: orvessa [--headless] [--drive] [--server URL] [--cdn URL] [--data-dir DIR] [--log-file FILE]\n"
-      "               [--screenshots DIR] [--platform android|ios]\n"
+      "               [--screenshots DIR] [--platform android|ios] [--stall-timeout SECONDS]\n"
       "  --headless        run without a window (virtual time); stops once the main scene is loaded\n"
       "  --drive           with --headless: read one JSON command per line on standard input\n"
       "  --server URL      application server base URL (default: the build setting)\n"
@@ -26,7 +27,9 @@ void Usage() {
       "  --log-file FILE   also write the log to this file\n"
       "  --screenshots DIR headless without --drive: write a picture of each screen passed into DIR\n"
       "  --platform NAME   run as that phone (android or ios) on the simulated native player\n"
-      "                    (default: the desktop)");
+      "                    (default: the desktop)\n"
+      "  --stall-timeout SECONDS  the start's requests give up after this long without a connection\n"
+      "                    or a byte (default: 10 s to connect, 20 s without a byte)");
 }
 
 }  // namespace
@@ -58,7 +61,15 @@ int main(int argc, char** argv) {
       options.systemLanguage = value();
     else if (arg == "--screenshots")
       options.screenshotsDir = value();
-    else if (arg == "--platform") {
+    else if (arg == "--stall-timeout") {
+      const std::string text = value();
+      char* end = nullptr;
+      options.stallTimeout = std::strtod(text.c_str(), &end);
+      if (end == text.c_str() || *end != '\0' || !(options.stallTimeout > 0)) {
+        std::fprintf(stderr, "orvessa: --stall-timeout takes a number of seconds above 0, not %s\n", text.c_str());
+        return 2;
+      }
+    } else if (arg == "--platform") {
       const std::string name = value();
       if (name == "android")
         options.runtimePlatform = platform::RuntimePlatform::Android;

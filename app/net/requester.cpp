@@ -43,8 +43,9 @@ engine::Task<std::string> Requester::Send(std::string url, FormData formData, st
   co_return co_await Complete(request);
 }
 
-engine::Task<std::string> Requester::GetData(std::string url, RequestHeaders headers) {
+engine::Task<std::string> Requester::GetData(std::string url, RequestHeaders headers, engine::StallLimits limits) {
   auto request = engine::HttpRequest::Get(std::move(url));
+  request->SetStallLimits(limits);
   SetHeaders(*request, std::move(headers));
   co_return co_await Complete(request);
 }

@@ -32,7 +32,8 @@ class Requester {
   static engine::Task<std::string> Send(std::string url, FormData formData, std::string method,
                                         RequestHeaders headers = {});
   // GET without headers of our own; only the extra ones are sent.
-  static engine::Task<std::string> GetData(std::string url, RequestHeaders headers = {});
+  static engine::Task<std::string> GetData(std::string url, RequestHeaders headers = {},
+                                           engine::StallLimits limits = {});
   // HEAD with a 5-second time-out: true only on success.
   static engine::Task<bool> CheckHead(std::string url);
 

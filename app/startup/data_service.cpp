@@ -40,38 +40,44 @@ Category Category::OwnPhrases(std::vector<std::string> phrases, std::vector<Voic
 
 void DataService::Awake() { ClaimInstance(true); }
 
-void DataService::SetConfigObject(std::string_view jsonData) { config = engine::FromJsonText<Config>(jsonData); }
+void DataService::SetConfigObject(std::string_view jsonData) { config = ParseConfig(jsonData); }
+void DataService::SetCategoriesObject(std::string_view jsonData) { categories_ = ParseCategories(jsonData); }
+void DataService::SetPsychologyObject(std::string_view jsonData) { psychology_ = ParseCategories(jsonData); }
+void DataService::SetMusicObject(std::string_view jsonData) { music_ = ParseMusic(jsonData); }
+void DataService::SetPictureObject(std::string_view jsonData) { pictures_ = ParsePictures(jsonData); }
+void DataService::SetNotificationsObject(std::string_view jsonData) { notifications_ = ParseNotifications(jsonData); }
+void DataService::SetArticlesObject(std::string_view jsonData) { articles_ = ParseArticles(jsonData); }
+void DataService::SetVoicesObject(std::string_view jsonData) { voices_ = ParseVoices(jsonData); }
+void DataService::SetTranslationsObject(std::string_view jsonData) { translations = ParseTranslations(jsonData); }
 
-void DataService::SetCategoriesObject(std::string_view jsonData) {
-  categories_ = engine::FromJsonText<CategoriesObject>(jsonData).categories;
+Config DataService::ParseConfig(std::string_view jsonData) { return engine::FromJsonText<Config>(jsonData); }
+
+std::vector<Category> DataService::ParseCategories(std::string_view jsonData) {
+  return engine::FromJsonText<CategoriesObject>(jsonData).categories;
 }
 
-void DataService::SetPsychologyObject(std::string_view jsonData) {
-  psychology_ = engine::FromJsonText<CategoriesObject>(jsonData).categories;
+std::vector<Music> DataService::ParseMusic(std::string_view jsonData) {
+  return engine::FromJsonText<MusicObject>(jsonData).musics;
 }
 
-void DataService::SetMusicObject(std::string_view jsonData) {
-  music_ = engine::FromJsonText<MusicObject>(jsonData).musics;
+std::vector<Picture> DataService::ParsePictures(std::string_view jsonData) {
+  return engine::FromJsonText<PictureObject>(jsonData).pictures;
 }
 
-void DataService::SetPictureObject(std::string_view jsonData) {
-  pictures_ = engine::FromJsonText<PictureObject>(jsonData).pictures;
+std::vector<Notification> DataService::ParseNotifications(std::string_view jsonData) {
+  return engine::FromJsonText<NotificationObject>(jsonData).notifications;
 }
 
-void DataService::SetNotificationsObject(std::string_view jsonData) {
-  notifications_ = engine::FromJsonText<NotificationObject>(jsonData).notifications;
+std::vector<Article> DataService::ParseArticles(std::string_view jsonData) {
+  return engine::FromJsonText<ArticlesObject>(jsonData).articles;
 }
 
-void DataService::SetArticlesObject(std::string_view jsonData) {
-  articles_ = engine::FromJsonText<ArticlesObject>(jsonData).articles;
+std::vector<Voice> DataService::ParseVoices(std::string_view jsonData) {
+  return engine::FromJsonText<VoicesObject>(jsonData).voices;
 }
 
-void DataService::SetVoicesObject(std::string_view jsonData) {
-  voices_ = engine::FromJsonText<VoicesObject>(jsonData).voices;
-}
-
-void DataService::SetTranslationsObject(std::string_view jsonData) {
-  translations = engine::FromJsonText<Translations>(jsonData);
+Translations DataService::ParseTranslations(std::string_view jsonData) {
+  return engine::FromJsonText<Translations>(jsonData);
 }
 
 const Category* DataService::GetCategoryById(std::string_view id) const {
@@ -80,9 +86,7 @@ const Category* DataService::GetCategoryById(std::string_view id) const {
 
 const Music* DataService::GetMusicByID(int id) const { return FindUnique(music_, &Music::id, id, "music"); }
 
-const Picture* DataService::GetPictureById(int id) const {
-  return FindUnique(pictures_, &Picture::id, id, "picture");
-}
+const Picture* DataService::GetPictureById(int id) const { return FindUnique(pictures_, &Picture::id, id, "picture"); }
 
 const std::string& DataService::GetDefaultMusicUrl() const {
   if (music_.empty()) throw engine::Error("The music list is empty");

@@ -48,6 +48,17 @@ class DataService : public engine::Component, public engine::SingleInstance<Data
   void SetVoicesObject(std::string_view jsonData);
   void SetTranslationsObject(std::string_view jsonData);
 
+  // The records each setter would keep, built without touching the registry;
+  // they throw as the setters do. Categories and psychologist topics share one.
+  static Config ParseConfig(std::string_view jsonData);
+  static std::vector<Category> ParseCategories(std::string_view jsonData);
+  static std::vector<Music> ParseMusic(std::string_view jsonData);
+  static std::vector<Picture> ParsePictures(std::string_view jsonData);
+  static std::vector<Notification> ParseNotifications(std::string_view jsonData);
+  static std::vector<Article> ParseArticles(std::string_view jsonData);
+  static std::vector<Voice> ParseVoices(std::string_view jsonData);
+  static Translations ParseTranslations(std::string_view jsonData);
+
   void SetOfflineMode() { isOfflineMode_ = true; }
 
   // Lookups expect unique ids; a repeated id is a fault of the document and throws.

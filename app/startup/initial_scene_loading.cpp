@@ -13,6 +13,7 @@
 #include "app/startup/languages_selector_panel.h"
 #include "app/state/prefs_service.h"
 #include "engine/core/engine.h"
+#include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/files/files.h"
@@ -93,7 +94,9 @@ std::string InitialSceneLoading::GetPathToSaveJson(const std::string& dataFormat
   return engine::JoinPath(GetWorkDirectory(), dataFormat + FilesFormat::JSON);
 }
 
-std::string InitialSceneLoading::GetPsychologyCategoriesFilePath() { return GetPathToSaveJson(DataFormat::PSYCHOLOGY()); }
+std::string InitialSceneLoading::GetPsychologyCategoriesFilePath() {
+  return GetPathToSaveJson(DataFormat::PSYCHOLOGY());
+}
 
 std::string InitialSceneLoading::LocalFile(Kind kind) {
   switch (kind) {
@@ -133,7 +136,7 @@ engine::Routine InitialSceneLoading::RequestInitialConfig() {
   co_await BaseUrls::InitiateBaseUrls();
   std::optional<std::string> raw;
   try {
-    raw = co_await Requester::GetData(BaseUrls::GetConfigRemoteUrl(baseUrl()));
+    raw = co_await Requester::GetData(BaseUrls::GetConfigRemoteUrl(baseUrl()), {}, requestLimits);
   } catch (const std::exception& e) {
     engine::Log::Error(e.what());
   }
@@ -150,6 +153,10 @@ engine::Routine InitialSceneLoading::RequestInitialConfig() {
 }
 
 void InitialSceneLoading::HandleConfigRequestSuccess(const std::string& rawConfigData) {
+  // Without a language a first start has nothing to offer in the selector.
+  if (DataService::ParseConfig(rawConfigData).languages.empty()) {
+    throw engine::Error("the configuration offers no language");
+  }
   DataService::Instance->SetConfigObject(rawConfigData);
   engine::Log::Info("Configuration received");
   if (appVersion) {
@@ -219,16 +226,20 @@ void InitialSceneLoading::ShowNoInternetConnectionMessage() {
 
 engine::Routine InitialSceneLoading::Download(const ContentKind& kind, bool* written) {
   switch (kind.kind) {
-    case Kind::Categories: co_await LoadDataZip(GetCategoryRemoteUrl(), "", written); break;
-    case Kind::Psychology: co_await LoadDataZip(GetZipRemoteUrlByType(DataFormat::PSYCHOLOGY()), "psychology", written); break;
-    case Kind::Notifications:
-      co_await LoadDataZip(GetZipRemoteUrlByType(DataFormat::NOTIFICATIONS()), "notifications", written);
+    case Kind::Categories: co_await LoadDataZip(kind.kind, GetCategoryRemoteUrl(), "", written); break;
+    case Kind::Psychology:
+      co_await LoadDataZip(kind.kind, GetZipRemoteUrlByType(DataFormat::PSYCHOLOGY()), "psychology", written);
       break;
-    case Kind::Articles: co_await LoadDataZip(GetZipRemoteUrlByType(DataFormat::ARTICLES()), "articles", written); break;
-    case Kind::Music: co_await LoadJsonFileData(DataFormat::MUSIC(), written); break;
-    case Kind::Pictures: co_await LoadJsonFileData(DataFormat::PICTURES(), written); break;
-    case Kind::Translations: co_await LoadJsonFileData(DataFormat::TRANSLATIONS(), written); break;
-    case Kind::Voices: co_await LoadJsonFileData(DataFormat::VOICES(), written); break;
+    case Kind::Notifications:
+      co_await LoadDataZip(kind.kind, GetZipRemoteUrlByType(DataFormat::NOTIFICATIONS()), "notifications", written);
+      break;
+    case Kind::Articles:
+      co_await LoadDataZip(kind.kind, GetZipRemoteUrlByType(DataFormat::ARTICLES()), "articles", written);
+      break;
+    case Kind::Music: co_await LoadJsonFileData(kind.kind, DataFormat::MUSIC(), written); break;
+    case Kind::Pictures: co_await LoadJsonFileData(kind.kind, DataFormat::PICTURES(), written); break;
+    case Kind::Translations: co_await LoadJsonFileData(kind.kind, DataFormat::TRANSLATIONS(), written); break;
+    case Kind::Voices: co_await LoadJsonFileData(kind.kind, DataFormat::VOICES(), written); break;
   }
 }
 
@@ -240,26 +251,19 @@ engine::Routine InitialSceneLoading::LoadRemoteData() {
   std::vector<int> stored;
   for (const auto& k : kinds) stored.push_back(k.storedVersion->Get());
 
-  bool sharedFetched = false;
-  bool sharedWritten = true;
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     const auto& kind = kinds[i];
     const int wanted = config.*kind.configVersion;
     const bool fetch = !engine::FileExists(LocalFile(kind.kind)) || stored[i] != wanted;
-    if (fetch) {
-      engine::Log::Info(std::string("Downloading ") + kind.name);
-      bool written = false;
-      co_await Download(kind, &written);
-      // The version is stored only once the new file is in place, so a failed
-      // download is tried again at the next start.
-      if (kind.storedVersion == &PrefsService::CategoriesVersion) {
-        sharedFetched = true;
-        sharedWritten = sharedWritten && written;
-      } else if (written) {
-        kind.storedVersion->Set(wanted);
-      }
-    }
-    if (kind.kind == Kind::Psychology && sharedFetched && sharedWritten) PrefsService::CategoriesVersion.Set(config.version);
+    if (!fetch) continue;
+    engine::Log::Info(std::string("Downloading ") + kind.name);
+    bool written = false;
+    co_await Download(kind, &written);
+    // The version is stored only once the new file is in place, so a failed
+    // download is tried again at the next start. The key shared with the
+    // topics follows the categories: a topics file that did not come is
+    // fetched alone next time, because it is missing.
+    if (written && kind.kind != Kind::Psychology) kind.storedVersion->Set(wanted);
   }
 
   auto failed = UpdateDataService();
@@ -286,10 +290,11 @@ engine::Routine InitialSceneLoading::LoadRemoteData() {
   GoToMainScene();
 }
 
-engine::Routine InitialSceneLoading::LoadDataZip(std::string url, std::string innerPath, bool* written) {
+engine::Routine InitialSceneLoading::LoadDataZip(Kind kind, std::string url, std::string innerPath, bool* written) {
   const std::string folder = innerPath.empty() ? GetWorkDirectory() : engine::JoinPath(GetWorkDirectory(), innerPath);
   const std::string archive = engine::JoinPath(folder, LastSegment(url));
   auto request = engine::HttpRequest::Get(url);
+  request->SetStallLimits(requestLimits);
   try {
     engine::CreateDirectories(folder);
     request->DownloadToFile(archive);
@@ -301,11 +306,10 @@ engine::Routine InitialSceneLoading::LoadDataZip(std::string url, std::string in
   co_await engine::AwaitCompletion(request->Done());
   if (!DownloadSucceeded(*request)) co_return;
   try {
-    UnZipFile(archive, folder);
+    UnZipFile(archive, folder, kind);
     *written = true;
   } catch (const std::exception& e) {
-    engine::Log::Error("Archive " + url + " could not be extracted: " + e.what());
-    engine::RemoveFile(archive);
+    engine::Log::Error("Archive " + url + " is not used, the cached file is kept: " + e.what());
   }
 }
 
@@ -322,21 +326,44 @@ bool InitialSceneLoading::DownloadSucceeded(const engine::HttpRequest& request) 
   return false;
 }
 
-void InitialSceneLoading::UnZipFile(const std::string& from, const std::string& filePath) {
-  engine::CreateDirectories(filePath);
-  engine::ExtractZip(from, filePath);
-  engine::RemoveFile(from);
+void InitialSceneLoading::UnZipFile(const std::string& from, const std::string& filePath, Kind kind) {
+  struct RemoveArchive {
+    const std::string& path;
+    ~RemoveArchive() { engine::RemoveFile(path); }
+  } removeArchive{from};
+  engine::StagedZip staged = engine::StageZip(from, filePath);
+  const std::string document = LastSegment(LocalFile(kind));
+  const auto text = engine::TryReadFile(engine::JoinPath(staged.Folder(), document));
+  if (!text) throw engine::Error("the archive holds no " + document);
+  ParseAsKind(kind, *text);
+  staged.Commit();
 }
 
-engine::Routine InitialSceneLoading::LoadJsonFileData(std::string dataFormat, bool* written) {
+void InitialSceneLoading::ParseAsKind(Kind kind, std::string_view text) {
+  switch (kind) {
+    case Kind::Categories:
+    case Kind::Psychology: DataService::ParseCategories(text); break;
+    case Kind::Notifications: DataService::ParseNotifications(text); break;
+    case Kind::Articles: DataService::ParseArticles(text); break;
+    case Kind::Music: DataService::ParseMusic(text); break;
+    case Kind::Pictures: DataService::ParsePictures(text); break;
+    case Kind::Translations: DataService::ParseTranslations(text); break;
+    case Kind::Voices: DataService::ParseVoices(text); break;
+  }
+}
+
+engine::Routine InitialSceneLoading::LoadJsonFileData(Kind kind, std::string dataFormat, bool* written) {
   const std::string url = GetDataRemoteUrl(dataFormat);
   auto request = engine::HttpRequest::Get(url);
+  request->SetStallLimits(requestLimits);
   engine::HttpClient::Instance().Send(request);
   co_await engine::AwaitCompletion(request->Done());
   if (!DownloadSucceeded(*request)) co_return;
-  // A document that is not JSON at all would only replace a good cached one.
-  if (!engine::Json::accept(request->Body())) {
-    engine::Log::Error("Download of " + url + " is not a JSON document; the cached file is kept");
+  // A document that does not read as its kind would only replace a good cached one.
+  try {
+    ParseAsKind(kind, request->Body());
+  } catch (const std::exception& e) {
+    engine::Log::Error("Download of " + url + " is not used, the cached file is kept: " + e.what());
     co_return;
   }
   try {

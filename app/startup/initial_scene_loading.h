@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/startup/content_records.h"
@@ -41,6 +42,9 @@ class InitialSceneLoading : public engine::Component {
   static const std::string& baseUrl();
   static const std::string& appDataPath();
   static inline int categoriesLoadAttempts = 0;
+  // For the configuration and the documents, so that a server that accepts
+  // and never answers ends as a failed request (the HEAD check has its own).
+  static inline engine::StallLimits requestLimits{10, 20};
 
   std::string version;
   engine::GameObject* loading = nullptr;
@@ -68,10 +72,16 @@ class InitialSceneLoading : public engine::Component {
   void ShowNoInternetConnectionMessage();
 
   engine::Routine LoadRemoteData();
-  // Downloads one kind; true when its file now holds the new version.
-  engine::Routine LoadDataZip(std::string url, std::string innerPath, bool* written);
-  engine::Routine LoadJsonFileData(std::string dataFormat, bool* written);
-  static void UnZipFile(const std::string& from, const std::string& filePath);
+  // Downloads one kind; true when its file now holds the new version. A
+  // download that does not read as its kind replaces nothing.
+  engine::Routine LoadDataZip(Kind kind, std::string url, std::string innerPath, bool* written);
+  engine::Routine LoadJsonFileData(Kind kind, std::string dataFormat, bool* written);
+  // Extracts beside the folder, checks the kind's document, then moves it in;
+  // the archive is deleted in every case. Throws when the archive or its
+  // document is unusable, the folder then as it was.
+  static void UnZipFile(const std::string& from, const std::string& filePath, Kind kind);
+  // Builds the records the registry would build from a document of the kind; throws when it cannot.
+  static void ParseAsKind(Kind kind, std::string_view text);
 
   static bool IsAllDataFilesUploaded();
   static bool IsCategoryFileExist();

@@ -314,6 +314,15 @@ struct HttpClient::Impl {
       long ms = std::max(1L, std::lround(r.timeout_ * 1000.0));
       curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms);
     }
+    if (r.stallLimits_.connectSeconds > 0) {
+      curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                       std::max(1L, std::lround(r.stallLimits_.connectSeconds * 1000)));
+    }
+    if (r.stallLimits_.stallSeconds > 0) {
+      // Below one byte a second for that long: nothing arrived at all.
+      curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+      curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(std::ceil(r.stallLimits_.stallSeconds))));
+    }
   }
 
   void Finish(Transfer& t, CURLcode result) {

@@ -18,6 +18,14 @@ enum class HttpOutcome { InProgress, Success, ConnectionError, ProtocolError, Da
 
 const char* ToString(HttpOutcome outcome);
 
+// Limits for a request that may hang: no connection within connectSeconds, or
+// no byte for stallSeconds (counted in whole seconds), ends it as a
+// ConnectionError. 0 leaves either without a limit.
+struct StallLimits {
+  double connectSeconds = 0;
+  double stallSeconds = 0;
+};
+
 // One HTTP request. Built, then handed to HttpClient::Send; its completion is
 // observed on the main thread when HttpClient::Poll runs in the frame loop.
 class HttpRequest {
@@ -35,6 +43,7 @@ class HttpRequest {
   void SetMethod(std::string method);
   void SetHeader(std::string name, std::string value);
   void SetTimeout(double seconds);  // 0: the client's default (none)
+  void SetStallLimits(const StallLimits& limits) { stallLimits_ = limits; }
   // Stream the body into this file instead of memory. Written to a temporary
   // name beside it and renamed into place only on Success; otherwise removed.
   void DownloadToFile(std::string path);
@@ -68,6 +77,7 @@ class HttpRequest {
   bool noBody_ = false;  // HEAD
   std::vector<std::pair<std::string, std::string>> headers_;
   double timeout_ = 0;
+  StallLimits stallLimits_;
   std::string downloadPath_;
   HttpOutcome outcome_ = HttpOutcome::InProgress;
   long status_ = 0;

@@ -365,19 +365,193 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreadableDocumentTest,
                                                           "notifications/en.zip"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StartupTest, DocumentOfTheWrongShapeFromTheServerEndsOnTheNoInternetPanel) {
+// An update that does not read as its kind, or an archive that fails late:
+// nothing of it replaces the cached document, whose version stays, and the
+// start goes on from the cache.
+struct WrongUpdateCase {
+  const char* name;
+  std::string configKey;
+  std::string servedFile;  // a document, or an archive holding these entries
+  std::vector<std::pair<std::string, std::string>> archiveEntries;
+  std::string document;
+  std::string cachedFile;
+  std::string versionKey;
+  bool versionAdvances = false;
+};
+
+class WrongUpdateTest : public AppFixture, public ::testing::WithParamInterface<WrongUpdateCase> {};
+
+TEST_P(WrongUpdateTest, KeepsTheCachedDocumentAndItsVersion) {
+  const auto& c = GetParam();
   StartServer();
   ASSERT_NO_FATAL_FAILURE(CompleteFirstStart());
-  WriteFile(ServedFile("music.json"), R"({"musics":"x"})");
-  SetServedConfig("musicVersion", 2);
-  const auto mark = RequestMark();
+  const std::string cached = ReadFile(CachedFile(c.cachedFile));
+  const int oldVersion = ServedConfig(c.configKey);
+  if (c.archiveEntries.empty()) {
+    WriteFile(ServedFile(c.servedFile), c.document);
+  } else {
+    ASSERT_NO_FATAL_FAILURE(WriteZip(ServedFile(c.servedFile), c.archiveEntries));
+  }
+  SetServedConfig(c.configKey, oldVersion + 1);
   auto app = Launch();
+  ASSERT_TRUE(Succeeded(app->WaitFor(MainScene)));
+  EXPECT_TRUE(Succeeded(app->WaitFor({{"log", "is not used, the cached file is kept"}}, 0.1)));
+  ExpectRegistryFilled(app->Call("registry"));
+  EXPECT_EQ(Prefs(*app).value(c.versionKey, -100), c.versionAdvances ? oldVersion + 1 : oldVersion);
+  EXPECT_EQ(app->Stop(), 0);
+  EXPECT_EQ(ReadFile(CachedFile(c.cachedFile)), cached);
+  EXPECT_EQ(StrayFiles(DataDir()), Files{});
+}
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrongUpdateTest,
+    ::testing::Values(
+        WrongUpdateCase{"Categories", "version", "en.zip", Entries{{"en.json", R"({"categories":"x"})"}}, "", "en.json",
+                        "v7_versionV1"},
+        // The topics share the categories' key, which follows the categories that did come.
+        WrongUpdateCase{"Psychology", "version", "psychology/en.zip",
+                        Entries{{"en.json", R"({"categories":[{"id":5}]})"}}, "", "psychology/en.json", "v7_versionV1",
+                        true},
+        WrongUpdateCase{"Notifications", "notificationsVersion", "notifications/en.zip",
+                        Entries{{"en.json", R"({"notifications":{"id":1}})"}}, "", "notifications/en.json",
+                        "v7_notificationsVersion"},
+        WrongUpdateCase{"Articles", "articlesVersion", "articles/en.zip", Entries{{"en.json", R"({"articles":[1]})"}},
+                        "", "articles/en.json", "v7_articlesVersion"},
+        WrongUpdateCase{"ArchiveWithoutItsDocument", "articlesVersion", "articles/en.zip",
+                        Entries{{"ru.json", R"({"articles":[]})"}}, "", "articles/en.json", "v7_articlesVersion"},
+        // The new en.json is whole, but "x" cannot be written once "x/" is a folder.
+        WrongUpdateCase{"ArchiveFailingAfterItsDocument", "version", "en.zip",
+                        Entries{{"en.json", R"({"categories":[]})"}, {"x/", ""}, {"x", "late"}}, "", "en.json",
+                        "v7_versionV1"},
+        WrongUpdateCase{
+            "Music", "musicVersion", "music.json", {}, R"({"musics":"x"})", "music.json", "v7_musicVersion"},
+        WrongUpdateCase{"Pictures",
+                        "picturesVersion",
+                        "pictures.json",
+                        {},
+                        R"({"pictures":[{"id":"one"}]})",
+                        "pictures.json",
+                        "v7_picturesVersion"},
+        WrongUpdateCase{"Translations",
+                        "languagesVersion",
+                        "translations/en.json",
+                        {},
+                        R"(["logout"])",
+                        "translations/en.json",
+                        "v7_translationsVersion"},
+        WrongUpdateCase{"Voices",
+                        "voicesVersion",
+                        "voices/en.json",
+                        {},
+                        R"({"voices":[{"id":["v"]}]})",
+                        "voices/en.json",
+                        "voicesVersion"},
+        WrongUpdateCase{"NotJsonAtAll",
+                        "voicesVersion",
+                        "voices/en.json",
+                        {},
+                        "<html>maintenance</html>",
+                        "voices/en.json",
+                        "voicesVersion"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without a cached copy a document of the wrong shape is what an unreadable one is.
+TEST_F(StartupTest, DocumentOfTheWrongShapeOnAFirstStartEndsOnTheNoInternetPanel) {
+  WriteFile(ServedFile("music.json"), R"({"musics":"x"})");
+  StartServer();
+  auto app = Launch();
+  ASSERT_TRUE(Succeeded(app->WaitFor(LanguageSelector)));
+  ASSERT_TRUE(Succeeded(app->Call("selectLanguage", {{"code", "en"}})));
   ASSERT_TRUE(Succeeded(app->WaitFor(NoInternetPanel)));
   RunFor(*app, 0.5);
-  EXPECT_EQ(ContentFiles(RequestsSince(mark)), (Files{"music.json", "music.json"})) << "one retry, no loop";
+  const auto fetched = ContentFiles(RequestsSince(0));
+  EXPECT_EQ(std::count(fetched.begin(), fetched.end(), "music.json"), 2) << "one retry, no loop";
   EXPECT_EQ(app->WaitFor(MainScene, 0.2).value("ok", true), false);
+  EXPECT_FALSE(std::filesystem::exists(CachedFile("music.json")));
   EXPECT_EQ(app->Stop(), 0);
 }
+
+TEST_F(StartupTest, MissingTopicsStoreTheSharedVersionAndAreFetchedAloneNextTime) {
+  StartServer({"--fault", "app:/app-data/data/700/psychology/en.zip=status:404"});
+  ASSERT_NO_FATAL_FAILURE(CompleteFirstStart());
+  EXPECT_FALSE(std::filesystem::exists(CachedFile("psychology/en.json")));
+  server.Stop();
+  StartServer();
+  for (int start = 0; start < 2; ++start) {
+    const auto mark = RequestMark();
+    auto app = Launch();
+    ASSERT_TRUE(Succeeded(app->WaitFor(MainScene)));
+    EXPECT_EQ(ContentFiles(RequestsSince(mark)), start == 0 ? Files{"psychology/en.zip"} : Files{}) << start;
+    EXPECT_EQ(Prefs(*app).value("v7_versionV1", -100), ServedConfig("version"));
+    ExpectRegistryFilled(app->Call("registry"));
+    EXPECT_EQ(app->Stop(), 0);
+  }
+}
+
+// A configuration that offers no language cannot start anyone: it counts as a failed one.
+class ConfigWithoutLanguagesTest : public AppFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ConfigWithoutLanguagesTest, ShowsTheNoInternetPanelAndTryAgainStartsOnceItIsMended) {
+  auto config = json::parse(ReadFile(ServedFile("config.json")));
+  const json languages = config.at("languages");
+  if (std::string(GetParam()) == "Missing") {
+    config.erase("languages");
+  } else {
+    config["languages"] = json::array();
+  }
+  WriteFile(ServedFile("config.json"), config.dump());
+  StartServer();
+  auto app = Launch();
+  ASSERT_TRUE(Succeeded(app->WaitFor(NoInternetPanel)));
+  EXPECT_EQ(app->WaitFor(LanguageSelector, 0.3).value("ok", true), false);
+
+  config["languages"] = languages;
+  WriteFile(ServedFile("config.json"), config.dump());
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"path", "Canvas/NoInternetPanel/TryAgainButton"}})));
+  ASSERT_TRUE(Succeeded(app->WaitFor(LanguageSelector)));
+  ASSERT_TRUE(Succeeded(app->Call("selectLanguage", {{"code", "en"}})));
+  ASSERT_TRUE(Succeeded(app->WaitFor(MainScene)));
+  EXPECT_EQ(app->Stop(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigWithoutLanguagesTest, ::testing::Values("Missing", "Empty"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// A server that takes the connection and never answers: the request gives up
+// and the start goes on as for any failed request, from the full cache.
+struct SilentServerCase {
+  const char* name;
+  std::vector<std::string> serverArgs;
+  bool offline;
+};
+
+class SilentServerTest : public AppFixture, public ::testing::WithParamInterface<SilentServerCase> {};
+
+TEST_P(SilentServerTest, StartGoesOnFromTheCache) {
+  StartServer();
+  ASSERT_NO_FATAL_FAILURE(CompleteFirstStart());
+  const std::string cachedMusic = ReadFile(CachedFile("music.json"));
+  SetServedConfig("musicVersion", ServedConfig("musicVersion") + 1);
+  server.Stop();
+  StartServer(GetParam().serverArgs);
+  const std::string appUrl = server.AppPort() > 0 ? server.AppUrl() : ClosedUrl();
+  auto app = Launch(appUrl, server.CdnUrl(), {"--stall-timeout", "1"});
+  ASSERT_TRUE(Succeeded(app->WaitFor(MainScene, 30)));
+  const json registry = app->Call("registry");
+  EXPECT_EQ(registry.value("offline", !GetParam().offline), GetParam().offline);
+  ExpectRegistryFilled(registry);
+  EXPECT_EQ(app->Stop(), 0);
+  EXPECT_EQ(ReadFile(CachedFile("music.json")), cachedMusic);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SilentServerTest,
+    ::testing::Values(
+        SilentServerCase{"Configuration", {"--app-down", "--fault", "cdn:/data/700/config.json=delay:600"}, true},
+        SilentServerCase{"Document", {"--fault", "app:/app-data/data/700/music.json=delay:600"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, OfflineWithAnUnreadableVoiceListShowsTheNoInternetPanelUntilTheServerIsBack) {
   StartServer();
