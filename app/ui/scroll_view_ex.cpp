@@ -30,4 +30,9 @@ void ScrollViewEx::OnEndDrag(engine::PointerEventData& data) {
   if (!handedOn && pager) pager->SetIsDragging(false);
 }
 
+// A free wheel would leave the content between two pages.
+void ScrollViewEx::OnScroll(engine::PointerEventData& data) {
+  if (!pager) ScrollRect::OnScroll(data);
+}
+
 }  // namespace app

@@ -10,7 +10,8 @@ class PagedScrollView;
 // drag it scrolls itself starts and ends the pager's drag. A drag across its
 // directions goes to the enclosing handlers until it ends; that one only
 // starts the pager's drag, which stays open until a drag the view scrolls
-// itself ends.
+// itself ends. The pages do not turn with the wheel: it goes on to the views
+// around the pager (a list inside a page takes it before the pager sees it).
 class ScrollViewEx : public engine::ScrollRect {
  public:
   // The drag in progress was handed to the enclosing handlers.
@@ -21,6 +22,7 @@ class ScrollViewEx : public engine::ScrollRect {
   void OnBeginDrag(engine::PointerEventData& data) override;
   void OnDrag(engine::PointerEventData& data) override;
   void OnEndDrag(engine::PointerEventData& data) override;
+  void OnScroll(engine::PointerEventData& data) override;
 
  protected:
   void Awake() override;

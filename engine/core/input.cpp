@@ -9,6 +9,7 @@ bool pointerHeld = false;
 bool wantsTextInput = false;
 Vec2 pointerPosition;
 std::vector<PointerSample> pointerSamples;
+std::vector<ScrollSample> scrollSamples;
 std::vector<TextEdit> textEdits;
 }  // namespace
 
@@ -36,6 +37,9 @@ const std::vector<PointerSample>& Input::PointerSamples() { return pointerSample
 bool Input::PointerHeld() { return pointerHeld; }
 Vec2 Input::PointerPosition() { return pointerPosition; }
 
+void Input::Scroll(Vec2 p, Vec2 notches) { scrollSamples.push_back({p, notches}); }
+const std::vector<ScrollSample>& Input::ScrollSamples() { return scrollSamples; }
+
 void Input::TextEntered(std::string utf8) {
   if (!utf8.empty()) textEdits.push_back({TextEdit::Kind::Insert, std::move(utf8)});
 }
@@ -49,6 +53,7 @@ void Input::SetWantsTextInput(bool wanted) { wantsTextInput = wanted; }
 void Input::EndFrame() {
   backKeyUp = false;
   pointerSamples.clear();
+  scrollSamples.clear();
   textEdits.clear();
 }
 

@@ -14,6 +14,15 @@ struct PointerSample {
   Vec2 position;
 };
 
+// One turn of the mouse wheel or a touchpad's two-finger movement, at the
+// pointer (screen pixels), in wheel notches: positive y towards the top of
+// the content (the wheel turned away from the user), positive x to the right;
+// a touchpad gives fractions.
+struct ScrollSample {
+  Vec2 position;
+  Vec2 delta;
+};
+
 // One edit of the focused text field, in the order typed.
 struct TextEdit {
   enum class Kind { Insert, Backspace, Enter };
@@ -22,8 +31,8 @@ struct TextEdit {
 };
 
 // Input state of the current frame, fed by the host (window or driver)
-// before the frame runs and cleared after it. Pointer and text events are
-// kept in order, so a press and release within one frame still click.
+// before the frame runs and cleared after it. Pointer, scroll and text events
+// are kept in order, so a press and release within one frame still click.
 class Input {
  public:
   // The back key (Escape on the desktop) was released during this frame.
@@ -37,6 +46,9 @@ class Input {
   static const std::vector<PointerSample>& PointerSamples();
   static bool PointerHeld();
   static Vec2 PointerPosition();
+
+  static void Scroll(Vec2 screenPixels, Vec2 notches);
+  static const std::vector<ScrollSample>& ScrollSamples();
 
   // Typed text in UTF-8 (SDL text input), and the editing keys.
   static void TextEntered(std::string utf8);

@@ -187,6 +187,27 @@ Json Drag(const Json& command) {
   return Ok();
 }
 
+// The wheel over the object's centre: x and y notches (y > 0 turned away from
+// the user, towards the top), spread evenly over `steps` events one frame
+// apart, as a touchpad sends a scroll in fractions.
+Json Wheel(const Json& command) {
+  const auto path = command.at("path").get<std::string>();
+  auto* o = SceneManager::Find(path);
+  if (!o || !o->ActiveInHierarchy()) return Fail("no active object at " + path);
+  auto touch = TouchAt(*o);
+  if (!touch) return Fail(path + " has no rectangle on the screen");
+  if (touch->reach == Touch::Reach::Nothing) return Fail("nothing at the centre of " + path + " takes the pointer");
+  if (touch->reach == Touch::Reach::Covered) return Covered(*o, *touch);
+  const Vec2 notches{command.value("x", 0.0f), command.value("y", 0.0f)};
+  const int steps = command.value("steps", 1);
+  if (steps < 1) return Fail("steps must be at least 1");
+  for (int i = 0; i < steps; ++i) {
+    Input::Scroll(touch->at, notches * (1.0f / static_cast<float>(steps)));
+    StepFrames(1);
+  }
+  return Ok();
+}
+
 InputField* InputFieldAt(GameObject* o) {
   if (auto* f = o->GetComponentInParent<InputField>()) return f;
   return o->GetComponentInChildren<InputField>();
@@ -471,6 +492,7 @@ Json AutomationDriver::Execute(const Json& command) {
       return answer;
     }
     if (cmd == "drag") return Drag(command);
+    if (cmd == "scroll") return Wheel(command);
     if (cmd == "type") return Type(command);
     if (cmd == "quit") {
       quit_ = true;

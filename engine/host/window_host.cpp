@@ -13,6 +13,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/host/letterbox.h"
 #include "engine/render/cairo_renderer.h"
 
 namespace engine {
@@ -30,23 +31,26 @@ struct WindowHost::State {
   long framesShown = 0;
   std::function<void()> previousOnRender;
 
-  // Window coordinates to drawable pixels (they differ on high-density displays).
-  Vec2 ToPixels(int x, int y) const {
+  // Where the screen lies in the window; refreshed whenever the window's size may have changed.
+  Letterbox box;
+
+  Letterbox Fit() const {
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetRendererOutputSize(sdlRenderer, &pw, &ph);
-    return {float(x) * float(pw) / float(std::max(ww, 1)), float(y) * float(ph) / float(std::max(wh, 1))};
+    return Letterbox::Fit({float(LogicalWidth), float(LogicalHeight)}, {float(ww), float(wh)},
+                          {float(pw), float(ph)});
   }
 
+  // Window coordinates (the mouse's) to screen pixels.
+  Vec2 ToScreen(int x, int y) const { return box.ToScreen({float(x), float(y)}); }
+
   void MatchScreenToWindow() {
-    int pw = 0, ph = 0;
-    SDL_GetRendererOutputSize(sdlRenderer, &pw, &ph);
+    box = Fit();
     float ddpi = 0;
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
     if (SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || ddpi <= 0) ddpi = 96;
-    int ww = 1;
-    SDL_GetWindowSize(window, &ww, nullptr);
-    Screen::Set(pw, ph, ddpi * float(pw) / float(std::max(ww, 1)));
+    Screen::Set(box.width, box.height, ddpi * box.pixelsPerPoint.x);
   }
 
   void Present() {
@@ -69,9 +73,30 @@ struct WindowHost::State {
     SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), frame.width * 4);
     SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
     SDL_RenderClear(sdlRenderer);
-    SDL_RenderCopy(sdlRenderer, texture, nullptr, nullptr);
+    // Pixel for pixel: the frame was drawn at the size it is shown.
+    const SDL_Rect target{box.x, box.y, frame.width, frame.height};
+    SDL_RenderCopy(sdlRenderer, texture, nullptr, &target);
     SDL_RenderPresent(sdlRenderer);
     ++framesShown;
+  }
+
+  // A wheel notch, or a touchpad's two-finger movement in fractions of one,
+  // at the pointer; positive y scrolls towards the top, positive x to the right.
+  void Wheel(const SDL_MouseWheelEvent& w) {
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    const Vec2 delta{w.preciseX, w.preciseY};
+#else
+    const Vec2 delta{float(w.x), float(w.y)};
+#endif
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    const Vec2 at = ToScreen(w.mouseX, w.mouseY);
+#else
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    const Vec2 at = ToScreen(mx, my);
+#endif
+    if (delta == Vec2{} || !box.OnScreen(at)) return;
+    Input::Scroll(at, delta);
   }
 
   void Handle(const SDL_Event& e) {
@@ -89,17 +114,20 @@ struct WindowHost::State {
       case SDL_TEXTINPUT: Input::TextEntered(e.text.text); break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT) break;
+        // The black bars beside the screen are not part of it.
+        if (!box.OnScreen(ToScreen(e.button.x, e.button.y))) break;
         pointerDown = true;
-        Input::PointerDown(ToPixels(e.button.x, e.button.y));
+        Input::PointerDown(ToScreen(e.button.x, e.button.y));
         break;
       case SDL_MOUSEMOTION:
-        if (pointerDown) Input::PointerMove(ToPixels(e.motion.x, e.motion.y));
+        if (pointerDown) Input::PointerMove(ToScreen(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT || !pointerDown) break;
         pointerDown = false;
-        Input::PointerUp(ToPixels(e.button.x, e.button.y));
+        Input::PointerUp(ToScreen(e.button.x, e.button.y));
         break;
+      case SDL_MOUSEWHEEL: Wheel(e.wheel); break;
       case SDL_WINDOWEVENT: HandleWindow(e.window); break;
       default: break;
     }
@@ -120,6 +148,8 @@ struct WindowHost::State {
         minimised = false;
         engine.SendApplicationPause(false);
         break;
+      // The screen follows the window at once, so input of the same frame maps through the new bars.
+      case SDL_WINDOWEVENT_SIZE_CHANGED: MatchScreenToWindow(); break;
       case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SendApplicationFocus(true); break;
       case SDL_WINDOWEVENT_FOCUS_LOST: engine.SendApplicationFocus(false); break;
       case SDL_WINDOWEVENT_CLOSE: engine.Quit(0); break;
@@ -167,7 +197,7 @@ void WindowHost::Open(const std::string& title) {
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
 
   s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LogicalWidth,
-                              LogicalHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+                              LogicalHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
   if (!s.window) {
     const std::string reason = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -181,6 +211,8 @@ void WindowHost::Open(const std::string& title) {
   const int width = std::max(1, int(std::floor(LogicalWidth * fit)));
   const int height = std::max(1, int(std::floor(LogicalHeight * fit)));
   SDL_SetWindowSize(s.window, width, height);
+  // Smaller than this the texts could no longer be read.
+  SDL_SetWindowMinimumSize(s.window, std::min(width, LogicalWidth / 3), std::min(height, LogicalHeight / 3));
   SDL_SetWindowPosition(s.window, usable.x + (usable.w - width) / 2, usable.y + (usable.h - height) / 2);
 
   s.sdlRenderer = SDL_CreateRenderer(s.window, -1, 0);
@@ -251,6 +283,17 @@ Vec2 WindowHost::WindowSize() const {
   int w = 0, h = 0;
   if (state_->window) SDL_GetWindowSize(state_->window, &w, &h);
   return {float(w), float(h)};
+}
+
+void WindowHost::Resize(int width, int height) {
+  if (!state_->window) return;
+  SDL_SetWindowSize(state_->window, width, height);
+  state_->MatchScreenToWindow();
+}
+
+Rect WindowHost::ScreenArea() const {
+  const Letterbox& b = state_->box;
+  return {float(b.x), float(b.y), float(b.width), float(b.height)};
 }
 
 Vec2 WindowHost::PixelSize() const {

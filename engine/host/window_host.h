@@ -9,11 +9,15 @@
 namespace engine {
 
 // The desktop window on SDL2: a portrait phone screen of 460 x 959 logical
-// pixels, scaled down to fit the display with its proportions kept. It feeds
-// the mouse as touch, Escape as the back key, minimise and restore as
-// application pause and resume, focus changes and closing (quit) to the
-// engine, runs frames in real time at Screen::targetFrameRate and shows each
-// one through the renderer. Constructing it needs no display; Open does.
+// pixels, opened scaled down to fit the display with its proportions kept.
+// It can be resized and maximised: the screen stays portrait, centred between
+// black bars, and is drawn at the window's pixel size (sharp, not stretched).
+// It feeds the mouse as touch and its wheel (or a touchpad's two-finger
+// scroll) as scrolling, both mapped through the bars to screen pixels, Escape
+// as the back key, minimise and restore as application pause and resume,
+// focus changes and closing (quit) to the engine, runs frames in real time at
+// Screen::targetFrameRate and shows each one through the renderer.
+// Constructing it needs no display; Open does.
 class WindowHost {
  public:
   static constexpr int LogicalWidth = 460;
@@ -38,9 +42,14 @@ class WindowHost {
   // frame, which shows itself. False once the application quits.
   bool Step();
 
+  // As the user drags the window's edge.
+  void Resize(int width, int height);
+
   // The window's size on the desktop (screen coordinates) and its drawable size in pixels.
   Vec2 WindowSize() const;
   Vec2 PixelSize() const;
+  // Where the engine's screen lies in the drawable, in pixels.
+  Rect ScreenArea() const;
   long FramesShown() const;
 
  private:

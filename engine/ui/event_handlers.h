@@ -54,6 +54,16 @@ class IEndDragHandler {
   virtual void OnEndDrag(PointerEventData& data) = 0;
 };
 
+// A turn of the wheel (scrollDelta, in notches) over the object. It goes to
+// the innermost handler under the pointer first and on outwards until one
+// marks the event used, so a view that cannot move that way leaves it to the
+// views around it.
+class IScrollHandler {
+ public:
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(PointerEventData& data) = 0;
+};
+
 // The focus: one selected object at a time (a text field being edited).
 class ISelectHandler {
  public:

@@ -92,6 +92,7 @@ void EventSystem::Process() {
       case PointerSample::Phase::Up: Release(sample.position); break;
     }
   }
+  for (const auto& sample : std::vector<ScrollSample>(Input::ScrollSamples())) Scroll(sample);
   if (GameObject* selected = Kept(selected_)) {
     Execute<IUpdateSelectedHandler>(selected, [](IUpdateSelectedHandler& h) { h.OnUpdateSelected(); });
   }
@@ -170,6 +171,19 @@ void EventSystem::Release(Vec2 position) {
   pointer_.pointerDrag = nullptr;
   pointer_.dragging = false;
   pressed_ = false;
+}
+
+void EventSystem::Scroll(const ScrollSample& sample) {
+  PointerEventData data;
+  data.position = sample.position;
+  data.pressPosition = sample.position;
+  data.scrollDelta = sample.delta;
+  data.pointerCurrentRaycast = Topmost(sample.position);
+  for (GameObject* o = data.pointerCurrentRaycast; o && !data.used; o = o->Parent()) {
+    Execute<IScrollHandler>(o, [&data](IScrollHandler& h) {
+      if (!data.used) h.OnScroll(data);
+    });
+  }
 }
 
 GameObject* EventSystem::currentSelectedGameObject() { return Kept(selected_); }

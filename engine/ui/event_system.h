@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/input.h"
 #include "engine/ui/event_handlers.h"
 #include "engine/ui/pointer_event_data.h"
 
@@ -19,8 +20,10 @@ namespace engine {
 // opacity group that does not block raycasts, nothing outside an enclosing
 // RectMask) and bubbles up to the nearest object that handles it. A press
 // becomes a drag after pixelDragThreshold pixels; a click is a press and a
-// release on the same handler with no drag taking over between. The
-// selected object (the focus) receives the frame's text edits.
+// release on the same handler with no drag taking over between. A wheel
+// event goes to the scroll handlers from the topmost target under the
+// pointer outwards, until one takes it. The selected object (the focus)
+// receives the frame's text edits.
 class EventSystem {
  public:
   static EventSystem& Instance();
@@ -79,6 +82,7 @@ class EventSystem {
   void Press(Vec2 position);
   void Move(Vec2 position);
   void Release(Vec2 position);
+  void Scroll(const ScrollSample& sample);
   // Drops references to objects torn down since they were taken.
   void Validate();
   // Notes the object so that its teardown is noticed; false for one that cannot be watched.

@@ -6,7 +6,8 @@ namespace engine {
 
 class GameObject;
 
-// The state of the pointer through one press, handed to every handler of it.
+// The state of the pointer through one press (or one wheel event), handed to
+// every handler of it.
 // Positions are screen pixels (origin top left, y down).
 struct PointerEventData {
   Vec2 position;
@@ -24,6 +25,10 @@ struct PointerEventData {
   bool dragging = false;
   // Off for elements that follow the pointer from the first pixel (sliders).
   bool useDragThreshold = true;
+  // A wheel event's turn, in notches (see ScrollSample).
+  Vec2 scrollDelta;
+  // Set by the handler that took a wheel event, which then goes no further.
+  bool used = false;
 
   // Total movement since the press.
   Vec2 TotalDelta() const { return position - pressPosition; }

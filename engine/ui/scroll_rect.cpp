@@ -134,6 +134,7 @@ bool ScrollRect::ShouldRouteToParent(const PointerEventData& data) const {
 
 void ScrollRect::OnInitializePotentialDrag(PointerEventData& data) {
   velocity_ = {};
+  wheeling_ = false;
   // A touch stops the enclosing views' glide as well.
   if (GameObject* parent = gameObject()->Parent()) {
     EventSystem::ExecuteHierarchy<IInitializePotentialDragHandler>(
@@ -150,6 +151,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& data) {
     }
     return;
   }
+  wheeling_ = false;
   // From the press, so the movement within the drag threshold is not lost.
   pointerStart_ = Layout::ScreenToCanvas(*ViewObject(), data.pressPosition);
   contentStart_ = ContentPosition();
@@ -165,7 +167,10 @@ void ScrollRect::OnDrag(PointerEventData& data) {
   }
   if (!dragging_ || !IsActiveAndEnabled()) return;
   const Vec2 cursor = Layout::ScreenToCanvas(*ViewObject(), data.position);
-  Vec2 position = contentStart_ + (cursor - pointerStart_);
+  PullTo(contentStart_ + (cursor - pointerStart_));
+}
+
+void ScrollRect::PullTo(Vec2 position) {
   const Vec2 offset = CalculateOffset(position - ContentPosition());
   position = position + offset;
   if (movementType == MovementType::Elastic) {
@@ -187,11 +192,39 @@ void ScrollRect::OnEndDrag(PointerEventData& data) {
   dragging_ = false;
 }
 
+bool ScrollRect::TakesScroll(Vec2 delta) const {
+  if (!content || !content->rect || delta == Vec2{}) return false;
+  const int axis = std::abs(delta.x) > std::abs(delta.y) ? 0 : 1;
+  if (!(axis == 0 ? horizontal : vertical)) return false;
+  return Size(ContentBounds(), axis) - Size(ViewBounds(), axis) > 0.001f;
+}
+
+void ScrollRect::OnScroll(PointerEventData& data) {
+  if (!IsActiveAndEnabled() || !TakesScroll(data.scrollDelta)) return;
+  data.used = true;
+  // The finger has the content; the wheel waits.
+  if (dragging_) return;
+  if (!wheeling_) {
+    wheeling_ = true;
+    velocity_ = {};
+    wheelPulled_ = {};
+    contentStart_ = ContentPosition();
+  }
+  wheeledThisFrame_ = true;
+  // Turned away from the user the wheel shows what lies above: the content moves down (canvas y is up).
+  Vec2 pull{-data.scrollDelta.x * scrollSensitivity, -data.scrollDelta.y * scrollSensitivity};
+  if (!horizontal) pull.x = 0;
+  if (!vertical) pull.y = 0;
+  wheelPulled_ = wheelPulled_ + pull;
+  PullTo(contentStart_ + wheelPulled_);
+}
+
 void ScrollRect::OnEnable() { UpdatePrevData(); }
 
 void ScrollRect::OnDisable() {
   dragging_ = false;
   routing_ = false;
+  wheeling_ = false;
   velocity_ = {};
 }
 
@@ -205,8 +238,15 @@ void ScrollRect::LateUpdate() {
   if (!content || !content->rect) return;
   const float dt = static_cast<float>(Time::deltaTime());
   if (dt <= 0) return;
+  if (wheeling_) {
+    wheelIdle_ = wheeledThisFrame_ ? 0 : wheelIdle_ + dt;
+    wheeledThisFrame_ = false;
+    // The pause ends the gesture as lifting the finger ends a drag.
+    if (wheelIdle_ >= wheelPause) wheeling_ = false;
+  }
+  const bool held = dragging_ || wheeling_;
   Vec2 offset = CalculateOffset({});
-  if (!dragging_ && (offset != Vec2{} || velocity_ != Vec2{})) {
+  if (!held && (offset != Vec2{} || velocity_ != Vec2{})) {
     const Vec2 start = ContentPosition();
     Vec2 position = start;
     for (int axis = 0; axis < 2; ++axis) {
@@ -230,7 +270,7 @@ void ScrollRect::LateUpdate() {
     if (movementType == MovementType::Clamped) position = position + CalculateOffset(position - start);
     SetContentPosition(position);
   }
-  if (dragging_ && inertia) {
+  if (held && inertia) {
     const Vec2 moved = ContentPosition() - prevPosition_;
     const Vec2 newVelocity = moved * (1 / dt);
     const float t = std::min(1.0f, dt * 10);

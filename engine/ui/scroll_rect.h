@@ -19,11 +19,19 @@ namespace engine {
 // enclosing drag handler, so a list inside a pager (or a pager inside a list)
 // moves whichever fits the gesture. Subclasses that route drags their own way
 // override the drag handlers and call these.
+//
+// The wheel (or a touchpad's two-finger scroll) moves the content as a drag
+// would, scrollSensitivity canvas units per notch, with the same bounds; its
+// gesture ends after a pause of wheelPause seconds, and the content then
+// glides on and springs back as after a drag. A view takes a wheel event only
+// along the event's main direction, where it scrolls and its content
+// overflows; otherwise the event goes on to the views around it.
 class ScrollRect : public Component,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
  public:
   enum class MovementType { Unrestricted, Elastic, Clamped };
 
@@ -35,6 +43,8 @@ class ScrollRect : public Component,
   float elasticity = 0.1f;
   bool inertia = true;
   float decelerationRate = 0.135f;
+  float scrollSensitivity = 40;
+  float wheelPause = 0.1f;
   // Raised with the normalized position after any movement of the content.
   Event<Vec2> onValueChanged;
 
@@ -42,6 +52,8 @@ class ScrollRect : public Component,
   void SetVelocity(Vec2 velocity) { velocity_ = velocity; }
   void StopMovement() { velocity_ = {}; }
   bool IsDragging() const { return dragging_; }
+  // A wheel gesture holds the content, as a finger would.
+  bool IsWheeling() const { return wheeling_; }
   // The drag in progress was handed to the enclosing handlers.
   bool RoutesDragToParent() const { return routing_; }
 
@@ -62,6 +74,9 @@ class ScrollRect : public Component,
   void OnBeginDrag(PointerEventData& data) override;
   void OnDrag(PointerEventData& data) override;
   void OnEndDrag(PointerEventData& data) override;
+  void OnScroll(PointerEventData& data) override;
+  // Whether a wheel event of this delta is this view's to take.
+  bool TakesScroll(Vec2 delta) const;
 
  protected:
   void OnEnable() override;
@@ -73,6 +88,8 @@ class ScrollRect : public Component,
   GameObject* ViewObject() const { return viewport ? viewport : gameObject(); }
   Vec2 ContentPosition() const;
   void SetContentPosition(Vec2 position);
+  // Moves the content to where a pull from contentStart_ takes it, within the movement type's bounds.
+  void PullTo(Vec2 position);
   // The move that brings the content back inside the view after it moves by delta.
   Vec2 CalculateOffset(Vec2 delta) const;
   float NormalizedAlong(int axis) const;
@@ -82,6 +99,10 @@ class ScrollRect : public Component,
   Vec2 velocity_;
   bool dragging_ = false;
   bool routing_ = false;
+  bool wheeling_ = false;
+  bool wheeledThisFrame_ = false;
+  float wheelIdle_ = 0;
+  Vec2 wheelPulled_;
   Vec2 pointerStart_;
   Vec2 contentStart_;
   Vec2 prevPosition_;

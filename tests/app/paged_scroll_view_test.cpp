@@ -331,6 +331,31 @@ TEST_F(PagedScrollViewTest, DragAcrossThePagerMovesTheEnclosingListAndLeavesTheP
   EXPECT_EQ(pager->CurrentPage(), 1) << "counted afresh, the same flick turns the page";
 }
 
+TEST_F(PagedScrollViewTest, WheelLeavesThePagesAndScrollsTheListAroundThem) {
+  app::PagedScrollView* pager = nullptr;
+  engine::ScrollRect* list = nullptr;
+  LoadCanvas([&](GameObject* canvas) {
+    auto* view = AddImage(canvas, "List", Box(0, 0, 460, 959));
+    list = view->AddComponent<engine::ScrollRect>();
+    list->horizontal = false;
+    list->inertia = false;
+    auto* content = view->AddChild("ListContent");
+    content->rect = engine::RectTransform{{0, 1}, {0, 1}, {0, 1}, {0, -3000}, {460, 0}};
+    list->content = content;
+    pager = AddPager(content, 4, true);
+  });
+  Listen(pager);
+  for (const Vec2 notches : {Vec2{-2, 0}, Vec2{2, 0}, Vec2{0, -2}}) {
+    engine::Input::Scroll(inPager, notches);
+    Frames(1);
+  }
+  Frames(30);
+  EXPECT_EQ(ContentAt(pager), Vec2{}) << "no page turned, none left half way";
+  EXPECT_EQ(pager->CurrentPage(), 0);
+  EXPECT_TRUE(raised.empty());
+  EXPECT_EQ(list->content->rect->AnchoredPosition(), (Vec2{0, 80})) << "the vertical turn scrolled the list";
+}
+
 TEST_F(PagedScrollViewTest, DotsAndTabsFollowThePageAndTheStripKeepsTheTabInView) {
   app::PagedScrollView* pager = nullptr;
   std::vector<GameObject*> dots;
