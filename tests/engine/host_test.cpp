@@ -16,10 +16,12 @@
 #include "engine/core/screen.h"
 #include "engine/driver/automation_driver.h"
 #include "engine/host/headless_host.h"
+#include "engine/host/letterbox.h"
 #include "engine/host/window_host.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layout.h"
 #include "frame_loop_test.h"
 #include "temp_folder.h"
 
@@ -76,6 +78,53 @@ TEST_F(HostTest, ScreenshotCommandWritesThePngOfWhatTheWindowShows) {
   const Json blocked = driver.Execute(Json{{"cmd", "screenshot"}, {"file", folder / "shot-460.png/inside.png"}});
   EXPECT_FALSE(blocked.value("ok", true)) << "a file where its folder should be";
   EXPECT_FALSE(driver.Execute(Json{{"cmd", "screenshot"}}).value("ok", true)) << "no file named";
+}
+
+TEST_F(HostTest, WindowPointsMapThroughTheBarsToTheScreenAtAnySize) {
+  struct Case {
+    const char* name;
+    Vec2 window, drawable;
+    Rect screen;  // drawable pixels
+    Vec2 click;   // window coordinates
+    Vec2 logical; // canvas units, y up; x < 0 when the click is on a bar
+  };
+  const std::vector<Case> cases = {
+      {"as opened", {460, 959}, {460, 959}, {0, 0, 460, 959}, {115, 240}, {115, 719}},
+      {"a pixel off the shape: no hairline bar", {287, 600}, {287, 600}, {0, 0, 287, 600}, {143.5f, 300},
+       {229.7f, 480.2f}},
+      {"square: bars left and right", {1000, 1000}, {1000, 1000}, {260, 0, 480, 1000}, {500, 500}, {230, 479.5f}},
+      {"top left of a square", {1000, 1000}, {1000, 1000}, {260, 0, 480, 1000}, {260, 0}, {0, 959}},
+      {"on the left bar", {1000, 1000}, {1000, 1000}, {260, 0, 480, 1000}, {100, 500}, {-1, 0}},
+      {"tall and thin: bars above and below", {300, 1200}, {300, 1200}, {0, 287, 300, 625}, {150, 599.5f},
+       {230, 479.5f}},
+      {"below the screen", {300, 1200}, {300, 1200}, {0, 287, 300, 625}, {150, 1000}, {-1, 0}},
+      {"maximised on a full HD display", {1920, 1043}, {1920, 1043}, {710, 0, 500, 1043}, {960, 521.5f},
+       {230, 479.5f}},
+      {"high density: two pixels a point", {500, 1000}, {1000, 2000}, {20, 0, 959, 2000}, {250, 500},
+       {230, 479.5f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Letterbox box = Letterbox::Fit({460, 959}, c.window, c.drawable);
+    EXPECT_EQ((Rect{float(box.x), float(box.y), float(box.width), float(box.height)}), c.screen);
+    const Vec2 at = box.ToScreen(c.click);
+    if (c.logical.x < 0) {
+      EXPECT_FALSE(box.OnScreen(at));
+      continue;
+    }
+    ASSERT_TRUE(box.OnScreen(at));
+    // The engine's screen is the box: a canvas over it has the reference size in units.
+    Screen::Set(box.width, box.height, 160);
+    GameObject* canvas = nullptr;
+    Load([&](Scene& scene) {
+      canvas = scene.AddRoot(GameObject::Create("Canvas"));
+      canvas->AddComponent<Canvas>();
+    });
+    const Vec2 logical = Layout::ScreenToCanvas(*canvas, at);
+    EXPECT_NEAR(logical.x, c.logical.x, 0.6f);
+    EXPECT_NEAR(logical.y, c.logical.y, 0.6f);
+    ResetEngine();
+  }
 }
 
 // An X server of its own on a free display, for the window tests; none when Xvfb is missing.
@@ -235,6 +284,67 @@ TEST_F(HostTest, WindowOpensScaledToTheDisplayRendersFramesAndCloses) {
   EXPECT_TRUE(Engine::Instance().QuitRequested());
   window.Close();
   EXPECT_FALSE(window.IsOpen());
+}
+
+TEST_F(HostTest, ResizedWindowKeepsThePortraitScreenCentredAtItsOwnPixels) {
+  VirtualDisplay display(1280, 1024);
+  if (!display.Ready()) GTEST_SKIP() << "Xvfb is not installed";
+  std::vector<PointerSample> pointer;
+  std::vector<ScrollSample> wheel;
+  Load([&](Scene& scene) {
+    BuildScreen(scene);
+    auto* probe = Rec(scene.AddRoot(GameObject::Create("Probe")), "Probe");
+    probe->on["Update"] = [&] {
+      for (const auto& p : Input::PointerSamples()) pointer.push_back(p);
+      for (const auto& w : Input::ScrollSamples()) wheel.push_back(w);
+    };
+  });
+  WindowHost window;
+  window.Open("Orvessa test");
+  window.Resize(1000, 800);
+  ASSERT_TRUE(window.Step());
+  EXPECT_EQ(window.PixelSize(), (Vec2{1000, 800}));
+  EXPECT_EQ(window.ScreenArea(), (Rect{308, 0, 384, 800})) << "portrait, centred between bars";
+  EXPECT_EQ(Screen::width(), 384) << "drawn at the pixels it is shown at";
+  EXPECT_EQ(Screen::height(), 800);
+
+  SDL_Event e{};
+  auto button = [&e](Uint32 type, int x, int y) {
+    e = SDL_Event{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  };
+  button(SDL_MOUSEBUTTONDOWN, 100, 400);  // on the left bar
+  button(SDL_MOUSEBUTTONUP, 100, 400);
+  button(SDL_MOUSEBUTTONDOWN, 318, 20);
+  button(SDL_MOUSEBUTTONUP, 700, 30);
+  e = SDL_Event{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = -1;
+  e.wheel.preciseY = -0.25f;  // a touchpad's fraction of a notch
+  e.wheel.preciseX = 0.5f;
+  e.wheel.mouseX = 500;
+  e.wheel.mouseY = 400;
+  SDL_PushEvent(&e);
+  e.wheel.mouseX = 900;  // over the right bar
+  SDL_PushEvent(&e);
+  ASSERT_TRUE(window.Step());
+  ASSERT_EQ(pointer.size(), 2u) << "a press on a bar is no touch";
+  EXPECT_EQ(pointer[0].position, (Vec2{10, 20}));
+  EXPECT_EQ(pointer[1].position, (Vec2{392, 30})) << "a drag may leave the screen";
+  ASSERT_EQ(wheel.size(), 1u);
+  EXPECT_EQ(wheel[0].position, (Vec2{192, 400}));
+  EXPECT_EQ(wheel[0].delta, (Vec2{0.5f, -0.25f})) << "the precise delta";
+
+  // Wide and low, as when maximised on a landscape display.
+  window.Resize(1280, 700);
+  ASSERT_TRUE(window.Step());
+  EXPECT_EQ(window.ScreenArea(), (Rect{472, 0, 336, 700}));
+  EXPECT_EQ(Screen::height(), 700);
+  window.Close();
 }
 
 TEST_F(HostTest, WindowRunKeepsTheTargetFrameRate) {

@@ -172,6 +172,53 @@ TEST_F(RenderTest, TextDrawsLatinCyrillicAndDevanagariInsideItsRectangle) {
   }
 }
 
+TEST_F(RenderTest, TextAtTwiceTheScreenSizeIsDrawnAtTwiceTheDetailNotEnlarged) {
+  // Greys are the edges of letters: the share of ink that is edge shrinks as the letters get more pixels.
+  struct Measure {
+    int ink = 0, edge = 0, mixedBlocks = 0;
+  };
+  auto measure = [this](int scale) {
+    Screen::Set(460 * scale, 959 * scale, 160);
+    LoadCanvas([](GameObject& canvas, Scene&) {
+      AddImage(canvas, "Paper", RectTransform::Stretch(), White);
+      auto* label = canvas.AddChild("Label");
+      label->rect = RectTransform::Centered({400, 80});
+      auto* t = label->AddComponent<Text>("Every day I grow calmer");
+      t->fontSize = 30;
+      t->color = Black;
+    });
+    const Bitmap& frame = Render();
+    EXPECT_EQ(frame.width, 460 * scale);
+    EXPECT_EQ(frame.height, 959 * scale);
+    Measure m;
+    const Box label{30 * scale, 439 * scale, 430 * scale, 520 * scale};
+    for (int y = label.y0; y < label.y1; ++y) {
+      for (int x = label.x0; x < label.x1; ++x) {
+        const int red = Bitmap::Red(frame.At(x, y));
+        m.ink += red < 200 ? 1 : 0;
+        m.edge += red >= 55 && red < 200 ? 1 : 0;
+      }
+    }
+    // An enlarged frame is made of 2 x 2 blocks of one colour each.
+    for (int y = label.y0; y + 1 < label.y1; y += 2) {
+      for (int x = label.x0; x + 1 < label.x1; x += 2) {
+        const auto p = frame.At(x, y);
+        m.mixedBlocks += p != frame.At(x + 1, y) || p != frame.At(x, y + 1) || p != frame.At(x + 1, y + 1);
+      }
+    }
+    ResetEngine();
+    return m;
+  };
+  const Measure once = measure(1);
+  const Measure twice = measure(2);
+  ASSERT_GT(once.ink, 300);
+  EXPECT_NEAR(double(twice.ink) / once.ink, 4, 1) << "the same letters, four times the pixels";
+  EXPECT_GT(twice.mixedBlocks, twice.ink / 8) << "finer than the pixels of the smaller frame";
+  const double edgeOnce = double(once.edge) / once.ink;
+  const double edgeTwice = double(twice.edge) / twice.ink;
+  EXPECT_LT(edgeTwice, edgeOnce * 0.75) << "edges as sharp as at the smaller size, not smeared over two pixels";
+}
+
 // The first and last columns that hold dark pixels, and the number of rows that do.
 struct Ink {
   int left = 1 << 30, right = -1, rows = 0;
