@@ -38,8 +38,7 @@ struct WindowHost::State {
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetRendererOutputSize(sdlRenderer, &pw, &ph);
-    return Letterbox::Fit({float(LogicalWidth), float(LogicalHeight)}, {float(ww), float(wh)},
-                          {float(pw), float(ph)});
+    return Letterbox::Fit({float(LogicalWidth), float(LogicalHeight)}, {float(ww), float(wh)}, {float(pw), float(ph)});
   }
 
   // Window coordinates (the mouse's) to screen pixels.

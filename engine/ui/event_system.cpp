@@ -120,8 +120,8 @@ void EventSystem::Press(Vec2 position) {
         pointer_.pointerDrag, [this](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(pointer_); });
   }
   pressed_ = true;
-  for (GameObject** o : {&pointer_.pointerCurrentRaycast, &pointer_.pointerPress, &pointer_.rawPointerPress,
-                         &pointer_.pointerDrag}) {
+  for (GameObject** o :
+       {&pointer_.pointerCurrentRaycast, &pointer_.pointerPress, &pointer_.rawPointerPress, &pointer_.pointerDrag}) {
     if (*o && !Watch(*o)) *o = nullptr;
   }
 }
@@ -131,7 +131,8 @@ void EventSystem::Move(Vec2 position) {
   pointer_.delta = position - pointer_.position;
   pointer_.position = position;
   pointer_.pointerCurrentRaycast = Topmost(position);
-  if (pointer_.pointerCurrentRaycast && !Watch(pointer_.pointerCurrentRaycast)) pointer_.pointerCurrentRaycast = nullptr;
+  if (pointer_.pointerCurrentRaycast && !Watch(pointer_.pointerCurrentRaycast))
+    pointer_.pointerCurrentRaycast = nullptr;
   if (pointer_.pointerDrag && !pointer_.dragging) {
     const Vec2 moved = position - pointer_.pressPosition;
     const float threshold = static_cast<float>(pixelDragThreshold);

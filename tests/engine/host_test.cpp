@@ -84,24 +84,30 @@ TEST_F(HostTest, WindowPointsMapThroughTheBarsToTheScreenAtAnySize) {
   struct Case {
     const char* name;
     Vec2 window, drawable;
-    Rect screen;  // drawable pixels
-    Vec2 click;   // window coordinates
-    Vec2 logical; // canvas units, y up; x < 0 when the click is on a bar
+    Rect screen;   // drawable pixels
+    Vec2 click;    // window coordinates
+    Vec2 logical;  // canvas units, y up; x < 0 when the click is on a bar
   };
   const std::vector<Case> cases = {
       {"as opened", {460, 959}, {460, 959}, {0, 0, 460, 959}, {115, 240}, {115, 719}},
-      {"a pixel off the shape: no hairline bar", {287, 600}, {287, 600}, {0, 0, 287, 600}, {143.5f, 300},
+      {"a pixel off the shape: no hairline bar",
+       {287, 600},
+       {287, 600},
+       {0, 0, 287, 600},
+       {143.5f, 300},
        {229.7f, 480.2f}},
       {"square: bars left and right", {1000, 1000}, {1000, 1000}, {260, 0, 480, 1000}, {500, 500}, {230, 479.5f}},
       {"top left of a square", {1000, 1000}, {1000, 1000}, {260, 0, 480, 1000}, {260, 0}, {0, 959}},
       {"on the left bar", {1000, 1000}, {1000, 1000}, {260, 0, 480, 1000}, {100, 500}, {-1, 0}},
-      {"tall and thin: bars above and below", {300, 1200}, {300, 1200}, {0, 287, 300, 625}, {150, 599.5f},
+      {"tall and thin: bars above and below",
+       {300, 1200},
+       {300, 1200},
+       {0, 287, 300, 625},
+       {150, 599.5f},
        {230, 479.5f}},
       {"below the screen", {300, 1200}, {300, 1200}, {0, 287, 300, 625}, {150, 1000}, {-1, 0}},
-      {"maximised on a full HD display", {1920, 1043}, {1920, 1043}, {710, 0, 500, 1043}, {960, 521.5f},
-       {230, 479.5f}},
-      {"high density: two pixels a point", {500, 1000}, {1000, 2000}, {20, 0, 959, 2000}, {250, 500},
-       {230, 479.5f}},
+      {"maximised on a full HD display", {1920, 1043}, {1920, 1043}, {710, 0, 500, 1043}, {960, 521.5f}, {230, 479.5f}},
+      {"high density: two pixels a point", {500, 1000}, {1000, 2000}, {20, 0, 959, 2000}, {250, 500}, {230, 479.5f}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -203,7 +203,7 @@ TEST_F(ScrollViewTest, WheelPutsTheContentWhereTheSameDragWouldWithinTheSameBoun
   struct Case {
     const char* name;
     M type;
-    float startY;  // content position before
+    float startY;   // content position before
     float notches;  // > 0 towards the top
   };
   // 40 units a notch: 3.75 notches pull as far as a drag of 150.
