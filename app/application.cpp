@@ -11,14 +11,15 @@
 
 #include "app/app_settings.h"
 #include "app/audio/sounds_controller.h"
+#include "app/content/base_urls.h"
+#include "app/content/data_service.h"
 #include "app/listening/listening_screen.h"
+#include "app/net/requester.h"
+#include "app/prefs/prefs_service.h"
 #include "app/reminders/notifications_manager.h"
 #include "app/scenes/scenes.h"
-#include "app/startup/base_urls.h"
-#include "app/startup/data_service.h"
 #include "app/startup/initial_scene_loading.h"
 #include "app/startup/languages_selector_panel.h"
-#include "app/state/prefs_service.h"
 #include "app/ui/fader.h"
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
@@ -221,6 +222,7 @@ int Run(const Options& options) {
   if (options.stallTimeout > 0) InitialSceneLoading::requestLimits = {options.stallTimeout, options.stallTimeout};
   BaseUrls::Configure(options.server.empty() ? settings::ServerUrl : options.server,
                       options.cdn.empty() ? settings::CdnUrl : options.cdn, settings::ApiToken);
+  Requester::apiProdBaseUrl = BaseUrls::mainBaseUrl;
   try {
     engine::CreateDirectories(engine::PersistentDataPath());
     engine::KeyValueStore::Open(engine::JoinPath(engine::PersistentDataPath(), "prefs.sqlite"));

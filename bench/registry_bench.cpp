@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/startup/data_service.h"
+#include "app/content/data_service.h"
 #include "engine/files/files.h"
 #include "engine/files/zip_extractor.h"
 

@@ -21,9 +21,9 @@
 #include <system_error>
 #include <vector>
 
+#include "app/prefs/prefs_service.h"
 #include "app/state/app_user_settings.h"
 #include "app/state/app_user_settings_manager.h"
-#include "app/state/prefs_service.h"
 #include "engine/files/files.h"
 #include "engine/store/key_value_store.h"
 #include "engine/util/json_record.h"

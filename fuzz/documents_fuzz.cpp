@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/startup/data_service.h"
+#include "app/content/data_service.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "app/app_settings.h"
+#include "app/listening/settings_properties_service.h"
 #include "app/net/action_log_events.h"
 #include "app/net/user_identity.h"
 #include "app/state/app_user_settings_manager.h"
 #include "app/state/phrase_play_count_manager.h"
-#include "app/state/settings_properties_service.h"
+#include "app/ui/overlay_host.h"
 #include "app/ui/panel_frame.h"
-#include "app/ui/panels_wrapper.h"
 #include "app/ui/theme.h"
 #include "app/ui/toggler.h"
 #include "engine/ui/canvas_group.h"
@@ -175,7 +175,7 @@ void Settings::WireControls() {
   changeMelodyButton->AddListener([this] { OpenFromTemplate(MusicPanelTemplate); });
   changeImageButton->AddListener([this] { OpenFromTemplate(BackgroundImagePanelTemplate); });
   changeGanderButton->AddListener([] {
-    if (auto* panels = PanelsWrapper::Instance) panels->ShowGenderPanel();
+    if (auto* panels = OverlayHost::Instance) panels->ShowGenderPanel();
   });
   // Each control goes through the service, which finds the current record itself.
   const auto withService = [](auto apply) {
@@ -233,9 +233,9 @@ std::vector<engine::Slider*> Settings::GlowSliders() const {
 }
 
 void Settings::OpenFromTemplate(const engine::ObjectTemplate& panelTemplate) const {
-  auto* panels = PanelsWrapper::Instance;
+  auto* panels = OverlayHost::Instance;
   if (!panels || !panelTemplate) return;
-  auto* object = FaderPanel::InstantiatePanel(panelTemplate, panels->gameObject());
+  auto* object = FaderPanel::InstantiatePanel(panelTemplate, panels->OverlayLayer());
   if (auto* panel = object->GetComponent<FaderPanel>()) panel->Show();
 }
 

@@ -4,15 +4,15 @@
 #include <optional>
 #include <utility>
 
-#include "app/audio/categories_manager.h"
+#include "app/audio/following_events.h"
+#include "app/audio/path_follower_state.h"
 #include "app/audio/sounds_controller.h"
-#include "app/listening/following_events.h"
-#include "app/listening/path_follower_state.h"
-#include "app/listening/receiver_events.h"
+#include "app/audio/voice_packs.h"
+#include "app/content/data_service.h"
 #include "app/net/action_log_events.h"
-#include "app/startup/data_service.h"
-#include "app/startup/main_loadings_manager.h"
-#include "app/state/prefs_service.h"
+#include "app/prefs/prefs_service.h"
+#include "app/state/receiver_events.h"
+#include "app/ui/main_loadings_manager.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/awaitables.h"
 #include "engine/core/log.h"
@@ -40,7 +40,7 @@ std::string MusicManager::GetFileNameByUrl(const std::string& url) { return url.
 
 std::string MusicManager::GetPathDestinationByUrl(const std::string& url) {
   const std::string fileName = GetFileNameByUrl(url);
-  if (!CategoriesManager::IsSafeFileName(fileName, "music file name from " + url)) return {};
+  if (!VoicePacks::IsSafeFileName(fileName, "music file name from " + url)) return {};
   return engine::JoinPath(engine::JoinPath(engine::PersistentDataPath(), "music"), fileName);
 }
 

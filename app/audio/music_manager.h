@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup/content_records.h"
+#include "app/content/content_records.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/routine.h"

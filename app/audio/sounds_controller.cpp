@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/audio/path_follower_state.h"
 #include "app/audio/timer_manager.h"
-#include "app/listening/path_follower_state.h"
-#include "app/startup/data_service.h"
-#include "app/state/prefs_service.h"
+#include "app/content/data_service.h"
+#include "app/prefs/prefs_service.h"
 #include "app/state/progress_manager.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"

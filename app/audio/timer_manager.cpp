@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/listening/game_play_panel_timer.h"
-#include "app/listening/path_follower_state.h"
+#include "app/audio/game_play_panel_timer.h"
+#include "app/audio/path_follower_state.h"
 #include "engine/core/clock.h"
 
 namespace app {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/audio/categories_manager.h"
-#include "app/startup/main_loadings_manager.h"
+#include "app/audio/voice_packs.h"
+#include "app/ui/main_loadings_manager.h"
 #include "engine/core/awaitables.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
@@ -30,9 +30,9 @@ void VoiceDownloadManager::OnDestroy() {
 void VoiceDownloadManager::HandleVoiceDownload(const std::string& url, const std::string& zipPath,
                                                const std::string& destinationFolder) {
   const std::string zipName = std::filesystem::path(zipPath).filename().string();
-  if (zipPath.empty() || !CategoriesManager::IsSafeFileName(zipName, "voice pack file name")) return;
+  if (zipPath.empty() || !VoicePacks::IsSafeFileName(zipName, "voice pack file name")) return;
   const bool absolute = std::filesystem::path(destinationFolder).is_absolute();
-  if (!absolute && !CategoriesManager::IsSafeFileName(destinationFolder, "voice pack folder")) return;
+  if (!absolute && !VoicePacks::IsSafeFileName(destinationFolder, "voice pack folder")) return;
   StartRoutine(DownloadVoices(url, zipPath, destinationFolder));
 }
 

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <random>
 
-#include "app/audio/categories_manager.h"
 #include "app/listening/following.h"
+#include "app/listening/listening_panels.h"
 #include "app/listening/voice_block.h"
 #include "app/listening/voice_selector.h"
+#include "app/pages/categories_manager.h"
 #include "app/pages/category_icons.h"
+#include "app/prefs/prefs_service.h"
 #include "app/state/app_user_settings_manager.h"
-#include "app/state/prefs_service.h"
 #include "app/state/progress_manager.h"
+#include "app/ui/overlay_host.h"
 #include "app/ui/panel_frame.h"
-#include "app/ui/panels_wrapper.h"
 #include "app/ui/progress_bar.h"
 #include "app/ui/theme.h"
 #include "engine/core/awaitables.h"
@@ -34,13 +35,6 @@ int TotalProgress(const std::string& categoryId) {
 }
 
 }  // namespace
-
-std::string CategoryInfoPanel::FormatField(std::string_view text, std::string_view value) {
-  std::string out(text);
-  const auto at = out.find("{0}");
-  if (at != std::string::npos) out.replace(at, 3, value);
-  return out;
-}
 
 void CategoryInfoPanel::InitPanel(const Category& category) {
   currentCategory = category;
@@ -87,7 +81,7 @@ void CategoryInfoPanel::Start() {
   if (selectedVoice && selectedVoice->Button) selectedVoice->Button->AddListener([this] { OpenVoiceChoice(); });
   if (settingsButton) {
     settingsButton->AddListener([] {
-      if (auto* panels = PanelsWrapper::Instance) panels->ShowSettingsPanel();
+      if (auto* panels = OverlayHost::Instance) panels->ShowSettingsPanel();
     });
   }
   if (pinCategoryButton) pinCategoryButton->AddListener([this] { TogglePin(); });
@@ -141,7 +135,7 @@ void CategoryInfoPanel::UpdatePinLook() {
 }
 
 VoiceSelector* CategoryInfoPanel::OpenVoiceChoice() {
-  auto* panels = PanelsWrapper::Instance;
+  auto* panels = ListeningPanels::Instance;
   if (!panels) return nullptr;
   auto* selector = panels->ShowVoicesSelector({}, false);
   if (!selector) return nullptr;

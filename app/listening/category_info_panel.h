@@ -3,8 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/startup/content_records.h"
+#include "app/content/content_records.h"
 #include "app/ui/fader_panel.h"
+#include "app/ui/panel_frame.h"
 #include "engine/core/object_template.h"
 #include "engine/core/static_event.h"
 #include "engine/ui/button.h"
@@ -53,7 +54,9 @@ class CategoryInfoPanel : public FaderPanel {
   VoiceSelector* OpenVoiceChoice();
 
   // The text with "{0}" replaced by the value.
-  static std::string FormatField(std::string_view text, std::string_view value);
+  static std::string FormatField(std::string_view text, std::string_view value) {
+    return PanelFrame::FormatField(text, value);
+  }
 
   static engine::ObjectTemplate Template();
 

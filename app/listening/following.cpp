@@ -6,21 +6,22 @@
 
 #include "app/audio/sounds_controller.h"
 #include "app/audio/timer_manager.h"
+#include "app/content/data_service.h"
+#include "app/content/translations.h"
 #include "app/listening/game_play_panel.h"
 #include "app/listening/leave_game.h"
+#include "app/listening/listening_panels.h"
 #include "app/listening/play_phrases_panel.h"
 #include "app/listening/receiver.h"
-#include "app/startup/data_service.h"
-#include "app/startup/translations.h"
+#include "app/listening/settings_properties_service.h"
+#include "app/prefs/prefs_service.h"
 #include "app/state/black_list_manager.h"
 #include "app/state/favorite_manager.h"
 #include "app/state/phrase_play_count_manager.h"
 #include "app/state/point_code.h"
-#include "app/state/prefs_service.h"
 #include "app/state/progress_manager.h"
-#include "app/state/settings_properties_service.h"
 #include "app/ui/fader.h"
-#include "app/ui/panels_wrapper.h"
+#include "app/ui/overlay_host.h"
 #include "engine/core/awaitables.h"
 #include "engine/core/clock.h"
 #include "engine/core/input.h"
@@ -205,7 +206,7 @@ void Following::Game(engine::Vec3 first, const std::vector<std::string>& phraseT
 }
 
 void Following::ShowGamePlayPanel() {
-  auto* panels = PanelsWrapper::Instance;
+  auto* panels = ListeningPanels::Instance;
   if (!panels) return;
   gamePlayPanel = panels->GetGamePlayPanel();
   if (!gamePlayPanel) return;
@@ -371,7 +372,7 @@ void Following::UpdateAllEntities() {
     particleSystem->gameObject()->SetActive(true);
     particleSystem->Play();
   }
-  if (auto* panels = PanelsWrapper::Instance) {
+  if (auto* panels = OverlayHost::Instance) {
     panels->ShowGamePlayTutorial(Receiver::Instance && Receiver::Instance->isCurrentCategoryMyPhrases());
   }
   if (CloseCategoryButton) CloseCategoryButton->FadeIn();
@@ -443,7 +444,7 @@ void Following::HandleAutoplayClick() {
     StartAutoPlay();
     return;
   }
-  auto* panels = PanelsWrapper::Instance;
+  auto* panels = ListeningPanels::Instance;
   PlayPhrasesPanel* choice = panels ? panels->ShowPlayPhrasesPanel() : nullptr;
   if (!choice) {
     StartAutoPlay();
@@ -606,8 +607,8 @@ void Following::BackFromGame() {
   engine::Screen::sleepAllowed = true;
 
   // The controls on screen, also when someone else opened them.
-  if (!gamePlayPanel && PanelsWrapper::Instance) {
-    gamePlayPanel = PanelsWrapper::Instance->gameObject()->GetComponentInChildren<GamePlayPanel>();
+  if (!gamePlayPanel && OverlayHost::Instance) {
+    gamePlayPanel = OverlayHost::Instance->OverlayLayer()->GetComponentInChildren<GamePlayPanel>();
   }
   if (gamePlayPanel) gamePlayPanel->HidePanel();
   gamePlayPanel = nullptr;
@@ -647,7 +648,7 @@ void Following::BackFromGame() {
   player = nullptr;
 
   SetTunnel(false);
-  if (auto* panels = PanelsWrapper::Instance) panels->ShowAppropriatePanelAfterExit();
+  if (auto* panels = OverlayHost::Instance) panels->ShowAppropriatePanelAfterExit();
 }
 
 void Following::OpenEmptyFavorites(engine::Vec3 p3) {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/listening/following_events.h"
+#include "app/audio/following_events.h"
+#include "app/audio/path_follower_state.h"
+#include "app/content/content_records.h"
 #include "app/listening/game_play_panel_state.h"
-#include "app/listening/path_follower_state.h"
-#include "app/startup/content_records.h"
 #include "engine/core/component.h"
 #include "engine/core/geometry.h"
 #include "engine/core/object_template.h"

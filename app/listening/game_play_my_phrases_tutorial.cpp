@@ -1,6 +1,6 @@
 #include "app/listening/game_play_my_phrases_tutorial.h"
 
-#include "app/state/prefs_service.h"
+#include "app/prefs/prefs_service.h"
 #include "app/ui/panel_frame.h"
 #include "app/ui/theme.h"
 

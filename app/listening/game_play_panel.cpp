@@ -1,8 +1,8 @@
 #include "app/listening/game_play_panel.h"
 
-#include "app/listening/game_play_panel_timer.h"
+#include "app/audio/game_play_panel_timer.h"
+#include "app/ui/overlay_host.h"
 #include "app/ui/panel_frame.h"
-#include "app/ui/panels_wrapper.h"
 #include "app/ui/theme.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -25,8 +25,8 @@ void SetActive(engine::GameObject* object, bool active) {
   if (object) object->SetActive(active);
 }
 
-void Open(void (PanelsWrapper::*show)()) {
-  if (auto* panels = PanelsWrapper::Instance) (panels->*show)();
+void Open(void (OverlayHost::*show)()) {
+  if (auto* panels = OverlayHost::Instance) (panels->*show)();
 }
 
 // A round button of the panel; its icons are added by the caller.
@@ -69,13 +69,13 @@ void GamePlayPanel::Start() {
   playStopButton->AddListener([this] { HandlePlayStopClick(); });
   favoritesButton->AddListener([this] { Raise(OnFavoriteButtonClick); });
   blackListButton->AddListener([this] { Raise(OnBlackListButtonClick); });
-  timerButton->AddListener([] { Open(&PanelsWrapper::ShowTimerPanel); });
+  timerButton->AddListener([] { Open(&OverlayHost::ShowTimerPanel); });
   RemindPhraseButton->AddListener([this] {
-    if (auto* panels = PanelsWrapper::Instance) panels->ShowRemindPhrasePanel(currentPhrase);
+    if (auto* panels = OverlayHost::Instance) panels->ShowRemindPhrasePanel(currentPhrase);
   });
   SharePhraseButton->AddListener([this] { HandleShareClick(); });
-  settingsButton->AddListener([] { Open(&PanelsWrapper::ShowSettingsPanel); });
-  rateUsButton->AddListener([] { Open(&PanelsWrapper::ShowRateUsPanel); });
+  settingsButton->AddListener([] { Open(&OverlayHost::ShowSettingsPanel); });
+  rateUsButton->AddListener([] { Open(&OverlayHost::ShowRateUsPanel); });
 }
 
 // Left right after landing, the controls are hidden before their fade-in got

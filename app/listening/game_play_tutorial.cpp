@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/state/prefs_service.h"
+#include "app/prefs/prefs_service.h"
 #include "app/ui/panel_frame.h"
 #include "app/ui/theme.h"
 #include "engine/ui/canvas_group.h"

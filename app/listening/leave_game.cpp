@@ -2,7 +2,7 @@
 
 #include "app/listening/following.h"
 #include "app/listening/receiver.h"
-#include "app/ui/panels_wrapper.h"
+#include "app/ui/overlay_host.h"
 #include "engine/core/awaitables.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
@@ -30,7 +30,7 @@ void LeaveGame::OnBackKey() {
   }
 
   ++escapingCount;
-  if (auto* panels = PanelsWrapper::Instance) panels->ShowCloseAppPanel();
+  if (auto* panels = OverlayHost::Instance) panels->ShowCloseAppPanel();
   StartRoutine(ClearEscapingCountLater());
   if (escapingCount > 1) {
     ClearEscapingCount();
@@ -45,7 +45,7 @@ void LeaveGame::LeaveListening() {
 
 void LeaveGame::ClearEscapingCount() {
   escapingCount = 0;
-  if (auto* panels = PanelsWrapper::Instance) panels->HideCloseAppPanel();
+  if (auto* panels = OverlayHost::Instance) panels->HideCloseAppPanel();
 }
 
 engine::Routine LeaveGame::ClearEscapingCountLater() {

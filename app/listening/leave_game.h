@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/fader.h"
 #include "engine/core/component.h"
 
 namespace app {
@@ -12,7 +13,7 @@ class LeaveGame : public engine::Component {
   static constexpr double EscapingResetSeconds = 2.0;
 
   // The next back press was already handled by a panel that closed on it.
-  static inline bool preventLeaveGame = false;
+  static inline bool& preventLeaveGame = Fader::backKeyHandled;
   // A listening is on screen.
   static inline bool isSceneGame = false;
 

@@ -1,6 +1,6 @@
 #include "app/listening/phrase_item.h"
 
-#include "app/startup/data_service.h"
+#include "app/content/data_service.h"
 #include "app/state/black_list_manager.h"
 #include "app/state/favorite_manager.h"
 #include "app/state/point_code.h"

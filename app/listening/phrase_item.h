@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/startup/content_records.h"
+#include "app/content/content_records.h"
 #include "engine/core/component.h"
 #include "engine/core/geometry.h"
 #include "engine/core/object_template.h"

@@ -1,7 +1,7 @@
 #include "app/listening/phrases_manager_panel.h"
 
-#include "app/audio/categories_manager.h"
 #include "app/net/action_log_events.h"
+#include "app/pages/categories_manager.h"
 #include "app/state/black_list_manager.h"
 #include "app/state/favorite_manager.h"
 #include "app/state/point_code.h"

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "app/content/content_records.h"
 #include "app/listening/phrase_item.h"
 #include "app/pages/scroll_view_controller.h"
-#include "app/startup/content_records.h"
 #include "app/ui/fader_panel.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/button.h"

@@ -3,19 +3,19 @@
 #include <cmath>
 
 #include "app/app_settings.h"
-#include "app/audio/categories_manager.h"
 #include "app/audio/voice_download_manager.h"
+#include "app/content/data_service.h"
 #include "app/listening/category_info_panel.h"
 #include "app/listening/following.h"
 #include "app/net/action_log_events.h"
-#include "app/startup/data_service.h"
+#include "app/pages/categories_manager.h"
+#include "app/prefs/prefs_service.h"
 #include "app/state/black_list_manager.h"
 #include "app/state/favorite_manager.h"
 #include "app/state/point_code.h"
 #include "app/state/point_tint.h"
-#include "app/state/prefs_service.h"
 #include "app/ui/fader.h"
-#include "app/ui/panels_wrapper.h"
+#include "app/ui/overlay_host.h"
 #include "engine/core/awaitables.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -72,7 +72,7 @@ bool Receiver::IsNewerVersion(const std::string& applicationVersion, const std::
 }
 
 void Receiver::RunOneTimeChecks() {
-  auto* panels = PanelsWrapper::Instance;
+  auto* panels = OverlayHost::Instance;
   if (DataService::Instance && IsNewerVersion(applicationVersion, DataService::Instance->config.appVersion)) {
     if (panels) panels->ShowNewVersionPanel();
   }

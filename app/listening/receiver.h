@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/listening/initial_translation.h"
-#include "app/listening/receiver_events.h"
-#include "app/startup/content_records.h"
+#include "app/content/content_records.h"
+#include "app/startup/initial_translation.h"
+#include "app/state/receiver_events.h"
 #include "engine/core/component.h"
 #include "engine/core/geometry.h"
 #include "engine/core/object_template.h"

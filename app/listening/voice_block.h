@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/startup/content_records.h"
+#include "app/content/content_records.h"
 #include "engine/core/component.h"
 #include "engine/core/geometry.h"
 #include "engine/core/object_template.h"

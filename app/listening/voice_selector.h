@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/startup/content_records.h"
+#include "app/content/content_records.h"
 #include "app/ui/fader_panel.h"
 #include "engine/core/object_template.h"
 

@@ -1,11 +1,11 @@
 #include "app/net/action_log_events.h"
 
 #include "app/app_settings.h"
+#include "app/content/base_urls.h"
 #include "app/net/advertising_id_helper.h"
 #include "app/net/user_identity.h"
-#include "app/startup/base_urls.h"
+#include "app/prefs/prefs_service.h"
 #include "app/state/app_user_settings_manager.h"
-#include "app/state/prefs_service.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/net/http_client.h"

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "app/net/requester.h"
-#include "app/state/prefs_service.h"
+#include "app/prefs/prefs_service.h"
 #include "engine/core/log.h"
 
 namespace app {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/content/base_urls.h"
 #include "app/net/api_requests.h"
 #include "app/net/id_token_holder.h"
 #include "app/net/requester.h"

@@ -1,7 +1,7 @@
 #include "app/net/requester.h"
 
 #include "app/app_settings.h"
-#include "app/startup/base_urls.h"
+#include "app/content/base_urls.h"
 #include "engine/core/error.h"
 
 namespace app {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ownphrases/my_phrase_category_item.h"
+#include "app/state/my_phrase_category_item.h"
 #include "app/ui/fader_panel.h"
 #include "engine/core/object_template.h"
 

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "app/audio/categories_manager.h"
+#include "app/content/data_service.h"
+#include "app/pages/categories_manager.h"
 #include "app/pages/category_block.h"
 #include "app/pages/category_search.h"
 #include "app/pages/demo_category.h"
@@ -10,9 +11,8 @@
 #include "app/pages/main_image.h"
 #include "app/pages/main_page_category.h"
 #include "app/pages/scroll_view_controller.h"
-#include "app/startup/data_service.h"
+#include "app/prefs/prefs_service.h"
 #include "app/state/app_user_settings_manager.h"
-#include "app/state/prefs_service.h"
 #include "app/ui/app_menu.h"
 #include "app/ui/paged_scroll_navigation_button.h"
 #include "app/ui/paged_scroll_view.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ownphrases/my_phrase_category_item.h"
-#include "app/startup/content_records.h"
+#include "app/content/content_records.h"
+#include "app/state/my_phrase_category_item.h"
 #include "app/ui/fader_panel.h"
 #include "engine/core/object_template.h"
 

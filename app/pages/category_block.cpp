@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/audio/categories_manager.h"
+#include "app/pages/categories_manager.h"
 #include "app/pages/category_icons.h"
 #include "app/pages/category_search.h"
 #include "app/state/app_user_settings_manager.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/startup/content_records.h"
+#include "app/content/content_records.h"
 #include "engine/core/component.h"
 #include "engine/core/object_template.h"
 #include "engine/core/static_event.h"

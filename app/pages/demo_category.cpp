@@ -1,13 +1,12 @@
 #include "app/pages/demo_category.h"
 
-#include "app/listening/category_info_panel.h"
-#include "app/listening/following.h"
-#include "app/listening/receiver.h"
+#include "app/audio/following_events.h"
 #include "app/pages/affirmations_page.h"
 #include "app/pages/category_block.h"
 #include "app/pages/category_icon.h"
-#include "app/state/prefs_service.h"
+#include "app/prefs/prefs_service.h"
 #include "app/state/progress_manager.h"
+#include "app/state/receiver_events.h"
 #include "app/ui/panel_frame.h"
 #include "app/ui/progress_bar.h"
 #include "app/ui/theme.h"
@@ -28,14 +27,14 @@ void DemoCategory::Start() {
   if (CategoryName) CategoryName->text = category.name;
   if (PhrasesCount) {
     // Worded as on the category's info panel, so the two read alike.
-    PhrasesCount->text = CategoryInfoPanel::FormatField(PanelFrame::Tr("phrases_count", "Phrases count: {0}"),
-                                                        std::to_string(category.phrases.size()));
+    PhrasesCount->text = PanelFrame::FormatField(PanelFrame::Tr("phrases_count", "Phrases count: {0}"),
+                                                 std::to_string(category.phrases.size()));
   }
   categoryId_ = category.id;
   UpdateCategoryProgress();
   // Refreshed like the other cards of the page, so two cards of one category never disagree.
-  Subscribe(Following::OnGamePlayClosed, [this](const Category*) { UpdateCategoryProgress(); });
-  Subscribe(Receiver::OnMainPageProgressNeedToUpdate, [this] { UpdateCategoryProgress(); });
+  Subscribe(FollowingEvents::OnGamePlayClosed, [this](const Category*) { UpdateCategoryProgress(); });
+  Subscribe(ReceiverEvents::OnMainPageProgressNeedToUpdate, [this] { UpdateCategoryProgress(); });
   if (ContinueButton) {
     ContinueButton->AddListener([category] {
       if (!CategoryBlock::OnCategoryOpen.Empty()) CategoryBlock::OnCategoryOpen.Invoke(category);

@@ -2,15 +2,15 @@
 
 #include <utility>
 
-#include "app/listening/following.h"
-#include "app/listening/receiver.h"
+#include "app/audio/following_events.h"
 #include "app/pages/affirmations_page.h"
 #include "app/pages/category_block.h"
 #include "app/pages/category_icon.h"
 #include "app/state/progress_manager.h"
+#include "app/state/receiver_events.h"
+#include "app/ui/overlay_host.h"
 #include "app/ui/paged_scroll_view.h"
 #include "app/ui/panel_frame.h"
-#include "app/ui/panels_wrapper.h"
 #include "app/ui/progress_bar.h"
 #include "app/ui/theme.h"
 
@@ -31,8 +31,8 @@ int TotalProgress(const std::string& categoryId) {
 void MainPageCategory::OnEnable() {
   if (subscribed_) return;
   subscribed_ = true;
-  Subscribe(Following::OnGamePlayClosed, [this](const Category*) { UpdateCategoryProgress(); });
-  Subscribe(Receiver::OnMainPageProgressNeedToUpdate, [this] { UpdateCategoryProgress(); });
+  Subscribe(FollowingEvents::OnGamePlayClosed, [this](const Category*) { UpdateCategoryProgress(); });
+  Subscribe(ReceiverEvents::OnMainPageProgressNeedToUpdate, [this] { UpdateCategoryProgress(); });
 }
 
 void MainPageCategory::SetCategory(const Category& category) {
@@ -58,7 +58,7 @@ void MainPageCategory::Show(bool polling, const std::string& id, int iconIndex, 
 }
 
 void MainPageCategory::OpenForYou(engine::GameObject* card) {
-  auto* panels = PanelsWrapper::Instance;
+  auto* panels = OverlayHost::Instance;
   if (!panels) return;
   const auto* polling = AffirmationsPage::PollingCategory();
   if (!polling) {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "app/ownphrases/my_phrase_category_item.h"
-#include "app/startup/content_records.h"
+#include "app/content/content_records.h"
+#include "app/state/my_phrase_category_item.h"
 #include "engine/core/component.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/button.h"

@@ -4,14 +4,14 @@
 #include <cctype>
 
 #include "app/app_settings.h"
+#include "app/content/base_urls.h"
+#include "app/content/data_service.h"
 #include "app/net/action_log_events.h"
 #include "app/net/requester.h"
-#include "app/reminders/notifications_manager.h"
-#include "app/startup/base_urls.h"
+#include "app/prefs/prefs_service.h"
 #include "app/startup/data_format.h"
-#include "app/startup/data_service.h"
 #include "app/startup/languages_selector_panel.h"
-#include "app/state/prefs_service.h"
+#include "app/startup/reminder_schedule.h"
 #include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
@@ -133,7 +133,7 @@ void InitialSceneLoading::Start() {
 
 engine::Routine InitialSceneLoading::RequestInitialConfig() {
   engine::Log::Info("Checking the content server");
-  co_await BaseUrls::InitiateBaseUrls();
+  co_await BaseUrls::InitiateBaseUrls(&Requester::CheckHead);
   std::optional<std::string> raw;
   try {
     raw = co_await Requester::GetData(BaseUrls::GetConfigRemoteUrl(baseUrl()), {}, requestLimits);
@@ -286,7 +286,7 @@ engine::Routine InitialSceneLoading::LoadRemoteData() {
       co_return;
     }
   }
-  if (NotificationsManager::Instance) NotificationsManager::Instance->ScheduleAllNotifications();
+  if (ReminderSchedule::Instance) ReminderSchedule::Instance->ScheduleAllNotifications();
   GoToMainScene();
 }
 

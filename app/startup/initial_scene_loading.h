@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/startup/content_records.h"
-#include "app/state/pref_int.h"
+#include "app/content/content_records.h"
+#include "app/prefs/pref_int.h"
 #include "app/ui/fader.h"
 #include "engine/core/component.h"
 #include "engine/core/object_template.h"

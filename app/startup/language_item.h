@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup/content_records.h"
+#include "app/content/content_records.h"
 #include "engine/core/component.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"

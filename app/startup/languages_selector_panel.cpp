@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/startup/data_service.h"
-#include "app/startup/screen_parts.h"
+#include "app/content/data_service.h"
+#include "app/ui/screen_parts.h"
 #include "app/ui/theme.h"
 #include "engine/ui/canvas_group.h"
 #include "platform/system_language.h"

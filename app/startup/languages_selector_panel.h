@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup/content_records.h"
+#include "app/content/content_records.h"
 #include "app/startup/language_item.h"
 #include "app/ui/fader_panel.h"
 #include "engine/core/object_template.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/listening/initial_translation.h"
-#include "app/startup/data_service.h"
-#include "app/startup/translations.h"
+#include "app/content/data_service.h"
+#include "app/content/translations.h"
+#include "app/startup/initial_translation.h"
 #include "app/ui/theme.h"
 
 namespace app {

@@ -1,6 +1,6 @@
 #include "app/startup/translate_special.h"
 
-#include "app/state/prefs_service.h"
+#include "app/prefs/prefs_service.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "app/state/prefs_service.h"
+#include "app/prefs/prefs_service.h"
 
 namespace app {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ownphrases/my_phrase_category_item.h"
+#include "app/state/my_phrase_category_item.h"
 #include "app/state/settings_properties.h"
 #include "engine/util/json_record.h"
 

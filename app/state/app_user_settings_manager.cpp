@@ -5,13 +5,10 @@
 #include <functional>
 #include <vector>
 
-#include "app/listening/receiver_events.h"
-#include "app/net/api_requests.h"
-#include "app/net/id_token_holder.h"
-#include "app/net/requester.h"
-#include "app/startup/base_urls.h"
-#include "app/state/prefs_service.h"
-#include "app/ui/panels_wrapper.h"
+#include "app/content/base_urls.h"
+#include "app/prefs/prefs_service.h"
+#include "app/state/profile_server.h"
+#include "app/state/receiver_events.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
@@ -35,12 +32,9 @@ bool ParseLegacy(const std::string& text, T& target, const std::string& what) {
 }
 
 engine::Task<> PutProfile(AppUserSettingsManager::ServerCopy copy) {
-  std::string authorization = co_await IdTokenHolder::Authorization();
-  if (authorization.empty()) throw engine::Error("No ID token for the profile request to " + copy.url);
-  RequestHeaders headers;
-  headers.emplace_back("Authorization", std::move(authorization));
-  const std::string answer =
-      co_await Requester::Send(std::move(copy.url), std::move(copy.json), "PUT", std::move(headers));
+  auto* server = ProfileServer::Instance;
+  if (!server) throw engine::Error("No ID token for the profile request to " + copy.url);
+  const std::string answer = co_await server->Put(std::move(copy.url), std::move(copy.json));
   if (!AppUserSettingsManager::OnServerCopyAnswered.Empty()) {
     AppUserSettingsManager::OnServerCopyAnswered.Invoke(answer);
   }
@@ -161,12 +155,12 @@ bool AppUserSettingsManager::SaveUserData(bool saveToServer) {
     stored = false;
   }
   if (!saveToServer || data.id.empty()) return stored;
-  if (!IdTokenHolder::HasToken()) {
+  const auto* server = ProfileServer::Instance;
+  if (!server || !server->HasToken()) {
     engine::Log::Warning("No ID token is held: the user settings are not copied to the server");
     return stored;
   }
-  const std::string base = profilesBaseUrl.empty() ? ApiRequests::profilesUrl() : profilesBaseUrl;
-  queue_->waiting = ServerCopy{base + ApiRequests::PathSegment(data.inner_user_id), std::move(json)};
+  queue_->waiting = ServerCopy{server->ProfileUrl(profilesBaseUrl, data.inner_user_id), std::move(json)};
   if (!queue_->inFlight) {
     queue_->inFlight = true;
     queue_->sender = SendServerCopies(queue_);
@@ -223,7 +217,7 @@ std::optional<std::string> AppUserSettingsManager::GetGender() {
 }
 
 void AppUserSettingsManager::CheckGender() {
-  if (!GetGender() && PanelsWrapper::Instance) PanelsWrapper::Instance->ShowGenderPanel();
+  if (!GetGender() && !OnGenderPanelRequest.Empty()) OnGenderPanelRequest.Invoke();
 }
 
 }  // namespace app

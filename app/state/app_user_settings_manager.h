@@ -28,6 +28,8 @@ class AppUserSettingsManager : public engine::Component, public engine::SingleIn
   static inline engine::Event<> OnAuthSuccess;
   // The server's answer to each copy sent, in order; nothing else reads it.
   static inline engine::Event<std::string> OnServerCopyAnswered;
+  // CheckGender found no gender; the panel manager shows the gender panel.
+  static inline engine::Event<> OnGenderPanelRequest;
 
   // The profiles address the user's id is appended to; empty means the
   // application server's "/api/profiles/".

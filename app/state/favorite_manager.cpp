@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/pages/favorites_phrase.h"
-#include "app/startup/data_service.h"
+#include "app/content/data_service.h"
+#include "app/prefs/prefs_service.h"
 #include "app/state/app_user_settings_manager.h"
 #include "app/state/black_list_manager.h"
+#include "app/state/favorite_card.h"
 #include "app/state/point_code.h"
 #include "app/state/point_tint.h"
-#include "app/state/prefs_service.h"
 #include "engine/core/log.h"
 
 namespace app {
@@ -140,13 +140,13 @@ void FavoriteManager::InitFavoritesPage(engine::GameObject* favoritesParent) {
   for (const auto& code : GetLocalizedPhrasesOnly()) InitPhraseCard(code, favoritesParent);
 }
 
-FavoritesPhrase* FavoriteManager::InitPhraseCard(const std::string& determinator, engine::GameObject* favoritesParent) {
+FavoriteCard* FavoriteManager::InitPhraseCard(const std::string& determinator, engine::GameObject* favoritesParent) {
   if (!favoritesParent || !PhraseTemplate) return nullptr;
   const auto entry = GetPhraseByDeterminator(determinator);
   if (!entry) return nullptr;
   const int row = static_cast<int>(std::count_if(favoritesParent->Children().begin(), favoritesParent->Children().end(),
                                                  [](const auto& child) { return !child->IsDestroyed(); }));
-  auto* card = PhraseTemplate.Instantiate<FavoritesPhrase>(favoritesParent);
+  auto* card = PhraseTemplate.Instantiate<FavoriteCard>(favoritesParent);
   if (!card) return nullptr;
   card->PlaceAt(row);
   card->SetDeterminator(determinator);

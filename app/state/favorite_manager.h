@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup/content_records.h"
+#include "app/content/content_records.h"
 #include "app/state/app_user_settings.h"
 #include "engine/core/component.h"
 #include "engine/core/geometry.h"
@@ -14,7 +14,7 @@
 
 namespace app {
 
-class FavoritesPhrase;
+class FavoriteCard;
 
 // The user's favourite phrases, kept as point codes in the user record. Also
 // colours the listening path's points by that mark, builds the favourites
@@ -71,7 +71,7 @@ class FavoriteManager : public engine::Component {
 
   void InitFavoritesPage(engine::GameObject* favoritesParent);
   // None when the phrase cannot be found.
-  FavoritesPhrase* InitPhraseCard(const std::string& determinator, engine::GameObject* favoritesParent);
+  FavoriteCard* InitPhraseCard(const std::string& determinator, engine::GameObject* favoritesParent);
 
   void SetPointFavoriteActive(engine::GameObject* point, bool active) const;
   void SetDefaultPointColors(engine::Color pointColor, engine::Color impulseColor);

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/startup/base_urls.h"
-#include "app/state/prefs_service.h"
+#include "app/content/base_urls.h"
+#include "app/prefs/prefs_service.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
 #include "platform/native_player.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/ui/app_menu_active_manager.h"
+#include "app/ui/overlay_host.h"
 #include "app/ui/panel_frame.h"
-#include "app/ui/panels_wrapper.h"
 #include "app/ui/theme.h"
 #include "engine/core/log.h"
 #include "engine/ui/image.h"
@@ -20,8 +20,8 @@ const engine::Color BarColor = engine::Color::Rgb(25, 29, 62);
 constexpr float IconBox = 28;
 constexpr float LabelSize = 12;
 
-void Open(void (PanelsWrapper::*show)()) {
-  if (auto* panels = PanelsWrapper::Instance) (panels->*show)();
+void Open(void (OverlayHost::*show)()) {
+  if (auto* panels = OverlayHost::Instance) (panels->*show)();
 }
 
 void Bind(engine::Button* button, std::function<void()> action) {
@@ -141,19 +141,19 @@ AppMenu* AppMenu::Build(engine::GameObject& band) {
 }
 
 void AppMenu::Start() {
-  if (auto* panels = PanelsWrapper::Instance) {
+  if (auto* panels = OverlayHost::Instance) {
     panels->ShowAffirmationsPage();
   } else {
     engine::Log::Error("The bottom menu finds no panel manager to open the main page");
   }
   Bind(Affirmations, [] {
-    Open(&PanelsWrapper::ShowAffirmationsPage);
+    Open(&OverlayHost::ShowAffirmationsPage);
     if (!onPageChange.Empty()) onPageChange.Invoke(AppMenuItem::Affirmations);
   });
-  Bind(Mentor, [] { Open(&PanelsWrapper::ShowVirtualMentorPage); });
-  Bind(Music, [] { Open(&PanelsWrapper::ShowMusicPage); });
-  Bind(Articles, [] { Open(&PanelsWrapper::ShowArticlesPage); });
-  Bind(Profile, [] { Open(&PanelsWrapper::ShowProfilePage); });
+  Bind(Mentor, [] { Open(&OverlayHost::ShowVirtualMentorPage); });
+  Bind(Music, [] { Open(&OverlayHost::ShowMusicPage); });
+  Bind(Articles, [] { Open(&OverlayHost::ShowArticlesPage); });
+  Bind(Profile, [] { Open(&OverlayHost::ShowProfilePage); });
 }
 
 }  // namespace app

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/listening/leave_game.h"
 #include "engine/core/clock.h"
 #include "engine/core/input.h"
 
@@ -18,7 +17,7 @@ void Fader::Start() { Group(); }
 
 void Fader::Update() {
   if (handleEscapeClick && engine::Input::BackKeyUp()) {
-    LeaveGame::preventLeaveGame = true;
+    backKeyHandled = true;
     FadeOut(false);
   }
 }

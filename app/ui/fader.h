@@ -17,6 +17,9 @@ class Fader : public engine::Component {
   std::function<void()> OnFadeInFinished = [] {};
   std::function<void()> OnFadeOutStarted = [] {};
   std::function<void()> OnFadeOutFinished = [] {};
+  // Set when a fader closed on this frame's back press, so the back handling
+  // above the faders (LeaveGame) skips that press once.
+  static inline bool backKeyHandled = false;
   bool handleEscapeClick = true;
 
   void FadeIn();

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/ui/fader.h"
+#include "app/ui/overlay_host.h"
 #include "app/ui/panel_frame.h"
-#include "app/ui/panels_wrapper.h"
 #include "app/ui/theme.h"
 #include "engine/core/log.h"
 #include "engine/ui/canvas_group.h"
@@ -25,11 +25,11 @@ constexpr float FirstRowTop = 116;
 const engine::Color CardColor = engine::Color::Rgb(22, 26, 56);
 const engine::Color RowColor = engine::Color::Rgb(38, 43, 86);
 
-void Open(void (PanelsWrapper::*show)()) {
-  if (auto* panels = PanelsWrapper::Instance) (panels->*show)();
+void Open(void (OverlayHost::*show)()) {
+  if (auto* panels = OverlayHost::Instance) (panels->*show)();
 }
 
-void Bind(engine::Button* button, void (PanelsWrapper::*show)()) {
+void Bind(engine::Button* button, void (OverlayHost::*show)()) {
   if (button) button->AddListener([show] { Open(show); });
 }
 
@@ -160,11 +160,11 @@ MainMenuController* MainMenuController::Build(engine::GameObject& area) {
 }
 
 void MainMenuController::Start() {
-  Bind(SettingsButton, &PanelsWrapper::ShowSettingsPanel);
-  Bind(AboutAppButton, &PanelsWrapper::ShowAboutAppPanel);
-  Bind(AssistantButton, &PanelsWrapper::ShowAiPanel);
+  Bind(SettingsButton, &OverlayHost::ShowSettingsPanel);
+  Bind(AboutAppButton, &OverlayHost::ShowAboutAppPanel);
+  Bind(AssistantButton, &OverlayHost::ShowAiPanel);
   if (RateUsButton) {
-    Bind(RateUsButton, &PanelsWrapper::ShowRateUsPanel);
+    Bind(RateUsButton, &OverlayHost::ShowRateUsPanel);
   } else {
     engine::Log::Error("The side menu has no rating button");
   }

@@ -1,12 +1,12 @@
 #include "app/ui/main_pages_panel.h"
 
-#include "app/ui/panels_wrapper.h"
+#include "app/ui/overlay_host.h"
 
 namespace app {
 
 void MainPagesPanel::Start() {
   fader_ = GetComponent<Fader>();
-  Subscribe(PanelsWrapper::OnSetMainPagesVisible, [this](bool visible) {
+  Subscribe(OverlayHost::OnSetMainPagesVisible, [this](bool visible) {
     if (visible) {
       Show();
     } else {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/startup/translations.h"
+#include "app/content/translations.h"
 #include "app/ui/theme.h"
 #include "engine/ui/rect_mask.h"
 
@@ -169,6 +169,13 @@ engine::Image* PanelFrame::AddShape(engine::GameObject* parent, const std::strin
   image->gameObject()->transform.rotation.z = rotation;
   image->raycastTarget = false;
   return image;
+}
+
+std::string PanelFrame::FormatField(std::string_view text, std::string_view value) {
+  std::string out(text);
+  const auto at = out.find("{0}");
+  if (at != std::string::npos) out.replace(at, 3, value);
+  return out;
 }
 
 }  // namespace app

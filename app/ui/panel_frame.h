@@ -59,6 +59,8 @@ class PanelFrame {
 
   // The UI text of a key in the chosen language, or the fallback.
   static std::string Tr(std::string_view key, std::string_view fallback);
+  // The text with "{0}" replaced by the value.
+  static std::string FormatField(std::string_view text, std::string_view value);
 };
 
 }  // namespace app

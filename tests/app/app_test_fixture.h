@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/state/prefs_service.h"
+#include "app/prefs/prefs_service.h"
 #include "engine/core/engine.h"
 #include "engine/core/task.h"
 #include "engine/files/files.h"

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "../engine/file_size_limit.h"
-#include "app/listening/receiver_events.h"
+#include "app/account/gender_panel.h"
+#include "app/content/base_urls.h"
 #include "app/net/action_log_events.h"
 #include "app/net/id_token_holder.h"
 #include "app/net/user_identity.h"
-#include "app/startup/base_urls.h"
+#include "app/prefs/prefs_service.h"
 #include "app/state/app_user_settings_manager.h"
-#include "app/state/gender_panel.h"
-#include "app/state/prefs_service.h"
+#include "app/state/receiver_events.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
 #include "engine/ui/canvas.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/audio/categories_manager.h"
+#include "app/pages/categories_manager.h"
 #include "app/pages/category_block.h"
 #include "app/pages/category_icon.h"
 #include "app/pages/category_icons.h"

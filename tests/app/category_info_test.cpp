@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "app/audio/categories_manager.h"
 #include "app/listening/category_info_panel.h"
 #include "app/listening/following.h"
 #include "app/listening/voice_block.h"
 #include "app/listening/voice_selector.h"
+#include "app/pages/categories_manager.h"
 #include "app/pages/category_block.h"
-#include "app/ui/panels_wrapper.h"
+#include "app/scenes/panels_wrapper.h"
 #include "engine/ui/image.h"
 #include "pages_test_fixture.h"
 

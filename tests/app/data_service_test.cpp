@@ -1,4 +1,4 @@
-#include "app/startup/data_service.h"
+#include "app/content/data_service.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/prefs_service.h"
 #include "app/startup/data_format.h"
-#include "app/state/prefs_service.h"
 #include "app_test_fixture.h"
 #include "engine/core/error.h"
 

@@ -7,8 +7,8 @@
 
 #include "app/listening/leave_game.h"
 #include "app/scenes/main_scene.h"
+#include "app/scenes/panels_wrapper.h"
 #include "app/ui/fader_panel.h"
-#include "app/ui/panels_wrapper.h"
 #include "engine/core/clock.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/canvas_group.h"

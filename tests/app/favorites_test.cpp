@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "app/content/data_service.h"
 #include "app/pages/favorites_phrase.h"
+#include "app/prefs/prefs_service.h"
 #include "app/scenes/main_scene.h"
-#include "app/startup/data_service.h"
 #include "app/state/app_user_settings_manager.h"
 #include "app/state/black_list_manager.h"
 #include "app/state/favorite_manager.h"
 #include "app/state/point_code.h"
-#include "app/state/prefs_service.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
 #include "engine/ui/canvas.h"

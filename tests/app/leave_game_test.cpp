@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/scenes/main_scene.h"
-#include "app/ui/panels_wrapper.h"
+#include "app/scenes/panels_wrapper.h"
 #include "engine/core/scene.h"
 #include "scene_test_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/startup/loading_panel.h"
+#include "app/ui/loading_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/startup/load_bar.h"
-#include "app/startup/main_loadings_manager.h"
+#include "app/ui/load_bar.h"
+#include "app/ui/main_loadings_manager.h"
 #include "engine/core/input.h"
 #include "screen_test_fixture.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/scenes/main_scene.h"
+#include "app/scenes/panels_wrapper.h"
 #include "app/ui/app_menu.h"
 #include "app/ui/app_menu_active_manager.h"
 #include "app/ui/main_menu_controller.h"
-#include "app/ui/panels_wrapper.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas_group.h"

@@ -4,20 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "app/audio/categories_manager.h"
 #include "app/listening/following.h"
 #include "app/onboarding/welcome_panel.h"
 #include "app/ownphrases/my_phrases_category_panel.h"
 #include "app/pages/affirmations_page.h"
+#include "app/pages/categories_manager.h"
 #include "app/pages/category_block.h"
 #include "app/pages/category_icon.h"
 #include "app/pages/demo_category.h"
 #include "app/pages/main_image.h"
 #include "app/pages/main_page_category.h"
 #include "app/pages/scroll_view_controller.h"
+#include "app/scenes/panels_wrapper.h"
 #include "app/state/progress_manager.h"
 #include "app/ui/paged_scroll_view.h"
-#include "app/ui/panels_wrapper.h"
 #include "app/ui/progress_bar.h"
 #include "engine/ui/text.h"
 #include "pages_test_fixture.h"

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "app/audio/following_events.h"
+#include "app/audio/path_follower_state.h"
 #include "app/audio/sounds_controller.h"
-#include "app/listening/following_events.h"
-#include "app/listening/path_follower_state.h"
-#include "app/listening/receiver_events.h"
-#include "app/startup/loading_panel.h"
-#include "app/startup/main_loadings_manager.h"
-#include "app/state/prefs_service.h"
+#include "app/prefs/prefs_service.h"
+#include "app/state/receiver_events.h"
+#include "app/ui/loading_panel.h"
+#include "app/ui/main_loadings_manager.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"

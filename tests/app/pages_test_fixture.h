@@ -3,11 +3,11 @@
 #include <functional>
 #include <string>
 
+#include "app/content/data_service.h"
 #include "app/pages/favorites_phrase.h"
-#include "app/startup/data_service.h"
+#include "app/prefs/prefs_service.h"
 #include "app/state/app_user_settings_manager.h"
 #include "app/state/favorite_manager.h"
-#include "app/state/prefs_service.h"
 #include "app/state/progress_manager.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"

@@ -1,7 +1,7 @@
 // The panel manager in the real main scene: every screen it opens, the
 // stacking of overlays, the one current page, the listening controls panel,
 // the offer after a listening, and the events it answers.
-#include "app/ui/panels_wrapper.h"
+#include "app/scenes/panels_wrapper.h"
 
 #include <functional>
 #include <string>
@@ -13,12 +13,12 @@
 #include "app/listening/voice_selector.h"
 #include "app/onboarding/welcome_panel.h"
 #include "app/pages/category_block.h"
+#include "app/prefs/prefs_service.h"
 #include "app/reminders/notifications_manager.h"
 #include "app/scenes/main_scene.h"
-#include "app/state/prefs_service.h"
+#include "app/scenes/page_panels_wrapper.h"
 #include "app/ui/fader_panel.h"
 #include "app/ui/main_pages_panel.h"
-#include "app/ui/page_panels_wrapper.h"
 #include "app/ui/panel_frame.h"
 #include "engine/core/log.h"
 #include "engine/ui/canvas_group.h"

@@ -3,9 +3,9 @@
 // and a stored form that cannot be read.
 #include <string>
 
-#include "app/startup/base_urls.h"
+#include "app/content/base_urls.h"
+#include "app/prefs/prefs_service.h"
 #include "app/state/phrase_play_count_manager.h"
-#include "app/state/prefs_service.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
 #include "platform/native_player.h"

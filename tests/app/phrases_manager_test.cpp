@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "app/audio/categories_manager.h"
 #include "app/audio/voice_download_manager.h"
+#include "app/content/data_service.h"
 #include "app/listening/phrase_item.h"
 #include "app/listening/phrases_manager_panel.h"
-#include "app/startup/data_service.h"
+#include "app/pages/categories_manager.h"
+#include "app/prefs/prefs_service.h"
+#include "app/scenes/panels_wrapper.h"
 #include "app/state/app_user_settings_manager.h"
 #include "app/state/black_list_manager.h"
 #include "app/state/favorite_manager.h"
 #include "app/state/point_code.h"
-#include "app/state/prefs_service.h"
-#include "app/ui/panels_wrapper.h"
 #include "engine/core/scene.h"
 #include "engine/files/files.h"
 #include "engine/ui/canvas.h"

@@ -1,4 +1,4 @@
-#include "app/state/prefs_service.h"
+#include "app/prefs/prefs_service.h"
 
 #include <gtest/gtest.h>
 

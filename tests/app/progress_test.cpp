@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/prefs_service.h"
 #include "app/state/app_user_settings_manager.h"
-#include "app/state/prefs_service.h"
 #include "app/state/progress_manager.h"
 #include "app/ui/progress_bar.h"
 #include "engine/core/log.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/startup/base_urls.h"
+#include "app/content/base_urls.h"
 #include "app_test_fixture.h"
 #include "engine/core/cancellation.h"
 #include "engine/core/error.h"

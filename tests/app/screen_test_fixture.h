@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "app/startup/data_service.h"
+#include "app/content/data_service.h"
 #include "app_test_fixture.h"
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"

@@ -10,6 +10,7 @@
 
 #include "../support/closed_port.h"
 #include "app/app_settings.h"
+#include "app/content/base_urls.h"
 #include "app/net/action_log_events.h"
 #include "app/net/advertising_id_helper.h"
 #include "app/net/api_requests.h"
@@ -17,9 +18,8 @@
 #include "app/net/id_token_holder.h"
 #include "app/net/requester.h"
 #include "app/net/user_identity.h"
-#include "app/startup/base_urls.h"
+#include "app/prefs/prefs_service.h"
 #include "app/state/app_user_settings_manager.h"
-#include "app/state/prefs_service.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"

@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "app/account/gender_panel.h"
 #include "app/account/settings.h"
+#include "app/audio/path_follower_state.h"
 #include "app/audio/sounds_controller.h"
-#include "app/listening/path_follower_state.h"
+#include "app/listening/settings_properties_service.h"
 #include "app/net/user_identity.h"
+#include "app/prefs/prefs_service.h"
 #include "app/scenes/main_scene.h"
+#include "app/scenes/panels_wrapper.h"
 #include "app/state/app_user_settings_manager.h"
-#include "app/state/gender_panel.h"
 #include "app/state/phrase_play_count_manager.h"
-#include "app/state/prefs_service.h"
-#include "app/state/settings_properties_service.h"
-#include "app/ui/panels_wrapper.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/world/glow_settings.h"

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "app/account/gender_image.h"
+#include "app/account/gender_panel.h"
+#include "app/audio/path_follower_state.h"
 #include "app/audio/sounds_controller.h"
-#include "app/listening/path_follower_state.h"
+#include "app/listening/settings_properties_service.h"
 #include "app/pages/background_image_loading_service.h"
+#include "app/prefs/prefs_service.h"
 #include "app/scenes/main_scene.h"
+#include "app/scenes/panels_wrapper.h"
 #include "app/state/app_user_settings_manager.h"
-#include "app/state/gender_image.h"
-#include "app/state/gender_panel.h"
-#include "app/state/prefs_service.h"
-#include "app/state/settings_properties_service.h"
-#include "app/ui/panels_wrapper.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "../support/wav_file.h"
+#include "app/audio/path_follower_state.h"
 #include "app/audio/timer_manager.h"
-#include "app/listening/path_follower_state.h"
+#include "app/prefs/prefs_service.h"
 #include "app/state/app_user_settings_manager.h"
-#include "app/state/prefs_service.h"
 #include "app/state/progress_manager.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"

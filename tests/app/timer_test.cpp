@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "app/audio/game_play_panel_timer.h"
+#include "app/audio/path_follower_state.h"
 #include "app/audio/timer_manager.h"
-#include "app/audio/timer_panel.h"
-#include "app/listening/game_play_panel_timer.h"
-#include "app/listening/path_follower_state.h"
+#include "app/listening/timer_panel.h"
+#include "app/prefs/prefs_service.h"
 #include "app/scenes/main_scene.h"
-#include "app/state/prefs_service.h"
-#include "app/ui/panels_wrapper.h"
+#include "app/scenes/panels_wrapper.h"
 #include "engine/core/scene.h"
 #include "scene_test_fixture.h"
 

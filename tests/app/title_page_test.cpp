@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "app/listening/initial_translation.h"
+#include "app/startup/initial_translation.h"
 #include "app/startup/title_page_controller.h"
 #include "screen_test_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/startup/translate.h"
+#include "app/ui/translate.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/listening/initial_translation.h"
+#include "app/prefs/prefs_service.h"
+#include "app/startup/initial_translation.h"
 #include "app/startup/translate_special.h"
-#include "app/state/prefs_service.h"
 #include "engine/ui/text.h"
 #include "screen_test_fixture.h"
 

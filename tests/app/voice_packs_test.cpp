@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/audio/categories_manager.h"
 #include "app/audio/voice_download_manager.h"
-#include "app/startup/base_urls.h"
-#include "app/startup/loading_panel.h"
-#include "app/startup/main_loadings_manager.h"
-#include "app/state/prefs_service.h"
+#include "app/content/base_urls.h"
+#include "app/pages/categories_manager.h"
+#include "app/prefs/prefs_service.h"
+#include "app/ui/loading_panel.h"
+#include "app/ui/main_loadings_manager.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
 #include "screen_test_fixture.h"

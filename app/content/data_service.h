@@ -1,0 +1,89 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/content/content_records.h"
+#include "app/content/translations.h"
+#include "engine/core/component.h"
+#include "engine/core/single_instance.h"
+
+namespace app {
+
+// The content registry: parses each content document into records and holds
+// them for the rest of the run. Filled once per start by the start scene;
+// never written back. Other code keeps references into these lists.
+class DataService : public engine::Component, public engine::SingleInstance<DataService> {
+ public:
+  Config config;
+  std::optional<Translations> translations;
+
+  const std::vector<Category>& categories() const { return categories_; }
+  void set_categories(std::vector<Category> v) { categories_ = std::move(v); }
+  const std::vector<Category>& psychology() const { return psychology_; }
+  void set_psychology(std::vector<Category> v) { psychology_ = std::move(v); }
+  const std::vector<Music>& music() const { return music_; }
+  void set_music(std::vector<Music> v) { music_ = std::move(v); }
+  const std::vector<Picture>& pictures() const { return pictures_; }
+  void set_pictures(std::vector<Picture> v) { pictures_ = std::move(v); }
+  const std::vector<Notification>& notifications() const { return notifications_; }
+  void set_notifications(std::vector<Notification> v) { notifications_ = std::move(v); }
+  const std::vector<Article>& articles() const { return articles_; }
+  void set_articles(std::vector<Article> v) { articles_ = std::move(v); }
+  const std::vector<Voice>& voices() const { return voices_; }
+  void set_voices(std::vector<Voice> v) { voices_ = std::move(v); }
+  bool isOfflineMode() const { return isOfflineMode_; }
+
+  // Each parses its document and replaces the field; a text that does not
+  // parse, or has the wrong shape, throws and leaves the field as it was.
+  void SetConfigObject(std::string_view jsonData);
+  void SetCategoriesObject(std::string_view jsonData);
+  void SetPsychologyObject(std::string_view jsonData);
+  void SetMusicObject(std::string_view jsonData);
+  void SetPictureObject(std::string_view jsonData);
+  void SetNotificationsObject(std::string_view jsonData);
+  void SetArticlesObject(std::string_view jsonData);
+  void SetVoicesObject(std::string_view jsonData);
+  void SetTranslationsObject(std::string_view jsonData);
+
+  // The records each setter would keep, built without touching the registry;
+  // they throw as the setters do. Categories and psychologist topics share one.
+  static Config ParseConfig(std::string_view jsonData);
+  static std::vector<Category> ParseCategories(std::string_view jsonData);
+  static std::vector<Music> ParseMusic(std::string_view jsonData);
+  static std::vector<Picture> ParsePictures(std::string_view jsonData);
+  static std::vector<Notification> ParseNotifications(std::string_view jsonData);
+  static std::vector<Article> ParseArticles(std::string_view jsonData);
+  static std::vector<Voice> ParseVoices(std::string_view jsonData);
+  static Translations ParseTranslations(std::string_view jsonData);
+
+  void SetOfflineMode() { isOfflineMode_ = true; }
+
+  // Lookups expect unique ids; a repeated id is a fault of the document and throws.
+  const Category* GetCategoryById(std::string_view id) const;
+  const Music* GetMusicByID(int id) const;
+  const Picture* GetPictureById(int id) const;
+  // The first track's address; throws when the music list is empty.
+  const std::string& GetDefaultMusicUrl() const;
+
+  static std::string ConvertLocalPart(const std::string& path) { return "file:///" + path; }
+  // <persistent data>/Audio/<voice chosen for the category>/<index>.mp3
+  static std::string GetCategoriesPhrasePath(const Category& category, int index);
+
+ protected:
+  void Awake() override;
+
+ private:
+  std::vector<Category> categories_;
+  std::vector<Category> psychology_;
+  std::vector<Music> music_;
+  std::vector<Picture> pictures_;
+  std::vector<Notification> notifications_;
+  std::vector<Article> articles_;
+  std::vector<Voice> voices_;
+  bool isOfflineMode_ = false;
+};
+
+}  // namespace app
