@@ -73,19 +73,24 @@ void RegisterCalls(engine::AutomationDriver& driver) {
     const auto* manager = NotificationsManager::Instance;
     return {{"schedulingPasses", manager ? manager->schedulingPasses : 0}};
   });
-  // What is heard: the sounds controller's phrase channel, and the phone's player with the list it was handed.
+  // What is heard: the sounds controller's two channels, and the phone's player with the list it was handed.
   driver.RegisterCall("sounds", [](const engine::Json&) -> engine::Json {
     engine::Json answer = engine::Json::object();
     if (const auto* sounds = SoundsController::Instance; sounds && sounds->voiceSource) {
       const auto& voice = *sounds->voiceSource;
       answer["phrase"] = {{"playing", voice.isPlaying()}, {"length", voice.clip ? voice.clip->length() : 0.0}};
     }
+    if (auto* sounds = SoundsController::Instance) {
+      answer["music"] = {{"playing", sounds->IsBackgroundPlaying()},
+                         {"time", sounds->GetBackgroundMusicCurrentTime()},
+                         {"length", sounds->GetBackgroundMusicDuration()}};
+    }
     const auto& player = platform::SimulatedNativePlayer::Shared();
     const auto& walk = player.Walk();
     answer["player"] = {{"phrase", player.PlayingPhrase()}, {"paths", walk.Paths()},
-                        {"category", walk.CategoryName()}, {"excluded", walk.Excluded()},
-                        {"favourites", walk.Favourites()}, {"current", walk.CurrentIndex()},
-                        {"available", walk.Available()}, {"inBackground", walk.InBackground()},
+                        {"category", walk.CategoryName()},  {"excluded", walk.Excluded()},
+                        {"favourites", walk.Favourites()},  {"current", walk.CurrentIndex()},
+                        {"available", walk.Available()},    {"inBackground", walk.InBackground()},
                         {"played", walk.Played()}};
     return answer;
   });

@@ -250,11 +250,34 @@ void AutomationDriver::RunFrames(int n) {
 
 void AutomationDriver::RunFrame() {
   if (!paused_) {
+    const auto start = std::chrono::steady_clock::now();
     Engine::Instance().Frame();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ++timedFrames_;
+    totalFrameMs_ += ms;
+    longestFrameMs_ = std::max(longestFrameMs_, ms);
     return;
   }
   Time::BeginFrame();
   if (backgroundStep) backgroundStep(Time::deltaTime());
+}
+
+// Frames in virtual time take what their work takes: this reports it, for
+// benchmarks of a whole process. With "draw", every frame is also drawn
+// offscreen as the window would show it, so the drawing is in the figure.
+Json AutomationDriver::FrameTimes(const Json& command) {
+  Json answer = Ok();
+  answer["frames"] = timedFrames_;
+  answer["longestMs"] = longestFrameMs_;
+  answer["totalMs"] = totalFrameMs_;
+  timedFrames_ = 0;
+  longestFrameMs_ = totalFrameMs_ = 0;
+  if (command.contains("draw")) {
+    std::function<void()> draw;
+    if (command["draw"].get<bool>()) draw = [] { HeadlessHost::Shared().renderer().Render(); };
+    Engine::Instance().onRender = std::move(draw);
+  }
+  return answer;
 }
 
 Json AutomationDriver::Tree(const GameObject& object) {
@@ -491,6 +514,7 @@ Json AutomationDriver::Execute(const Json& command) {
       answer["height"] = Screen::height();
       return answer;
     }
+    if (cmd == "frameTimes") return FrameTimes(command);
     if (cmd == "drag") return Drag(command);
     if (cmd == "scroll") return Wheel(command);
     if (cmd == "type") return Type(command);

@@ -41,10 +41,15 @@ class AutomationDriver {
   bool ConditionHolds(const Json& condition);
   void RunFrames(int n);
   void RunFrame();
+  Json FrameTimes(const Json& command);
 
   std::map<std::string, Call> calls_;
   bool quit_ = false;
   bool paused_ = false;
+  // Wall time of the frames run since the last "frameTimes" command.
+  int timedFrames_ = 0;
+  double longestFrameMs_ = 0;
+  double totalFrameMs_ = 0;
 };
 
 }  // namespace engine
