@@ -40,6 +40,9 @@ bool PortIsFree(int port) {
 Listener::Listener(std::string name, FaultTable& faults, RequestLog* requestLog, bool verbose)
     : name(std::move(name)), faults(faults), requestLog(requestLog) {
   http.set_keep_alive_timeout(KeepAliveSeconds);
+  // An answer goes out whole at once: with Nagle's algorithm the next request on a kept-alive
+  // connection (a HEAD, then its GET) waits for the acknowledgement of the last one's tail.
+  http.set_tcp_nodelay(true);
   // Before a client that asked sends its body, so a refused one is never sent.
   http.set_expect_100_continue_handler([this](const httplib::Request& request, httplib::Response& response) {
     return RefuseBody(request, response) ? response.status : 100;
