@@ -86,6 +86,9 @@ void CategoryBlock::UpdateFavoriteCounts() {
 
 void CategoryBlock::ShowAudienceIcon(int index) {
   shownAudience_ = index;
+  // The signs are drawn when first shown: most tiles are for everyone.
+  if (!Icons[index] && CategoryIcon)
+    Icons[index] = AudienceSign(CategoryIcon, index == 1 ? "Male" : "Female", index == 1);
   for (int i = 0; i < static_cast<int>(Icons.size()); ++i) {
     if (Icons[i]) Icons[i]->SetActive(i == index);
   }
@@ -112,8 +115,8 @@ engine::ObjectTemplate CategoryBlock::Template() {
     tile->Button = object->AddComponent<engine::Button>();
 
     tile->categoryIcons = CategoryIcons::Create(
-        object, {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {18, -IconSize / 2}, {18 + IconSize, IconSize / 2}},
-        theme::Accent, theme::Surface);
+        object, {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {18, -IconSize / 2}, {18 + IconSize, IconSize / 2}}, theme::Accent,
+        theme::Surface);
 
     tile->Name = PanelFrame::AddText(object, "Name", "", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {94, 10}, {-70, -10}},
                                      theme::BodySize, theme::TextPrimary);
@@ -124,11 +127,9 @@ engine::ObjectTemplate CategoryBlock::Template() {
     audience->rect = engine::RectTransform{{1, 0}, {1, 0}, {0.5f, 0.5f}, {-46, 14}, {-22, 38}};
     tile->CategoryIcon = audience;
     tile->Icons[0] = audience->AddChild("Everyone");
-    tile->Icons[1] = AudienceSign(audience, "Male", true);
-    tile->Icons[2] = AudienceSign(audience, "Female", false);
 
-    auto* marker = PanelFrame::AddImage(object, "NewCategoryMarker",
-                                        {{0, 1}, {0, 1}, {0, 1}, {70, -24}, {116, -6}}, theme::Accent, 9);
+    auto* marker = PanelFrame::AddImage(object, "NewCategoryMarker", {{0, 1}, {0, 1}, {0, 1}, {70, -24}, {116, -6}},
+                                        theme::Accent, 9);
     marker->raycastTarget = false;
     PanelFrame::AddText(marker->gameObject(), "Text", PanelFrame::Tr("new", "New"), engine::RectTransform::Stretch(),
                         12, theme::TextOnAccent)
@@ -139,9 +140,9 @@ engine::ObjectTemplate CategoryBlock::Template() {
     tile->PinnedImage = Pin(object);
     tile->PinnedImage->SetActive(false);
 
-    tile->FavoriteCounterText = PanelFrame::AddText(object, "FavoriteCounterText", "",
-                                                    {{1, 0}, {1, 0}, {1, 0}, {-70, 40}, {-18, 62}},
-                                                    theme::CaptionSize, theme::TextSecondary);
+    tile->FavoriteCounterText =
+        PanelFrame::AddText(object, "FavoriteCounterText", "", {{1, 0}, {1, 0}, {1, 0}, {-70, 40}, {-18, 62}},
+                            theme::CaptionSize, theme::TextSecondary);
     tile->FavoriteCounterText->raycastTarget = false;
     tile->ShowAudienceIcon(0);
     return root;

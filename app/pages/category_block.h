@@ -29,7 +29,7 @@ class CategoryBlock : public engine::Component {
   engine::Text* Name = nullptr;
   // Holds the audience pictures; the one shown is active.
   engine::GameObject* CategoryIcon = nullptr;
-  // [0] for everyone, [1] for "male", [2] for "female".
+  // [0] for everyone, [1] for "male", [2] for "female"; a sign is drawn the first time it is shown.
   std::array<engine::GameObject*, 3> Icons{};
   CategoryIcons* categoryIcons = nullptr;
   engine::GameObject* NewCategoryMarker = nullptr;

@@ -1,5 +1,7 @@
 #include "app/pages/category_icon.h"
 
+#include <algorithm>
+
 #include "app/pages/category_icon_art.h"
 #include "engine/core/log.h"
 
@@ -8,15 +10,23 @@ namespace app {
 void CategoryIcon::SetIcon(int icon) {
   if (icon >= IconCount() || icon < 0) {
     engine::Log::Error("Icon index out of range");
-    return;
+  } else {
+    current_ = icon;
   }
-  current_ = icon;
-  for (int i = 0; i < IconCount(); ++i) {
-    if (Icon[i]) Icon[i]->SetActive(i == icon);
+  ShowCurrent();
+}
+
+void CategoryIcon::ShowCurrent() {
+  if (current_ < 0 || current_ >= IconCount()) return;
+  auto& shown = Icon[current_];
+  if (!shown) shown = CategoryIconArt::Draw(gameObject(), current_, diameter_, ink_, badge_);
+  for (auto* icon : Icon) {
+    if (icon) icon->SetActive(icon == shown);
   }
 }
 
 void CategoryIcon::SetColor(engine::Color color) {
+  ink_ = color;
   for (auto* icon : Icon) CategoryIconArt::Tint(icon, color);
 }
 
@@ -25,8 +35,12 @@ CategoryIcon* CategoryIcon::Create(engine::GameObject* parent, engine::RectTrans
   auto* holder = parent->AddChild("CategoryIcon");
   holder->rect = rect;
   auto* set = holder->AddComponent<CategoryIcon>();
-  set->Icon = CategoryIconArt::DrawAll(holder, rect.SizeDelta(), ink, badge);
-  set->SetIcon(0);
+  set->Icon.assign(CategoryIconArt::Count, nullptr);
+  set->diameter_ = std::min(rect.SizeDelta().x, rect.SizeDelta().y);
+  set->ink_ = ink;
+  set->badge_ = badge;
+  // Drawn when first shown: the card that takes this icon names its own design at once.
+  set->current_ = 0;
   return set;
 }
 

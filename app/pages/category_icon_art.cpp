@@ -1,6 +1,5 @@
 #include "app/pages/category_icon_art.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -136,9 +135,9 @@ void Stars(const Pen& p) {
 
 engine::GameObject* CategoryIconArt::Draw(engine::GameObject* parent, int motif, float diameter, engine::Color ink,
                                           engine::Color badge) {
-  auto* icon = PanelFrame::AddShape(parent, "Icon" + std::to_string(motif), {diameter, diameter}, {}, badge,
-                                    diameter / 2)
-                   ->gameObject();
+  auto* icon =
+      PanelFrame::AddShape(parent, "Icon" + std::to_string(motif), {diameter, diameter}, {}, badge, diameter / 2)
+          ->gameObject();
   auto* box = icon->AddChild("Glyph");
   box->rect = engine::RectTransform::Stretch();
   const Pen pen(box, diameter / 1.5f, ink, badge);
@@ -155,7 +154,10 @@ engine::GameObject* CategoryIconArt::Draw(engine::GameObject* parent, int motif,
     case 9: Mountain(pen); break;
     case 10: Gem(pen); break;
     case 11: Target(pen); break;
-    case 12: Moon(pen); Sparkle(pen, {0.22f, -0.2f}, 0.1f); break;
+    case 12:
+      Moon(pen);
+      Sparkle(pen, {0.22f, -0.2f}, 0.1f);
+      break;
     default: Stars(pen); break;
   }
   return icon;
@@ -169,14 +171,6 @@ void CategoryIconArt::Tint(engine::GameObject* icon, engine::Color ink) {
     }
     Tint(child.get(), ink);
   }
-}
-
-std::vector<engine::GameObject*> CategoryIconArt::DrawAll(engine::GameObject* parent, engine::Vec2 size,
-                                                          engine::Color ink, engine::Color badge) {
-  const float diameter = std::min(size.x, size.y);
-  std::vector<engine::GameObject*> icons;
-  for (int motif = 0; motif < Count; ++motif) icons.push_back(Draw(parent, motif, diameter, ink, badge));
-  return icons;
 }
 
 }  // namespace app

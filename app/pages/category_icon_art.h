@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/core/game_object.h"
 #include "engine/core/geometry.h"
 
@@ -18,9 +16,6 @@ class CategoryIconArt {
   // A badge of the diameter with glyph number `motif` on it, centred in parent.
   static engine::GameObject* Draw(engine::GameObject* parent, int motif, float diameter, engine::Color ink,
                                   engine::Color badge);
-  // Every motif in order, each as Draw makes it, fitted to the smaller side of `size`.
-  static std::vector<engine::GameObject*> DrawAll(engine::GameObject* parent, engine::Vec2 size, engine::Color ink,
-                                                  engine::Color badge);
   // Colours every ink shape below the icon.
   static void Tint(engine::GameObject* icon, engine::Color ink);
 };

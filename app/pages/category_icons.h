@@ -11,19 +11,30 @@ namespace app {
 // A category's own icon, one of a set picked by the category's icon number.
 class CategoryIcons : public engine::Component {
  public:
-  // The pictures, one drawn icon object each; the shown one is active.
+  // One slot per design of the set, in icon order. A design is drawn the
+  // first time it is shown (a catalogue of many tiles draws one each); the
+  // shown one is active.
   std::vector<engine::GameObject*> icons;
 
   // An index outside the set leaves the shown picture as it is.
   void SetCurrentIconIndex(int index);
   int CurrentIconIndex() const { return current_; }
 
-  // The whole icon set drawn under parent, the first one shown.
+  // The set under parent, showing the first design.
   static CategoryIcons* Create(engine::GameObject* parent, engine::RectTransform rect, engine::Color ink,
                                engine::Color badge);
 
+ protected:
+  // A set no one gave an index by now shows its first design.
+  void Start() override { ShowCurrent(); }
+
  private:
+  void ShowCurrent();
+
   int current_ = -1;
+  float diameter_ = 0;
+  engine::Color ink_;
+  engine::Color badge_;
 };
 
 }  // namespace app

@@ -166,6 +166,11 @@ TEST_F(CatalogueTest, TheAudienceNewAndIconMarksFollowTheCategory) {
     EXPECT_TRUE(tile->Icons[c.audience]->ActiveSelf()) << c.id;
     EXPECT_EQ(tile->NewCategoryMarker->ActiveSelf(), c.isNew) << c.id;
     EXPECT_EQ(tile->categoryIcons->CurrentIconIndex(), c.icon) << c.id;
+    // A tile draws the one design it shows, so a long catalogue stays light.
+    const auto& drawn = tile->categoryIcons->gameObject()->Children();
+    ASSERT_EQ(drawn.size(), 1u) << c.id;
+    EXPECT_EQ(drawn[0]->Name(), "Icon" + std::to_string(c.icon)) << c.id;
+    EXPECT_TRUE(drawn[0]->ActiveInHierarchy()) << c.id;
     EXPECT_EQ(tile->Name->text, tile->currentCategory->name);
   }
 }
