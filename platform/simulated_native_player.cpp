@@ -210,7 +210,7 @@ void SimulatedNativePlayer::StartBackgroundMusic(const std::string& path) {
     music_->loop = true;
     music_->Play();
   };
-  auto load = engine::AudioClip::Load(Address(path), TypeOf(path));
+  auto load = engine::AudioClip::Stream(Address(path), TypeOf(path));
   if (load.IsDone()) {
     try {
       play(load.Result());

@@ -83,8 +83,9 @@ engine::Routine MusicManager::PlayMusic(std::string url) {
   } else {
     std::shared_ptr<engine::AudioClip> clip;
     try {
-      clip =
-          co_await engine::AudioClip::Load(DataService::ConvertLocalPart(path), SoundsController::GetAudioFormat(path));
+      // Streamed: a track of minutes is decoded as it plays, never whole on this thread.
+      clip = co_await engine::AudioClip::Stream(DataService::ConvertLocalPart(path),
+                                                SoundsController::GetAudioFormat(path));
     } catch (const std::exception& error) {
       // Nothing plays; the user sees the music stay silent, the log says why.
       engine::Log::Warning(std::string("Music could not be loaded: ") + error.what());

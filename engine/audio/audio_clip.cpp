@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -61,6 +62,10 @@ void CheckType(const std::vector<std::uint8_t>& bytes, AudioType type, const std
 
 }  // namespace
 
+AudioClip::Impl::~Impl() {
+  if (music) Mix_FreeMusic(music);
+}
+
 AudioClip::AudioClip() : impl_(std::make_unique<Impl>()) {}
 AudioClip::~AudioClip() = default;
 
@@ -82,6 +87,30 @@ Task<std::shared_ptr<AudioClip>> AudioClip::Load(std::string address, AudioType 
   if (clip->impl_->pcm.size() < static_cast<std::size_t>(clip->impl_->BytesPerFrame())) {
     throw Error("Audio file " + path + " holds no sound");
   }
+  co_return clip;
+}
+
+Task<std::shared_ptr<AudioClip>> AudioClip::Stream(std::string address, AudioType type) {
+  // The mixer's WAV stream seeks to whole seconds only; a WAV holds plain samples, so it is read whole.
+  if (type == AudioType::WAV) co_return co_await Load(std::move(address), type);
+  const std::string path = PathOf(address);
+  auto& system = AudioSystem::Instance();
+  system.Open();
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) throw Error("Cannot read audio file " + path);
+  if (SDL_RWsize(file) <= 0) {
+    SDL_RWclose(file);
+    throw Error("Audio file " + path + " is empty");
+  }
+  // The decoder of the given type must accept the file; the mixer closes the file with the stream.
+  Mix_Music* music = Mix_LoadMUSType_RW(file, MusicTypeOf(type), 1);
+  if (!music) throw Error("Cannot decode " + path + " as " + NameOf(type) + ": " + Mix_GetError());
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->impl_->music = music;
+  clip->impl_->musicLength = std::max(0.0, Mix_MusicDuration(music));
+  clip->impl_->frequency = system.Frequency();
+  clip->impl_->channels = system.Channels();
+  if (clip->impl_->musicLength <= 0) throw Error("Audio file " + path + " holds no sound");
   co_return clip;
 }
 
@@ -108,10 +137,12 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::int16_t* samples, s
 }
 
 double AudioClip::length() const {
+  if (impl_->music) return impl_->musicLength;
   if (impl_->frequency == 0) return 0;
   return static_cast<double>(impl_->pcm.size() / impl_->BytesPerFrame()) / impl_->frequency;
 }
 int AudioClip::frequency() const { return impl_->frequency; }
 int AudioClip::channels() const { return impl_->channels; }
+bool AudioClip::streamed() const { return impl_->music != nullptr; }
 
 }  // namespace engine

@@ -10,7 +10,9 @@ namespace engine {
 
 enum class AudioType { WAV, MPEG, OGGVORBIS };
 
-// Decoded sound held in memory, ready to play on a channel.
+// Sound ready to play on a channel: decoded and held in memory (short
+// sounds: phrases, recordings), or streamed from its file, decoded on the
+// audio thread as it plays (music).
 class AudioClip {
  public:
   // Loads a clip from a "file:///" address (or a plain path) as the given
@@ -18,12 +20,19 @@ class AudioClip {
   // be read or decoded (not audio, truncated, wrong type). It decodes at
   // once, so the task is done when Load returns.
   static Task<std::shared_ptr<AudioClip>> Load(std::string address, AudioType type);
+  // Opens a compressed clip (MPEG, OGG Vorbis) to stream from its file: only
+  // its head is read now, so the task is done when Stream returns, and it
+  // fails as Load does. The file must stay in place while the clip lives.
+  // One streamed clip plays at a time (the mixer has one music stream). A
+  // WAV, plain samples already, is loaded as Load does.
+  static Task<std::shared_ptr<AudioClip>> Stream(std::string address, AudioType type);
   // Builds a clip from mono 16-bit samples (recordings).
   static std::shared_ptr<AudioClip> FromSamples(const std::int16_t* samples, std::size_t count, int frequency);
 
   double length() const;  // seconds
   int frequency() const;
   int channels() const;
+  bool streamed() const;
   ~AudioClip();
 
   struct Impl;

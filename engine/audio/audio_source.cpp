@@ -62,7 +62,18 @@ void FillFromClip(int /*channel*/, void* stream, int length, void* data) {
 AudioSource::AudioSource() = default;
 AudioSource::~AudioSource() { Release(); }
 
+bool AudioSource::OwnsMusic() const { return streaming_ && AudioSystem::Instance().MusicOwner() == this; }
+
+void AudioSource::HaltMusic() {
+  if (OwnsMusic()) {
+    Mix_HaltMusic();
+    AudioSystem::Instance().SetMusicOwner(nullptr);
+  }
+  streaming_.reset();
+}
+
 void AudioSource::Release() {
+  HaltMusic();
   auto& system = AudioSystem::Instance();
   // Halting removes the effect, so the audio thread no longer reads the playback.
   if (channel_ >= 0 && generation_ == system.Generation()) system.ReleaseChannel(channel_);
@@ -81,6 +92,11 @@ void AudioSource::Play() {
     Log::Warning("AudioSource on " + (gameObject() ? gameObject()->Name() : std::string("?")) + ": no clip to play");
     return;
   }
+  if (clip->streamed()) {
+    PlayStreamed();
+    return;
+  }
+  HaltMusic();
   auto& system = AudioSystem::Instance();
   if (channel_ >= 0 && (!system.IsOpen() || generation_ != system.Generation())) Release();
   try {
@@ -117,7 +133,28 @@ void AudioSource::Play() {
   paused_ = false;
 }
 
+// The stream decodes on the audio thread as it plays; the main thread only starts it.
+void AudioSource::PlayStreamed() {
+  auto& system = AudioSystem::Instance();
+  if (channel_ >= 0) Mix_HaltChannel(channel_);
+  const double start = startTime_;
+  startTime_ = 0;
+  if (Mix_FadeInMusicPos(clip->impl()->music, loop ? -1 : 1, 0, start) < 0) {
+    Log::Error(std::string("Cannot play audio: ") + Mix_GetError());
+    HaltMusic();
+    active_ = false;
+    return;
+  }
+  // Kept while it plays: the stream goes with the last reference to its clip.
+  streaming_ = clip;
+  system.SetMusicOwner(this);
+  active_ = true;
+  paused_ = false;
+  ApplyVolume();
+}
+
 void AudioSource::Stop() {
+  HaltMusic();
   if (channel_ >= 0) Mix_HaltChannel(channel_);
   active_ = false;
   paused_ = false;
@@ -126,24 +163,37 @@ void AudioSource::Stop() {
 
 void AudioSource::Pause() {
   if (!active_ || paused_) return;
-  Mix_Pause(channel_);
+  if (streaming_) {
+    if (OwnsMusic()) Mix_PauseMusic();
+  } else {
+    Mix_Pause(channel_);
+  }
   paused_ = true;
 }
 
 void AudioSource::UnPause() {
   if (!active_ || !paused_) return;
-  Mix_Resume(channel_);
+  if (streaming_) {
+    if (OwnsMusic()) Mix_ResumeMusic();
+  } else {
+    Mix_Resume(channel_);
+  }
   paused_ = false;
 }
 
 bool AudioSource::isPlaying() const {
   if (!active_ || paused_) return false;
+  if (streaming_) return OwnsMusic() && Mix_PlayingMusic();
   std::lock_guard lock(playback_->mutex);
   return !playback_->finished;
 }
 
 double AudioSource::time() const {
   if (!active_) return startTime_;
+  if (streaming_) {
+    if (!OwnsMusic() || !Mix_PlayingMusic()) return 0;
+    return std::max(0.0, Mix_GetMusicPosition(streaming_->impl()->music));
+  }
   std::lock_guard lock(playback_->mutex);
   const auto& impl = *playback_->clip->impl();
   if (playback_->finished) return 0;
@@ -157,6 +207,10 @@ void AudioSource::SetTime(double seconds) {
     startTime_ = seconds;
     return;
   }
+  if (streaming_) {
+    if (OwnsMusic()) Mix_SetMusicPosition(seconds);
+    return;
+  }
   std::lock_guard lock(playback_->mutex);
   const auto& impl = *playback_->clip->impl();
   const auto frame = static_cast<std::size_t>(std::llround(seconds * impl.frequency));
@@ -164,12 +218,26 @@ void AudioSource::SetTime(double seconds) {
 }
 
 void AudioSource::ApplyVolume() const {
+  const int level = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  if (streaming_) {
+    if (OwnsMusic()) Mix_VolumeMusic(level);
+    return;
+  }
   if (channel_ < 0) return;
-  Mix_Volume(channel_, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  Mix_Volume(channel_, level);
 }
 
 void AudioSource::Update() {
   if (!active_) return;
+  if (streaming_) {
+    // Ended (a clip that does not loop), or another source took the music stream over.
+    if (!OwnsMusic() || !Mix_PlayingMusic()) {
+      Stop();
+      return;
+    }
+    ApplyVolume();
+    return;
+  }
   ApplyVolume();
   bool finished = false;
   {

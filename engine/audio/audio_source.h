@@ -9,7 +9,10 @@ namespace engine {
 
 // A playback channel on an object: one clip at a time, with its own volume.
 // The music channel loops; the voice channel plays once. Neither starts by
-// itself when created.
+// itself when created. A decoded clip plays on a mixer channel of the
+// source's own; a streamed one on the mixer's music stream, which a later
+// streamed Play elsewhere takes over (this source then stops). Changing
+// `loop` reaches a streamed clip at its next Play.
 class AudioSource : public Component {
  public:
   std::shared_ptr<AudioClip> clip;
@@ -41,6 +44,10 @@ class AudioSource : public Component {
  private:
   void ApplyVolume() const;
   void Release();
+  void PlayStreamed();
+  // Playing a streamed clip on the mixer's music stream, which no one took over since.
+  bool OwnsMusic() const;
+  void HaltMusic();
 
   int channel_ = -1;
   int generation_ = 0;   // of the device the channel belongs to
@@ -48,6 +55,7 @@ class AudioSource : public Component {
   bool paused_ = false;
   double startTime_ = 0;  // where the next Play starts
   std::unique_ptr<Playback> playback_;
+  std::shared_ptr<AudioClip> streaming_;  // the streamed clip on the music stream
 };
 
 }  // namespace engine

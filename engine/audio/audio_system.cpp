@@ -71,6 +71,8 @@ void AudioSystem::Close() {
   if (!open_) return;
   Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  musicOwner_ = nullptr;
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -43,6 +43,11 @@ class AudioSystem {
 
   void SetOutputTap(OutputTap tap);
 
+  // The mixer has one music stream, for streamed clips: the source playing on
+  // it, or none. A source that starts a streamed clip takes it over.
+  const void* MusicOwner() const { return musicOwner_; }
+  void SetMusicOwner(const void* owner) { musicOwner_ = owner; }
+
  private:
   AudioSystem() = default;
   bool TryOpen(const char* driver);
@@ -56,6 +61,7 @@ class AudioSystem {
   std::vector<bool> channelsInUse_;
   std::mutex tapMutex_;
   OutputTap tap_;
+  const void* musicOwner_ = nullptr;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -156,6 +157,34 @@ TEST_F(MusicManagerTest, APresentTrackPlaysWithoutTheNetwork) {
   EXPECT_FALSE(OverlayShown());
   Frames(1);
   EXPECT_TRUE(Playing());
+}
+
+// Music as the content brings it, compressed: streamed from its file while it plays, and seekable.
+TEST_F(MusicManagerTest, ACompressedTrackStreamsAndSeeksWhereAsked) {
+  const std::string wav = MusicFolder() + "/source.wav";
+  engine::WriteFileAtomic(wav, MakeWav(3));
+  const std::string ogg = MusicFolder() + "/calm.ogg";
+  if (std::system(("sox '" + wav + "' -t ogg '" + ogg + ".part' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "sox is not installed";
+  }
+  fs::rename(ogg + ".part", ogg);
+  PrefsService::SetSelectedMusicUrl(Url("/music/calm.ogg"));
+  StartListening();
+  ASSERT_TRUE(RunUntil([&] { return Playing(); }));
+  EXPECT_TRUE(sounds->source->clip->streamed()) << "not decoded whole";
+  EXPECT_NEAR(sounds->GetBackgroundMusicDuration(), 3, 0.05);
+
+  // The position follows the sound, which plays in real time.
+  const float start = sounds->GetBackgroundMusicCurrentTime();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < until) Frames(1);
+  EXPECT_GT(sounds->GetBackgroundMusicCurrentTime(), start + 0.1f);
+
+  sounds->SetBackgroundMusicCurrentTime(2.25f);
+  EXPECT_NEAR(sounds->GetBackgroundMusicCurrentTime(), 2.25, 0.05);
+  EXPECT_TRUE(Playing());
+  EndListening();
+  EXPECT_FALSE(Playing());
 }
 
 TEST_F(MusicManagerTest, ListeningOwnsTheMusicAndItsEndStopsIt) {

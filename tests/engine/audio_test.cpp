@@ -4,8 +4,6 @@
 // samples reach a device.
 #include <gtest/gtest.h>
 
-#include "../support/wav_file.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/wav_file.h"
 #include "engine/audio/audio_capture.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_clip_impl.h"
@@ -154,6 +153,15 @@ class AudioTest : public FrameLoopTest {
   std::string Wav(const std::string& name, const Samples& samples, int frequency = 44100, int channels = 1) {
     return WriteWav(folder / name, samples, frequency, channels);
   }
+  // A compressed track, as music comes: its level steps up each second, so the output shows where it plays.
+  std::string SteppedTrack(const std::string& name, AudioType type) {
+    Samples steps;
+    for (double level : {2000.0, 6000.0, 10000.0}) {
+      const Samples second = Tone(1, 44100, 2, 440, level);
+      steps.insert(steps.end(), second.begin(), second.end());
+    }
+    return Encode(Wav(name + ".wav", steps, 44100, 2), type);
+  }
 
   TempFolder folder;
   AudioSource* music = nullptr;
@@ -192,6 +200,9 @@ TEST_F(AudioTest, CompressedClipsDecodeAndMustMatchTheirType) {
       auto task = AudioClip::Load("file://" + path, wrong);
       EXPECT_TRUE(task.IsFaulted()) << path << " loaded as type " << static_cast<int>(wrong);
       task.Error();
+      auto stream = AudioClip::Stream("file://" + path, wrong);
+      EXPECT_TRUE(stream.IsFaulted()) << path << " streamed as type " << static_cast<int>(wrong);
+      stream.Error();
     }
   }
 }
@@ -211,12 +222,15 @@ TEST_F(AudioTest, FileThatIsNotAudioFailsNamingTheFile) {
                                    {text, AudioType::WAV},      {empty, AudioType::OGGVORBIS},
                                    {truncated, AudioType::WAV}, {folder / "missing.wav", AudioType::WAV}};
   for (const auto& c : cases) {
-    auto task = AudioClip::Load("file:///" + c.path, c.type);
-    ASSERT_TRUE(task.IsFaulted()) << c.path << " loaded";
-    try {
-      task.Result();
-    } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
+    for (const bool streamed : {false, true}) {
+      auto task =
+          streamed ? AudioClip::Stream("file:///" + c.path, c.type) : AudioClip::Load("file:///" + c.path, c.type);
+      ASSERT_TRUE(task.IsFaulted()) << c.path << (streamed ? " streamed" : " loaded");
+      try {
+        task.Result();
+      } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
+      }
     }
   }
 }
@@ -301,6 +315,74 @@ TEST_F(AudioTest, PlayPositionAdvancesSeeksAndHoldsWhilePaused) {
 
   voice->SetTime(99);  // past the end: clamped, so the clip ends at once
   EXPECT_TRUE(WaitFor([&] { return !voice->isPlaying(); }, 0.5));
+}
+
+bool Near(double value, double expected, double within) { return std::abs(value - expected) <= within; }
+
+TEST_F(AudioTest, MusicStreamsFromItsFileLoopsAndSeeks) {
+  for (AudioType type : {AudioType::MPEG, AudioType::OGGVORBIS}) {
+    const auto track = SteppedTrack(type == AudioType::MPEG ? "mp3" : "ogg", type);
+    if (track.empty()) GTEST_SKIP() << "lame or sox is not installed";
+    SCOPED_TRACE(track);
+    OutputProbe probe;
+    auto task = AudioClip::Stream("file://" + track, type);
+    ASSERT_TRUE(task.IsDone());
+    music->clip = task.Result();
+    ASSERT_TRUE(music->clip->streamed());
+    EXPECT_TRUE(music->clip->impl()->pcm.empty()) << "not decoded whole";
+    EXPECT_NEAR(music->clip->length(), 3.0, 0.1);
+    RunFor(0.1);
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_EQ(probe.Peak(), 0) << "sound before Play";
+
+    music->SetTime(1.5);  // while stopped: where Play starts
+    music->Play();
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(WaitFor([&] { return Near(probe.Peak(), 6000, 900); }, 0.5)) << probe.Peak();
+    EXPECT_GE(music->time(), 1.5);
+    const double before = music->time();
+    RunFor(0.2);
+    EXPECT_GT(music->time(), before + 0.1) << "the position advances as it plays";
+
+    music->SetTime(2.25);
+    EXPECT_TRUE(Near(music->time(), 2.25, 0.05)) << music->time();
+    probe.ResetPeak();
+    EXPECT_TRUE(WaitFor([&] { return Near(probe.Peak(), 10000, 1500); }, 0.5)) << probe.Peak();
+    // Looped: past the end it plays from the start again.
+    EXPECT_TRUE(WaitFor([&] { return music->time() < 0.5; }, 1.5)) << music->time();
+    EXPECT_TRUE(music->isPlaying());
+
+    music->Pause();
+    const double held = music->time();
+    RunFor(0.1);
+    EXPECT_DOUBLE_EQ(music->time(), held);
+    EXPECT_FALSE(music->isPlaying());
+    music->UnPause();
+    EXPECT_TRUE(music->isPlaying());
+
+    music->volume = 0.5f;
+    Engine::Instance().Frame();
+    music->SetTime(2.2);
+    probe.ResetPeak();
+    RunFor(0.3);
+    EXPECT_TRUE(Near(probe.Peak(), 5000, 900)) << "the volume reaches the stream: " << probe.Peak();
+    music->volume = 1;
+
+    // A streamed clip that does not loop ends; a second stream takes the music over.
+    music->Stop();
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_TRUE(WaitFor([&] { return probe.Middle() == 0; }, 0.5)) << "sound after Stop";
+    voice->clip = music->clip;
+    voice->SetTime(2.8);
+    voice->Play();
+    EXPECT_TRUE(WaitFor([&] { return !voice->isPlaying(); }, 1.0));
+    music->Play();
+    voice->Play();
+    Engine::Instance().Frame();
+    EXPECT_TRUE(voice->isPlaying());
+    EXPECT_FALSE(music->isPlaying()) << "one stream at a time";
+    voice->Stop();
+  }
 }
 
 TEST_F(AudioTest, RecordedSamplesBecomeAClip) {
