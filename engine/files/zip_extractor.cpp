@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/core/error.h"
+#include "engine/core/log.h"
 #include "engine/files/files.h"
 
 namespace engine {
@@ -133,6 +134,17 @@ void MakeFolders(const std::string& root, const std::vector<std::string>& parts,
   }
 }
 
+// Flushes one file or folder to the disk.
+void Flush(const std::string& path, const std::string& destination) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    throw Error("cannot write into " + destination + ": " + std::strerror(err));
+  }
+  ::close(fd);
+}
+
 std::vector<std::string> Split(const std::string& relative) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -233,6 +245,15 @@ void StagedZip::Commit() {
     throw Error("cannot extract into " + destination_ + ": it exists and is not a folder");
   } else {
     MoveEachEntry();
+  }
+  // The new names themselves: in the destination, and the destination's own when it moved in whole. The
+  // entries are in place by now, so a failure here is only logged.
+  for (const auto& folder : {destination_, std::filesystem::path(destination_).parent_path().string()}) {
+    try {
+      if (!folder.empty()) Flush(folder, destination_);
+    } catch (const Error& e) {
+      Log::Warning(e.what());
+    }
   }
   RemoveTree(root_);
   root_.clear();
@@ -336,19 +357,18 @@ StagedZip StageZip(const std::string& archivePath, const std::string& destinatio
       ::close(fd);
       throw;
     }
+    // The data starts on its way to the disk now, so the flush below mostly waits for nothing.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(fd) != 0) throw Error("cannot write " + target + ": " + std::strerror(errno));
     if (seen.insert(relative).second) staged.files_.push_back(std::move(relative));
   }
-  // One flush of the file system for the whole archive instead of one per
-  // file, so no file takes its name in the destination without its data.
+  // What this archive wrote is flushed, not the whole file system: every file,
+  // then every folder holding new names, so no file takes its name in the
+  // destination without its data.
   if (!staged.files_.empty()) {
-    int folder = ::open(staged.staged_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0 || ::syncfs(folder) != 0) {
-      const int err = errno;
-      if (folder >= 0) ::close(folder);
-      throw Error("cannot write into " + destination + ": " + std::strerror(err));
-    }
-    ::close(folder);
+    for (const auto& relative : staged.files_) Flush(JoinPath(staged.staged_, relative), destination);
+    for (const auto& folder : created) Flush(folder, destination);
+    Flush(staged.staged_, destination);
   }
   return staged;
 }
