@@ -50,8 +50,12 @@ void CategoriesManager::BuildCategoriesList() {
 
 CategoryBlock* CategoriesManager::AddCategory(const Category& category) {
   if (!CategoryTemplate) return nullptr;
-  auto* tile = CategoryTemplate.Instantiate<CategoryBlock>(CategoriesContainer);
+  auto built = CategoryTemplate.Build();
+  auto* tile = built->GetComponent<CategoryBlock>();
   if (!tile) return nullptr;
+  // A culled list draws a tile when culling first shows it: of a long catalogue, only those near the view.
+  if (CategoriesScrollView) tile->HideUntilShown();
+  CategoriesContainer->AddChild(std::move(built));
   if (CategoriesScrollView) CategoriesScrollView->AddItemToList(tile->gameObject());
   tile->InitCategoryBlockData(category);
   return tile;

@@ -44,6 +44,18 @@ engine::GameObject* Pin(engine::GameObject* parent) {
   return holder;
 }
 
+// On the tile's drawn child: the parts are made when it is first shown.
+class DrawWhenShown : public engine::Component {
+ public:
+  explicit DrawWhenShown(CategoryBlock* tile) : tile_(tile) {}
+
+ protected:
+  void OnEnable() override { tile_->Draw(); }
+
+ private:
+  CategoryBlock* tile_;
+};
+
 }  // namespace
 
 bool CategoryBlock::IsPinned(const std::string& categoryId) {
@@ -68,6 +80,12 @@ void CategoryBlock::OnEnable() {
 
 void CategoryBlock::InitCategoryBlockData(const Category& category) {
   currentCategory = category;
+  ShowCategory();
+}
+
+void CategoryBlock::ShowCategory() {
+  if (!currentCategory || !drawn_) return;
+  const Category& category = *currentCategory;
   ShowAudienceIcon(0);
   if (category.sex == "male") ShowAudienceIcon(1);
   if (category.sex == "female") ShowAudienceIcon(2);
@@ -103,6 +121,48 @@ void CategoryBlock::Filter(const std::string& query) {
   gameObject()->SetActive(CategorySearch::Matches(currentCategory->name, query));
 }
 
+void CategoryBlock::HideUntilShown() {
+  if (body_ && !drawn_) body_->SetActive(false);
+}
+
+void CategoryBlock::Draw() {
+  if (drawn_ || !body_) return;
+  drawn_ = true;
+  auto* object = body_;
+  categoryIcons = CategoryIcons::Create(
+      object, {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {18, -IconSize / 2}, {18 + IconSize, IconSize / 2}}, theme::Accent,
+      theme::Surface);
+
+  Name = PanelFrame::AddText(object, "Name", "", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {94, 10}, {-70, -10}}, theme::BodySize,
+                             theme::TextPrimary);
+  Name->alignment = engine::TextAlignment::Left;
+  Name->raycastTarget = false;
+
+  auto* audience = object->AddChild("CategoryIcon");
+  audience->rect = engine::RectTransform{{1, 0}, {1, 0}, {0.5f, 0.5f}, {-46, 14}, {-22, 38}};
+  CategoryIcon = audience;
+  Icons[0] = audience->AddChild("Everyone");
+
+  auto* marker = PanelFrame::AddImage(object, "NewCategoryMarker", {{0, 1}, {0, 1}, {0, 1}, {70, -24}, {116, -6}},
+                                      theme::Accent, 9);
+  marker->raycastTarget = false;
+  PanelFrame::AddText(marker->gameObject(), "Text", PanelFrame::Tr("new", "New"), engine::RectTransform::Stretch(), 12,
+                      theme::TextOnAccent)
+      ->raycastTarget = false;
+  NewCategoryMarker = marker->gameObject();
+  NewCategoryMarker->SetActive(false);
+
+  PinnedImage = Pin(object);
+  PinnedImage->SetActive(false);
+
+  FavoriteCounterText =
+      PanelFrame::AddText(object, "FavoriteCounterText", "", {{1, 0}, {1, 0}, {1, 0}, {-70, 40}, {-18, 62}},
+                          theme::CaptionSize, theme::TextSecondary);
+  FavoriteCounterText->raycastTarget = false;
+  ShowAudienceIcon(0);
+  ShowCategory();
+}
+
 engine::ObjectTemplate CategoryBlock::Template() {
   return engine::ObjectTemplate([] {
     auto root = engine::GameObject::Create("CategoryBlock");
@@ -111,40 +171,9 @@ engine::ObjectTemplate CategoryBlock::Template() {
 
     auto* body = PanelFrame::AddImage(root.get(), "Body", engine::RectTransform::Stretch(), theme::SurfaceRaised,
                                       theme::CornerRadius);
-    auto* object = body->gameObject();
-    tile->Button = object->AddComponent<engine::Button>();
-
-    tile->categoryIcons = CategoryIcons::Create(
-        object, {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {18, -IconSize / 2}, {18 + IconSize, IconSize / 2}}, theme::Accent,
-        theme::Surface);
-
-    tile->Name = PanelFrame::AddText(object, "Name", "", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {94, 10}, {-70, -10}},
-                                     theme::BodySize, theme::TextPrimary);
-    tile->Name->alignment = engine::TextAlignment::Left;
-    tile->Name->raycastTarget = false;
-
-    auto* audience = object->AddChild("CategoryIcon");
-    audience->rect = engine::RectTransform{{1, 0}, {1, 0}, {0.5f, 0.5f}, {-46, 14}, {-22, 38}};
-    tile->CategoryIcon = audience;
-    tile->Icons[0] = audience->AddChild("Everyone");
-
-    auto* marker = PanelFrame::AddImage(object, "NewCategoryMarker", {{0, 1}, {0, 1}, {0, 1}, {70, -24}, {116, -6}},
-                                        theme::Accent, 9);
-    marker->raycastTarget = false;
-    PanelFrame::AddText(marker->gameObject(), "Text", PanelFrame::Tr("new", "New"), engine::RectTransform::Stretch(),
-                        12, theme::TextOnAccent)
-        ->raycastTarget = false;
-    tile->NewCategoryMarker = marker->gameObject();
-    tile->NewCategoryMarker->SetActive(false);
-
-    tile->PinnedImage = Pin(object);
-    tile->PinnedImage->SetActive(false);
-
-    tile->FavoriteCounterText =
-        PanelFrame::AddText(object, "FavoriteCounterText", "", {{1, 0}, {1, 0}, {1, 0}, {-70, 40}, {-18, 62}},
-                            theme::CaptionSize, theme::TextSecondary);
-    tile->FavoriteCounterText->raycastTarget = false;
-    tile->ShowAudienceIcon(0);
+    tile->body_ = body->gameObject();
+    tile->Button = tile->body_->AddComponent<engine::Button>();
+    tile->body_->AddComponent<DrawWhenShown>(tile);
     return root;
   });
 }

@@ -17,7 +17,10 @@ class CategoryIcons;
 
 // A category tile of the catalogue. The tile's object is the list item that
 // keeps its place; its single child holds everything drawn, so culling can
-// switch the drawing off while the search hides the whole tile.
+// switch the drawing off while the search hides the whole tile. The parts
+// inside are made the first time that child is shown: a long catalogue makes
+// only those of the tiles culling has shown, and the fields below stay empty
+// until then.
 class CategoryBlock : public engine::Component {
  public:
   static constexpr float Height = 92;
@@ -44,15 +47,22 @@ class CategoryBlock : public engine::Component {
 
   static bool IsPinned(const std::string& categoryId);
   static engine::ObjectTemplate Template();
+  // Before a built tile is attached: its drawing waits until culling shows it.
+  void HideUntilShown();
+  // Makes the parts inside the drawn child, once, and shows the category on them.
+  void Draw();
 
  protected:
   void OnEnable() override;
 
  private:
   void ShowAudienceIcon(int index);
+  void ShowCategory();
   void UpdatePinnedMark();
   void Filter(const std::string& query);
 
+  engine::GameObject* body_ = nullptr;
+  bool drawn_ = false;
   bool bound_ = false;
   int shownAudience_ = 0;
 };

@@ -180,16 +180,25 @@ TEST_F(CatalogueTest, ATileTheSearchBringsUpIsDrawn) {
   std::string categories = R"({"categories":[)";
   for (int i = 0; i < 20; ++i) {
     categories += (i ? "," : "") + std::string(R"({"id":"t)") + std::to_string(i) + R"(","name":"Tile )" +
-                  std::to_string(i) + R"("})";
+                  std::to_string(i) + R"(","icon":)" + std::to_string(i % 14) + R"(,"sex":"female"})";
   }
   SetCategories(categories + "]}");
   StartCatalogue();
   CategoryBlock* last = Tile("t19");
   ASSERT_FALSE(last->gameObject()->Children().front()->ActiveSelf()) << "far below the view";
+  // A long catalogue makes the parts of the tiles culling has shown, not of every one.
+  EXPECT_NE(Tile("t0")->Name, nullptr);
+  EXPECT_EQ(last->Name, nullptr) << "never shown, so never drawn";
   Type("tile 19");
   EXPECT_EQ(Shown(), "t19");
   Frames(1);
   EXPECT_TRUE(last->gameObject()->Children().front()->ActiveSelf());
+  ASSERT_NE(last->Name, nullptr);
+  EXPECT_EQ(last->Name->text, "Tile 19");
+  EXPECT_EQ(last->categoryIcons->CurrentIconIndex(), 5);
+  EXPECT_EQ(last->ShownAudienceIcon(), 2);
+  ASSERT_NE(last->Icons[2], nullptr);
+  EXPECT_TRUE(last->Icons[2]->ActiveSelf());
 }
 
 TEST_F(CatalogueTest, ATapOpensTheTilesCategory) {
