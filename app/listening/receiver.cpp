@@ -8,6 +8,7 @@
 #include "app/listening/category_info_panel.h"
 #include "app/listening/following.h"
 #include "app/net/action_log_events.h"
+#include "app/ownphrases/my_phrases_manager.h"
 #include "app/pages/categories_manager.h"
 #include "app/prefs/prefs_service.h"
 #include "app/state/black_list_manager.h"
@@ -52,6 +53,12 @@ void Receiver::AddListeners() {
   listenersAdded_ = true;
   Subscribe(CategoryInfoPanel::OnFullCategoryClick, [this](const Category& c) { SetPhrases(c); });
   Subscribe(FavoriteManager::OnFavoriteListeningOpen, [this] { HandleFavoritesOpen(); });
+  Subscribe(MyPhrasesManager::OnMyPhrasesListeningStart,
+            [this](const std::vector<std::string>& phrases, const std::vector<std::string>& paths,
+                   const std::vector<std::string>& names) {
+              FadeSplash(false);
+              StartMyPhrasesListening(phrases, paths, names);
+            });
 }
 
 long long Receiver::VersionNumber(const std::string& version) {

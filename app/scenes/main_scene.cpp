@@ -30,6 +30,8 @@
 #include "app/ownphrases/ai_panel.h"
 #include "app/ownphrases/my_own_phrases_attention_panel.h"
 #include "app/ownphrases/my_phrases_category_panel.h"
+#include "app/ownphrases/my_phrases_downloader.h"
+#include "app/ownphrases/my_phrases_manager.h"
 #include "app/pages/affirmations_page.h"
 #include "app/pages/articles_page.h"
 #include "app/pages/favorites_phrase.h"
@@ -178,6 +180,8 @@ void BuildMainScene(engine::Scene& scene) {
   scene.AddRoot(engine::GameObject::Create("TimerManager"))->AddComponent<TimerManager>();
   scene.AddRoot(engine::GameObject::Create("VoiceDownloadManager"))->AddComponent<VoiceDownloadManager>();
   scene.AddRoot(engine::GameObject::Create("MusicManager"))->AddComponent<MusicManager>();
+  scene.AddRoot(engine::GameObject::Create("MyPhrasesManager"))->AddComponent<MyPhrasesManager>();
+  scene.AddRoot(engine::GameObject::Create("MyPhrasesDownloader"))->AddComponent<MyPhrasesDownloader>();
   // Favourite points glow warm gold; excluded ones fade to a dim grey-violet, still seen as points.
   auto* favorites = scene.AddRoot(engine::GameObject::Create("FavoriteManager"))->AddComponent<FavoriteManager>();
   favorites->FavoritePointColor = theme::Accent;

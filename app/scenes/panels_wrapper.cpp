@@ -7,6 +7,7 @@
 #include "app/account/rate_us_panel.h"
 #include "app/account/settings.h"
 #include "app/account/share_message_panel.h"
+#include "app/content/data_service.h"
 #include "app/listening/category_info_panel.h"
 #include "app/listening/game_play_my_phrases_tutorial.h"
 #include "app/listening/game_play_panel.h"
@@ -121,6 +122,15 @@ VoiceSelector* PanelsWrapper::ShowVoicesSelector(const std::vector<Voice>& voice
   selector->BuildVoicesList(voices);
   selector->Show();
   return selector;
+}
+
+engine::GameObject* PanelsWrapper::ShowOwnPhrasesVoicesSelector(bool withMyOwnVoice,
+                                                                std::function<void(const Voice&)> onVoiceSelected) {
+  const std::vector<Voice> none;
+  auto* selector = ShowVoicesSelector(DataService::Instance ? DataService::Instance->voices() : none, withMyOwnVoice);
+  if (!selector) return nullptr;
+  selector->OnVoiceSelected = std::move(onVoiceSelected);
+  return selector->gameObject();
 }
 
 void PanelsWrapper::ShowTimerPanel() { ShowNew<TimerPanel>(TimerPanelTemplate, "TimerPanel"); }

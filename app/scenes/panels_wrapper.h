@@ -80,9 +80,11 @@ class PanelsWrapper : public engine::Component, public OverlayHost, public Liste
   void ShowGenderPanel() override;
   void ShowWelcomePanel(bool pollingOnly) override;
   void ShowMyPhrasesCategoryPanel(const MyPhraseCategoryItem& category) override;
-  void ShowMyOwnPhrasesAttentionPanel();
-  void ShowPhrasesTutorialPanel();
-  void ShowMyPhrasesInfoTutorialPanel();
+  void ShowMyOwnPhrasesAttentionPanel() override;
+  void ShowPhrasesTutorialPanel() override;
+  void ShowMyPhrasesInfoTutorialPanel() override;
+  engine::GameObject* ShowOwnPhrasesVoicesSelector(bool withMyOwnVoice,
+                                                   std::function<void(const Voice&)> onVoiceSelected) override;
   void ShowAiPanel() override;
   void ShowMessagePanel(const std::string& header, const std::string& text, bool isDanger);
   void ShowSharePanel(const IntentData& intentData);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "app/content/content_records.h"
 #include "app/state/my_phrase_category_item.h"
 #include "engine/core/game_object.h"
 #include "engine/core/static_event.h"
@@ -28,6 +30,13 @@ class OverlayHost {
   virtual void ShowGenderPanel() = 0;
   virtual void ShowWelcomePanel(bool pollingOnly) = 0;
   virtual void ShowMyPhrasesCategoryPanel(const MyPhraseCategoryItem& category) = 0;
+  virtual void ShowMyOwnPhrasesAttentionPanel() = 0;
+  virtual void ShowPhrasesTutorialPanel() = 0;
+  virtual void ShowMyPhrasesInfoTutorialPanel() = 0;
+  // Every voice of the registry, the own voice's card first when asked; the
+  // choice goes to onVoiceSelected. None when the selector cannot be built.
+  virtual engine::GameObject* ShowOwnPhrasesVoicesSelector(bool withMyOwnVoice,
+                                                           std::function<void(const Voice&)> onVoiceSelected) = 0;
   virtual void ShowAiPanel() = 0;
   virtual void ShowRateUsPanel() = 0;
   virtual void ShowOfflineModePanel() = 0;
