@@ -32,13 +32,13 @@ void ActionLogApi::Register(Listener& app) {
         std::vector<std::pair<std::string, std::string>> fields;
         try {
             // A name sent twice keeps its last value, in the place it first had.
-            for (auto& [name, value] : UrlForm::Decode(request.body)) {
+            for (auto& sent : UrlForm::Decode(request.body)) {
                 const auto same = std::find_if(fields.begin(), fields.end(),
-                                               [&](const auto& field) { return field.first == name; });
+                                               [&](const auto& field) { return field.first == sent.first; });
                 if (same == fields.end()) {
-                    fields.emplace_back(std::move(name), std::move(value));
+                    fields.push_back(std::move(sent));
                 } else {
-                    same->second = std::move(value);
+                    same->second = std::move(sent.second);
                 }
             }
         } catch (const std::invalid_argument& error) {

@@ -195,7 +195,7 @@ TEST_F(MainMenuTest, SideMenuShortcutsOpenTheirPanelsAndTheDrawerGivesWay) {
 }
 
 TEST_F(MainMenuTest, MissingSideMenuButtonsAreSkipped) {
-  Start([this] {
+  Start([] {
     auto* menu = SideMenu();
     menu->SettingsButton = menu->AboutAppButton = menu->AssistantButton = nullptr;
     menu->AboutApp = nullptr;
