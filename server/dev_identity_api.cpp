@@ -45,6 +45,16 @@ std::string FederatedId(const std::string& provider, const std::string& email) {
   return id;
 }
 
+// The claims are signed as JSON text, which holds UTF-8 only.
+bool IsUtf8(const std::string& text) {
+  try {
+    (void)nlohmann::json(text).dump();
+    return true;
+  } catch (const nlohmann::json::type_error&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 DevIdentityApi::DevIdentityApi(const ApiContext& context) : context(context) {}
@@ -65,6 +75,10 @@ void DevIdentityApi::Register(Listener& app) {
     const auto email = form["email"];
     if ((provider != "google" && provider != "apple") || email.empty()) {
       Listener::AnswerText(response, 400, "Needs provider \"google\" or \"apple\" and an email");
+      return;
+    }
+    if (!IsUtf8(email) || !IsUtf8(form["name"])) {
+      Listener::AnswerText(response, 400, "email and name must be UTF-8 text");
       return;
     }
     // Tests ask for an already expired token with a negative lifetime. Bounded, so the

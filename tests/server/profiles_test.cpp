@@ -72,6 +72,16 @@ TEST_F(ProfilesTest, IdsAreStablePerProviderAndEmail) {
   EXPECT_EQ(Client().Post("/dev/identity/token", "provider=facebook&email=a@b.c", Form)->status, 400);
 }
 
+TEST_F(ProfilesTest, ATokenFormThatIsNotUtf8IsRefused) {
+  for (const char* form : {"provider=google&email=a%A0b.c", "provider=apple&email=a@b.c&name=%FF",
+                           "provider=google&email=a@b.c&name=%C3"}) {
+    const auto result = Client().Post("/dev/identity/token", form, Form);
+    EXPECT_EQ(result->status, 400) << form;
+    EXPECT_EQ(result->body, "email and name must be UTF-8 text") << form;
+  }
+  EXPECT_EQ(Client().Post("/dev/identity/token", "provider=google&email=%C3%A9@b.c&name=%E2%82%AC", Form)->status, 200);
+}
+
 TEST_F(ProfilesTest, CreateReadBackAndUpdateOutliveARestart) {
   const auto ann = SignIn("google", "ann@example.com");
   EXPECT_EQ(Read(ann, ann.token)->status, 404) << "no profile yet: the client registers";
