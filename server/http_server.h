@@ -26,6 +26,9 @@ class HttpServer : public httplib::Server {
   // when a Transfer-Encoding leaves the length open.
   static std::optional<std::uint64_t> DeclaredBodyLength(const httplib::Request& request);
 
+  // Reads one request from any stream and answers it there.
+  using httplib::Server::process_request;
+
  private:
   bool process_and_close_socket(socket_t sock) override;
 };

@@ -146,6 +146,15 @@ void Listener::Stop() {
   http.stop();
 }
 
+void Listener::ServeConnection(httplib::Stream& stream) {
+  bool closed = false;
+  while (!closed && stream.is_readable()) {
+    if (!http.process_request(stream, false, closed, nullptr)) {
+      return;
+    }
+  }
+}
+
 bool Listener::IsControlPath(const std::string& path) { return path.starts_with("/__"); }
 
 bool Listener::IsLoopbackClient(const httplib::Request& request) {

@@ -50,7 +50,13 @@ class Listener {
   // Blocks serving until Stop(); returns false when serving ended for another reason.
   bool Run();
   bool IsRunning() const { return http.is_running(); }
+  // A stopped listener waits out no injected delay.
   void Stop();
+
+  // Answers the requests read from `stream` one after another until its bytes end or a request
+  // closes the connection: the routes as a socket client meets them, less the socket's time and
+  // size limits, so raw bytes can be fed to them in process (the request fuzz target).
+  void ServeConnection(httplib::Stream& stream);
 
   // Test-control routes ("/__…") skip faults and the request log, so tests can always reach them
   // and counts of the application's own requests stay exact.

@@ -14,10 +14,14 @@ std::string BaseUrl(int port) {
 }  // namespace
 
 OrvessaServer::OrvessaServer(const ServerOptions& options)
+    : OrvessaServer(options, std::make_shared<const IdentityKeys>()) {}
+
+OrvessaServer::OrvessaServer(const ServerOptions& options, std::shared_ptr<const IdentityKeys> identityKeys)
     : options(options),
       content(options.contentDir),
       database(options.databasePath),
-      apiContext(options.token, database, identityKeys),
+      identityKeys(std::move(identityKeys)),
+      apiContext(options.token, database, *this->identityKeys),
       apiRoutes(apiContext),
       controlRoutes(faults) {
     for (const auto& rule : options.faults) {

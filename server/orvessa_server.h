@@ -22,6 +22,8 @@ namespace server {
 class OrvessaServer {
 public:
     explicit OrvessaServer(const ServerOptions& options);
+    // With a key pair made beforehand, for many short-lived servers: making one takes a while.
+    OrvessaServer(const ServerOptions& options, std::shared_ptr<const IdentityKeys> identityKeys);
     ~OrvessaServer();
     OrvessaServer(const OrvessaServer&) = delete;
     OrvessaServer& operator=(const OrvessaServer&) = delete;
@@ -34,6 +36,9 @@ public:
     // 0 for the application listener when it is down.
     int AppPort() const { return appPort; }
     int CdnPort() const { return cdnPort; }
+    // For serving a connection without a socket; the application one is null when it is down.
+    Listener* AppListener() const { return app.get(); }
+    Listener& CdnListener() const { return *cdn; }
 
 private:
     void RunInThread(Listener& listener, std::function<void()> onUnexpectedEnd);
@@ -43,7 +48,7 @@ private:
     std::unique_ptr<RequestLog> requestLog;
     ContentStore content;
     Database database;
-    IdentityKeys identityKeys;
+    std::shared_ptr<const IdentityKeys> identityKeys;
     ApiContext apiContext;
     ApiRoutes apiRoutes;
     ControlRoutes controlRoutes;
