@@ -54,7 +54,7 @@ class EventSystem {
     }
     // An earlier handler may have disabled a later one.
     for (auto [component, h] : handlers) {
-      if (component->IsActiveAndEnabled()) RunGuarded(*component, [&f, h] { f(*h); });
+      if (component->IsActiveAndEnabled()) RunGuarded(*component, [&f, h = h] { f(*h); });
     }
     return !handlers.empty();
   }
