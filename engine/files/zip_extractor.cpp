@@ -235,25 +235,25 @@ StagedZip::~StagedZip() {
 void StagedZip::Commit() {
   if (root_.empty()) throw Error("archive for " + destination_ + " already committed");
   struct stat st {};
+  // The folder that holds the new names.
+  std::string named = destination_;
   if (::lstat(destination_.c_str(), &st) != 0) {
     if (errno != ENOENT) throw Error("cannot extract into " + destination_ + ": " + std::strerror(errno));
     // Nothing there yet: the whole folder takes its place in one step.
     if (::rename(staged_.c_str(), destination_.c_str()) != 0) {
       throw Error("cannot extract into " + destination_ + ": " + std::strerror(errno));
     }
+    named = std::filesystem::path(destination_).parent_path().string();
   } else if (!S_ISDIR(st.st_mode)) {
     throw Error("cannot extract into " + destination_ + ": it exists and is not a folder");
   } else {
     MoveEachEntry();
   }
-  // The new names themselves: in the destination, and the destination's own when it moved in whole. The
-  // entries are in place by now, so a failure here is only logged.
-  for (const auto& folder : {destination_, std::filesystem::path(destination_).parent_path().string()}) {
-    try {
-      if (!folder.empty()) Flush(folder, destination_);
-    } catch (const Error& e) {
-      Log::Warning(e.what());
-    }
+  // The entries are in place by now, so a failure to flush their names is only logged.
+  try {
+    if (!named.empty()) Flush(named, destination_);
+  } catch (const Error& e) {
+    Log::Warning(e.what());
   }
   RemoveTree(root_);
   root_.clear();
@@ -362,14 +362,11 @@ StagedZip StageZip(const std::string& archivePath, const std::string& destinatio
     if (::close(fd) != 0) throw Error("cannot write " + target + ": " + std::strerror(errno));
     if (seen.insert(relative).second) staged.files_.push_back(std::move(relative));
   }
-  // What this archive wrote is flushed, not the whole file system: every file,
-  // then every folder holding new names, so no file takes its name in the
-  // destination without its data.
-  if (!staged.files_.empty()) {
-    for (const auto& relative : staged.files_) Flush(JoinPath(staged.staged_, relative), destination);
-    for (const auto& folder : created) Flush(folder, destination);
-    Flush(staged.staged_, destination);
-  }
+  // What this archive wrote is flushed, not the whole file system: every file
+  // and every folder made inside, so no file takes its name in the destination
+  // without its data. The names in the destination follow on Commit.
+  for (const auto& relative : staged.files_) Flush(JoinPath(staged.staged_, relative), destination);
+  for (const auto& folder : created) Flush(folder, destination);
   return staged;
 }
 
