@@ -151,14 +151,15 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 }
 
 // Times op and floor alternately (which runs first swaps every iteration);
-// the benchmark's own time is op's.
+// the benchmark's own time is op's. `untimed` runs before each of the two.
 void Paired(benchmark::State& state, const std::function<void()>& op, const std::function<void()>& floor,
-            std::size_t entries, std::size_t bytes) {
+            std::size_t entries, std::size_t bytes, const std::function<void()>& untimed = {}) {
   std::vector<double> opTimes, floorTimes;
   bool opFirst = true;
   for (auto _ : state) {
     double opTime = 0, floorTime = 0;
-    auto timed = [](const std::function<void()>& f) {
+    auto timed = [&untimed](const std::function<void()>& f) {
+      if (untimed) untimed();
       const auto start = Clock::now();
       f();
       return Seconds(start, Clock::now());
@@ -197,7 +198,9 @@ void Save(benchmark::State& state, const Shape& shape) {
   Paired(
       state, [&] { manager.SaveUserData(false); },
       [&] { engine::KeyValueStore::Instance().SetString(RecordKey, engine::ToJsonText(record)); }, Entries(record),
-      bytes);
+      bytes,
+      // The store skips writing a value it already holds: each save writes the record anew.
+      [] { engine::KeyValueStore::Instance().DeleteKey(RecordKey); });
 }
 
 void Load(benchmark::State& state, const Shape& shape) {

@@ -234,13 +234,19 @@ std::optional<KeyValueStore::Value> KeyValueStore::Get(const std::string& key) c
   return Impl::Read(select.Get(), 0);
 }
 
+// A key that already holds the value is on disk as it is: no write, and no
+// flush for the caller to wait for.
 void KeyValueStore::SetInt(const std::string& key, int value) {
-  impl_->Write(key, std::int64_t{value});
+  const auto current = Get(key);
+  const auto* number = current ? std::get_if<std::int64_t>(&*current) : nullptr;
+  if (!number || *number != value) impl_->Write(key, std::int64_t{value});
   if (onChanged) onChanged(key);
 }
 
 void KeyValueStore::SetString(const std::string& key, const std::string& value) {
-  impl_->Write(key, value);
+  const auto current = Get(key);
+  const auto* text = current ? std::get_if<std::string>(&*current) : nullptr;
+  if (!text || *text != value) impl_->Write(key, value);
   if (onChanged) onChanged(key);
 }
 

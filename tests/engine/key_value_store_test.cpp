@@ -115,6 +115,26 @@ TEST_F(KeyValueStoreTest, AFailedWriteThrowsAndKeepsEarlierValues) {
   EXPECT_EQ(Store().GetInt("after"), 1);
 }
 
+// A value already stored is on disk as it is: writing it again writes and flushes nothing, so a screen that
+// stores what it stored before does not wait for the disk.
+TEST_F(KeyValueStoreTest, WritingTheValueAKeyHoldsTouchesNoFile) {
+  Store().SetString("music", "calm.mp3");
+  Store().SetInt("count", 3);
+  int notified = 0;
+  Store().onChanged = [&](const std::string&) { ++notified; };
+  {
+    FileSizeLimit limit(1);  // any write to a file fails now
+    EXPECT_NO_THROW(Store().SetString("music", "calm.mp3"));
+    EXPECT_NO_THROW(Store().SetInt("count", 3));
+    EXPECT_THROW(Store().SetString("music", "rain.mp3"), engine::Error) << "a new value is written";
+    EXPECT_THROW(Store().SetString("count", "3"), engine::Error) << "the same digits as text are a new value";
+  }
+  Store().onChanged = nullptr;
+  EXPECT_EQ(notified, 2) << "an unchanged write is still told";
+  EXPECT_EQ(Store().GetString("music"), "calm.mp3");
+  EXPECT_EQ(Store().GetInt("count"), 3);
+}
+
 TEST(KeyValueStore, InstanceThrowsWhenNotOpen) {
   KeyValueStore::Close();
   EXPECT_THROW(KeyValueStore::Instance(), engine::Error);
