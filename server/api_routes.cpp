@@ -5,22 +5,30 @@
 #include "dev_identity_api.h"
 #include "echo_api.h"
 #include "profiles_api.h"
+#include "user_phrases_api.h"
 
 namespace server {
 
-ApiRoutes::ApiRoutes(const ApiContext& context) {
-    // A new area: add its class in a file pair of its own and one line here.
-    areas.push_back(std::make_unique<ActionLogApi>(context));
-    areas.push_back(std::make_unique<AdviceApi>(context));
-    areas.push_back(std::make_unique<DevIdentityApi>(context));
-    areas.push_back(std::make_unique<EchoApi>());
-    areas.push_back(std::make_unique<ProfilesApi>(context));
+ApiRoutes::ApiRoutes(const ApiContext& context, const std::filesystem::path& voiceFolder) {
+  // A new area: add its class in a file pair of its own and one line here.
+  areas.push_back(std::make_unique<ActionLogApi>(context));
+  areas.push_back(std::make_unique<AdviceApi>(context));
+  areas.push_back(std::make_unique<DevIdentityApi>(context));
+  areas.push_back(std::make_unique<EchoApi>());
+  areas.push_back(std::make_unique<ProfilesApi>(context));
+  areas.push_back(std::make_unique<UserPhrasesApi>(context, voiceFolder));
+}
+
+void ApiRoutes::StopAll() {
+  for (auto& area : areas) {
+    area->Stop();
+  }
 }
 
 void ApiRoutes::RegisterAll(Listener& app) {
-    for (auto& area : areas) {
-        area->Register(app);
-    }
+  for (auto& area : areas) {
+    area->Register(app);
+  }
 }
 
 }  // namespace server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -12,12 +13,15 @@ class Listener;
 
 // The one place that lists the API areas of the application server.
 class ApiRoutes {
-public:
-    explicit ApiRoutes(const ApiContext& context);
-    void RegisterAll(Listener& app);
+ public:
+  // `voiceFolder` keeps voiced phrases; empty for a temporary one.
+  ApiRoutes(const ApiContext& context, const std::filesystem::path& voiceFolder);
+  void RegisterAll(Listener& app);
+  // Ends the areas' work in progress, before the listeners stop.
+  void StopAll();
 
-private:
-    std::vector<std::unique_ptr<ApiArea>> areas;
+ private:
+  std::vector<std::unique_ptr<ApiArea>> areas;
 };
 
 }  // namespace server

@@ -28,6 +28,8 @@ class Listener {
   static constexpr std::size_t FormBodyLimit = 8 * 1024;
   // A whole user record.
   static constexpr std::size_t ProfileBodyLimit = 1024 * 1024;
+  // Phrases to voice: 200 of 500 characters, each character up to four UTF-8 bytes sent as %XX.
+  static constexpr std::size_t VoicingBodyLimit = 1280 * 1024;
 
   Listener(std::string name, FaultTable& faults, RequestLog* requestLog, bool verbose);
 
