@@ -84,6 +84,24 @@ void Listener::Post(const std::string& pattern, std::size_t bodyLimit, Handler h
   http.Post(pattern, WithFaults(std::move(handler)));
 }
 
+void Listener::PostLargeForm(const std::string& pattern, std::size_t bodyLimit, BodyHandler handler) {
+  LimitBody("POST", pattern, bodyLimit);
+  http.Post(pattern, [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response,
+                                                          const httplib::ContentReader& reader) {
+    // The length was checked against the limit from the headers, before any of it was read.
+    std::string body;
+    if (!reader([&](const char* data, std::size_t length) {
+          body.append(data, length);
+          return true;
+        })) {
+      AnswerText(response, 400, "The request body ended before its length");
+      return;
+    }
+    handler(request, body, response);
+    ApplyDropFault(request, response);
+  });
+}
+
 void Listener::Put(const std::string& pattern, std::size_t bodyLimit, Handler handler) {
   LimitBody("PUT", pattern, bodyLimit);
   http.Put(pattern, WithFaults(std::move(handler)));
@@ -207,14 +225,18 @@ bool Listener::RefuseBody(const httplib::Request& request, httplib::Response& re
 Listener::Handler Listener::WithFaults(Handler handler) {
   return [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
     handler(request, response);
-    if (IsControlPath(request.path)) {
-      return;
-    }
-    const auto plan = faults.PlanFor(name, request.path);
-    if (plan.dropBytes) {
-      CutBodyAfter(response, *plan.dropBytes);
-    }
+    ApplyDropFault(request, response);
   };
+}
+
+void Listener::ApplyDropFault(const httplib::Request& request, httplib::Response& response) {
+  if (IsControlPath(request.path)) {
+    return;
+  }
+  const auto plan = faults.PlanFor(name, request.path);
+  if (plan.dropBytes) {
+    CutBodyAfter(response, *plan.dropBytes);
+  }
 }
 
 httplib::Server::HandlerResponse Listener::BeforeRouting(const httplib::Request& request, httplib::Response& response) {

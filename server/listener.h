@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -23,6 +24,8 @@ class RequestLog;
 class Listener {
  public:
   using Handler = httplib::Server::Handler;
+  // Given the body apart from the request.
+  using BodyHandler = std::function<void(const httplib::Request&, const std::string& body, httplib::Response&)>;
 
   // Forms and every route that takes no body.
   static constexpr std::size_t FormBodyLimit = 8 * 1024;
@@ -38,6 +41,9 @@ class Listener {
   void Get(const std::string& pattern, Handler handler);
   void Post(const std::string& pattern, Handler handler) { Post(pattern, FormBodyLimit, std::move(handler)); }
   void Post(const std::string& pattern, std::size_t bodyLimit, Handler handler);
+  // For URL-encoded forms over 8 kB: httplib refuses those that it reads itself with a bare 413,
+  // so these routes read their body on their own.
+  void PostLargeForm(const std::string& pattern, std::size_t bodyLimit, BodyHandler handler);
   void Put(const std::string& pattern, Handler handler) { Put(pattern, FormBodyLimit, std::move(handler)); }
   void Put(const std::string& pattern, std::size_t bodyLimit, Handler handler);
   void Delete(const std::string& pattern, Handler handler);
@@ -79,6 +85,7 @@ class Listener {
   // Answers a request whose body is over its route's limit, or of a length not known in advance.
   bool RefuseBody(const httplib::Request& request, httplib::Response& response) const;
   Handler WithFaults(Handler handler);
+  void ApplyDropFault(const httplib::Request& request, httplib::Response& response);
   httplib::Server::HandlerResponse BeforeRouting(const httplib::Request& request, httplib::Response& response);
   void WaitUnlessStopping(double seconds);
   static void CutBodyAfter(httplib::Response& response, std::size_t bytes);

@@ -13,7 +13,9 @@ struct Pcm {
   std::vector<short> samples;
 };
 
-// espeak-ng in this process. The library keeps one global state, so calls take turns.
+// The espeak-ng program, run for each phrase without a shell, the text given on its standard input
+// and never in its command line. A process of its own per phrase speaks a text exactly as the
+// sample packs were recorded: the library in one process carries state from one text to the next.
 class SpeechSynth {
  public:
   // `text` is spoken as plain text: no SSML and no phoneme codes. Throws std::runtime_error.

@@ -23,8 +23,8 @@ namespace {
 
 constexpr const char* ArchivePrefix = "/api/voices/userPhrases/";
 constexpr std::size_t MaxNameLength = 128;
-// Two threads: one speaks while the other encodes, as espeak-ng takes one phrase at a time.
-constexpr std::size_t VoicingThreads = 2;
+// A few phrases at a time: enough to keep a request moving, few enough to leave the other routes their cores.
+constexpr std::size_t VoicingThreads = 3;
 
 static_assert(Listener::VoicingBodyLimit >=
                   UserPhrasesApi::MaxPhrases * (UserPhrasesApi::MaxPhraseCharacters * 12 + 16) + 1024,
@@ -189,8 +189,10 @@ std::optional<std::size_t> UserPhrasesApi::CountCharacters(const std::string& te
 }
 
 void UserPhrasesApi::Register(Listener& app) {
-  app.Post("/api/voices/generateUserPhrases/", Listener::VoicingBodyLimit,
-           [this](const httplib::Request& request, httplib::Response& response) { Generate(request, response); });
+  app.PostLargeForm("/api/voices/generateUserPhrases/", Listener::VoicingBodyLimit,
+                    [this](const httplib::Request& request, const std::string& body, httplib::Response& response) {
+                      Generate(request, body, response);
+                    });
   app.Get(std::string(ArchivePrefix) + "([^/]+)/([0-9a-f]{32})\\.zip",
           [this](const httplib::Request& request, httplib::Response& response) { ServeArchive(request, response); });
   app.Get("/__voicing", [this](const httplib::Request& request, httplib::Response& response) {
@@ -204,7 +206,7 @@ void UserPhrasesApi::Register(Listener& app) {
   });
 }
 
-void UserPhrasesApi::Generate(const httplib::Request& request, httplib::Response& response) {
+void UserPhrasesApi::Generate(const httplib::Request& request, const std::string& body, httplib::Response& response) {
   if (!context.RequireToken(request, response)) {
     return;
   }
@@ -214,7 +216,7 @@ void UserPhrasesApi::Generate(const httplib::Request& request, httplib::Response
   }
   VoicingForm form;
   try {
-    for (auto& [name, value] : UrlForm::Decode(request.body)) {
+    for (auto& [name, value] : UrlForm::Decode(body)) {
       if (name == "phrases[]") {
         form.phrases.push_back(std::move(value));
       } else if (name == "voice_id") {

@@ -37,7 +37,7 @@ class UserPhrasesApi : public ApiArea {
   static std::optional<std::size_t> CountCharacters(const std::string& text);
 
  private:
-  void Generate(const httplib::Request& request, httplib::Response& response);
+  void Generate(const httplib::Request& request, const std::string& body, httplib::Response& response);
   void ServeArchive(const httplib::Request& request, httplib::Response& response) const;
 
   const ApiContext& context;
