@@ -23,6 +23,8 @@ namespace {
 
 constexpr const char* ArchivePrefix = "/api/voices/userPhrases/";
 constexpr std::size_t MaxNameLength = 128;
+// Past this many remembered archives the memory starts afresh.
+constexpr std::size_t MaxRememberedArchives = 1024;
 // A few phrases at a time: enough to keep a request moving, few enough to leave the other routes their cores.
 constexpr std::size_t VoicingThreads = 3;
 
@@ -259,7 +261,7 @@ void UserPhrasesApi::Generate(const httplib::Request& request, const std::string
     for (std::size_t i = 0; i < phrases.size(); ++i) {
       entries.emplace_back(phrases[i].hash + ".mp3", recordings[i]);
     }
-    PhraseArchive::Write(folder / "archives" / form.tmpName / (id + ".zip"), entries);
+    PlaceArchive(voice.id, entries, folder / "archives" / form.tmpName / (id + ".zip"));
   } catch (const std::future_error&) {
     Listener::AnswerText(response, 503, "The server is stopping");
     return;
@@ -269,6 +271,33 @@ void UserPhrasesApi::Generate(const httplib::Request& request, const std::string
     return;
   }
   Listener::AnswerText(response, 200, ArchivePrefix + form.tmpName + "/" + id + ".zip");
+}
+
+void UserPhrasesApi::PlaceArchive(const std::string& voiceId, const std::vector<PhraseArchive::Entry>& entries,
+                                  const std::filesystem::path& path) {
+  std::string key = voiceId;
+  for (const auto& entry : entries) {
+    key += "/" + entry.first;
+  }
+  {
+    std::lock_guard lock(archivesMutex);
+    if (const auto known = archivesByEntries.find(key); known != archivesByEntries.end()) {
+      std::error_code error;
+      std::filesystem::create_directories(path.parent_path(), error);
+      // A link appears whole under its name, as a rename does.
+      std::filesystem::create_hard_link(known->second, path, error);
+      if (!error) {
+        return;
+      }
+      archivesByEntries.erase(known);
+    }
+  }
+  PhraseArchive::Write(path, entries);
+  std::lock_guard lock(archivesMutex);
+  if (archivesByEntries.size() >= MaxRememberedArchives) {
+    archivesByEntries.clear();
+  }
+  archivesByEntries[key] = path;
 }
 
 void UserPhrasesApi::ServeArchive(const httplib::Request& request, httplib::Response& response) const {

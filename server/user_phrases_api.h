@@ -3,11 +3,14 @@
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include "api_area.h"
 #include "api_context.h"
+#include "phrase_archive.h"
 #include "phrase_voicer.h"
 
 namespace server {
@@ -39,12 +42,19 @@ class UserPhrasesApi : public ApiArea {
  private:
   void Generate(const httplib::Request& request, const std::string& body, httplib::Response& response);
   void ServeArchive(const httplib::Request& request, httplib::Response& response) const;
+  // Writes the archive of `entries` at `path`, or links one written before with the same entries.
+  void PlaceArchive(const std::string& voiceId, const std::vector<PhraseArchive::Entry>& entries,
+                    const std::filesystem::path& path);
 
   const ApiContext& context;
   bool ownsFolder = false;
   std::filesystem::path folder;
   PhraseVoicer voicer;
   std::atomic<int> requestsAtOnce = 0;
+  // The last archive written for each voice and list of entries. Archives never change once in
+  // place, so one file can stand under several requests' paths.
+  std::mutex archivesMutex;
+  std::map<std::string, std::filesystem::path> archivesByEntries;
 };
 
 }  // namespace server

@@ -1,5 +1,16 @@
 #include "voicing_pool.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Voicing gives way to answering: on a busy machine its threads, and the programs they start
+// (which inherit it), run after the connection workers.
+constexpr int VoicingNiceness = 10;
+
+}  // namespace
+
 namespace server {
 
 VoicingPool::VoicingPool(std::size_t threads) {
@@ -40,6 +51,8 @@ void VoicingPool::Stop() {
 }
 
 void VoicingPool::Work() {
+  // Per thread on Linux; failing leaves the thread at the server's priority, which still works.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), VoicingNiceness);
   std::unique_lock lock(mutex);
   while (true) {
     wake.wait(lock, [this] { return stopping || !jobs.empty(); });
