@@ -66,7 +66,26 @@ Button* FindButtonByText(GameObject& o, const std::string& text, bool exact) {
   return nullptr;
 }
 
+// A phone's frame lasts a sixtieth of a second of real time, and the network moves
+// meanwhile. Commands bounded in virtual time would otherwise run their frames far faster
+// and end before a transfer in flight could land, however long they ask for: while one
+// is in flight, each of their frames waits up to its own length for the sockets.
+constexpr int FrameNetworkWaitMs = static_cast<int>(Time::VirtualFrame * 1000) + 1;
+
+// Sets how long the frames run meanwhile may wait for the network, until it goes.
+class NetworkWait {
+ public:
+  explicit NetworkWait(int ms) : saved_(Engine::Instance().networkWaitMs) { Engine::Instance().networkWaitMs = ms; }
+  ~NetworkWait() { Engine::Instance().networkWaitMs = saved_; }
+  NetworkWait(const NetworkWait&) = delete;
+  NetworkWait& operator=(const NetworkWait&) = delete;
+
+ private:
+  int saved_;
+};
+
 void StepFrames(int n) {
+  const NetworkWait paced(FrameNetworkWaitMs);
   for (int i = 0; i < n && !Engine::Instance().QuitRequested(); ++i) Engine::Instance().Frame();
 }
 
@@ -245,6 +264,7 @@ void AutomationDriver::AddTreeHook(TreeHook hook) { TreeHooks().push_back(std::m
 void AutomationDriver::RegisterCall(const std::string& name, Call call) { calls_[name] = std::move(call); }
 
 void AutomationDriver::RunFrames(int n) {
+  const NetworkWait paced(FrameNetworkWaitMs);
   for (int i = 0; i < n && !Engine::Instance().QuitRequested(); ++i) RunFrame();
 }
 
@@ -345,8 +365,8 @@ Json AutomationDriver::Wait(const Json& command) {
   const double timeout = command.value("timeout", 10.0);
   const auto start = std::chrono::steady_clock::now();
   auto& engine = Engine::Instance();
-  const int savedWait = engine.networkWaitMs;
-  engine.networkWaitMs = 2;
+  // Bounded in real time, so the network has its time anyway: frames may run fast.
+  const NetworkWait brief(2);
   Json answer = Fail("timed out waiting for " + until.dump());
   while (true) {
     if (ConditionHolds(until)) {
@@ -360,7 +380,6 @@ Json AutomationDriver::Wait(const Json& command) {
     if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeout) break;
     RunFrame();
   }
-  engine.networkWaitMs = savedWait;
   answer["frame"] = Time::frameCount();
   return answer;
 }
