@@ -127,18 +127,40 @@ GameObject* FindActiveByName(const std::string& name) {
   return nullptr;
 }
 
+// Where a finger touches a world object: the spot where the camera shows it,
+// and the screen control lying over it there, if any, which takes the press
+// instead. Nothing when the spot is off the screen.
+struct WorldTouch {
+  Vec2 at;
+  GameObject* control = nullptr;
+};
+
+std::optional<WorldTouch> WorldTouchAt(const Camera& camera, const GameObject& o) {
+  const Vec2 at = camera.WorldToScreenPoint(WorldSpace::PositionOf(o));
+  if (at.x < 0 || at.y < 0 || at.x >= static_cast<float>(Screen::width()) ||
+      at.y >= static_cast<float>(Screen::height())) {
+    return std::nullopt;
+  }
+  WorldTouch touch{at};
+  for (GameObject* hit : EventSystem::RaycastAll(at)) {
+    if (EventSystem::GetEventHandler<IPointerClickHandler>(hit)) {
+      touch.control = hit;
+      break;
+    }
+  }
+  return touch;
+}
+
 // A world object is touched where the main camera shows it.
 Json TapWorldObject(const GameObject& o) {
   auto* camera = Camera::Main();
   if (!camera) return Fail("no camera shows " + o.Path());
-  const Vec2 at = camera->WorldToScreenPoint(WorldSpace::PositionOf(o));
-  if (at.x < 0 || at.y < 0 || at.x >= static_cast<float>(Screen::width()) ||
-      at.y >= static_cast<float>(Screen::height())) {
-    return Fail(o.Path() + " is off the screen");
-  }
-  Input::PointerDown(at);
+  const auto touch = WorldTouchAt(*camera, o);
+  if (!touch) return Fail(o.Path() + " is off the screen");
+  if (touch->control) return Fail(o.Path() + " is covered by " + touch->control->Path());
+  Input::PointerDown(touch->at);
   StepFrames(1);
-  Input::PointerUp(at);
+  Input::PointerUp(touch->at);
   StepFrames(1);
   return Ok();
 }
@@ -300,7 +322,10 @@ Json AutomationDriver::FrameTimes(const Json& command) {
   return answer;
 }
 
-Json AutomationDriver::Tree(const GameObject& object) {
+namespace {
+
+// The camera is looked up once per tree: a field holds thousands of world objects.
+Json TreeNode(const GameObject& object, const Camera* camera) {
   Json node;
   node["name"] = object.Name();
   node["active"] = object.ActiveInHierarchy();
@@ -316,6 +341,10 @@ Json AutomationDriver::Tree(const GameObject& object) {
     const auto& t = object.transform;
     node["position"] = {t.position.x, t.position.y, t.position.z};
     node["scale"] = {t.scale.x, t.scale.y, t.scale.z};
+    if (camera) {
+      const auto touch = WorldTouchAt(*camera, object);
+      node["tappable"] = touch && !touch->control;
+    }
   }
   for (const auto& hook : TreeHooks()) hook(object, node);
   if (object.rect) {
@@ -328,11 +357,15 @@ Json AutomationDriver::Tree(const GameObject& object) {
   }
   Json children = Json::array();
   for (const auto& c : object.Children()) {
-    if (c->ActiveSelf()) children.push_back(Tree(*c));
+    if (c->ActiveSelf()) children.push_back(TreeNode(*c, camera));
   }
   node["children"] = children;
   return node;
 }
+
+}  // namespace
+
+Json AutomationDriver::Tree(const GameObject& object) { return TreeNode(object, Camera::Main()); }
 
 bool AutomationDriver::ConditionHolds(const Json& c) {
   if (c.contains("scene")) {

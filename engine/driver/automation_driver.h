@@ -32,6 +32,9 @@ class AutomationDriver {
   // frames' time goes to this instead (the phone's own player walks on).
   std::function<void(double seconds)> backgroundStep;
 
+  // The object and its active children. A world object's node says whether a
+  // tap can reach it ("tappable"): the main camera shows it on the screen and no
+  // screen control lies over it there.
   static Json Tree(const GameObject& object);
   // Adds what the application knows of an object to its `tree` node.
   using TreeHook = std::function<void(const GameObject& object, Json& node)>;

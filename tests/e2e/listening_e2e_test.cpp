@@ -94,14 +94,15 @@ std::string ShownPoint(const json& points) {
   return {};
 }
 
-// The nearest other point to the shown one, so that it is on the screen.
+// The nearest other point to the shown one that a finger can reach: on the
+// screen (the nearest of all may lie just beyond its edge) and under no control.
 std::string NearestOtherPoint(const json& points) {
   const std::string shown = ShownPoint(points);
   const json* from = Child(points, shown);
   std::string nearest;
   double best = 1e9;
   for (const auto& p : points.at("children")) {
-    if (!from || p.at("name") == shown) continue;
+    if (!from || p.at("name") == shown || !p.value("tappable", false)) continue;
     const double d = Distance2D(p.at("position"), from->at("position"));
     if (d < best) {
       best = d;
@@ -219,7 +220,8 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
   for (int k = 0; k < phraseCount; ++k) {
     EXPECT_EQ(points.at("children").at(k).at("name"), categoryId + "." + std::to_string(k) + "." + defaultVoice);
   }
-  EXPECT_TRUE(AdvanceUntil(*app, [&] { return Sounds(*app).at("phrase").value("playing", false); }, 2, 0.05))
+  EXPECT_TRUE(AdvanceUntil(
+      *app, [&] { return Sounds(*app).at("phrase").value("playing", false); }, 2, 0.05))
       << Sounds(*app).dump();
   std::set<std::string> phrasesHeard{Follower(*app).at("phrase").get<std::string>()};
   EXPECT_FALSE(phrasesHeard.begin()->empty());
@@ -231,7 +233,7 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
   // A tap on another point: the player travels there and that phrase plays.
   points = Tree(*app, PointsPath);
   const std::string tapped = NearestOtherPoint(points);
-  ASSERT_FALSE(tapped.empty());
+  ASSERT_FALSE(tapped.empty()) << "no other point within reach";
   const std::string before = Follower(*app).at("phrase");
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", tapped}})));
   const int tappedIndex = std::stoi(tapped.substr(categoryId.size() + 1));
@@ -239,7 +241,8 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
   const std::string afterTap = Follower(*app).at("phrase");
   EXPECT_NE(afterTap, before);
   phrasesHeard.insert(afterTap);
-  EXPECT_TRUE(AdvanceUntil(*app, [&] { return ShownPoint(Tree(*app, PointsPath)) == tapped; }, 3));
+  EXPECT_TRUE(AdvanceUntil(
+      *app, [&] { return ShownPoint(Tree(*app, PointsPath)) == tapped; }, 3));
 
   // Autoplay walks on by itself, one phrase after the other.
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "PlayStopButton"}})));

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/core/error.h"
 #include "engine/driver/automation_driver.h"
 #include "engine/ui/button.h"
@@ -7,6 +12,7 @@
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/world/camera.h"
 #include "ui_test.h"
 
 namespace engine::test {
@@ -306,6 +312,43 @@ TEST_F(DriverTest, DragMovesThePointerOverTheGivenTimeThenReleases) {
   EXPECT_EQ(Count(journal, "EndDrag Pad"), 1);
 
   EXPECT_EQ(Run({{"cmd", "drag"}, {"path", "Canvas/Nowhere"}, {"dx", 10}})["ok"], false);
+}
+
+// The tree tells a test which world objects a tap can reach: those the main camera
+// shows on the screen, by their world position, where no screen control lies over them.
+TEST_F(DriverTest, TheTreeSaysWhichWorldObjectsATapCanReach) {
+  Load([&](Scene& scene) {
+    scene.AddRoot(GameObject::Create("Camera"))->AddComponent<Camera>()->orthographicSize = 4;
+    auto* field = scene.AddRoot(GameObject::Create("Field"));
+    field->transform.position = {0, 3, 0};
+    // Half the view is 4 units (480 pixels) high and 4 * 460 / 959 = 1.92 units wide.
+    for (const auto& [name, at] : std::vector<std::pair<std::string, Vec3>>{{"Near", {1.5f, -3, 0}},
+                                                                            {"Wide", {2.5f, -3, 0}},
+                                                                            {"High", {0, 2, 0}},
+                                                                            {"UnderButton", {0, -3, 0}},
+                                                                            {"UnderPicture", {0, -6, 0}}}) {
+      field->AddChild(name)->transform.position = at;
+    }
+    auto canvas = GameObject::Create("Canvas");
+    canvas->rect = RectTransform::Stretch();
+    canvas->AddComponent<Canvas>();
+    AddImage(canvas.get(), "Button", Box(200, 450, 60, 60))->AddComponent<Button>();
+    AddImage(canvas.get(), "Picture", Box(200, 810, 60, 60));
+    scene.AddRoot(std::move(canvas));
+  });
+  Frames(1);
+  const Json field = Run({{"cmd", "tree"}, {"path", "Field"}}).at("tree").at(0);
+  std::map<std::string, bool> tappable;
+  for (const auto& point : field.at("children")) tappable[point.at("name")] = point.at("tappable");
+  EXPECT_EQ(tappable,
+            (std::map<std::string, bool>{
+                {"Near", true}, {"Wide", false}, {"High", false}, {"UnderButton", false}, {"UnderPicture", true}}));
+  for (const auto& [name, reachable] : tappable) {
+    EXPECT_EQ(Run({{"cmd", "tap"}, {"path", "Field/" + name}}).value("ok", false), reachable) << name;
+  }
+  EXPECT_EQ(Run({{"cmd", "tap"}, {"path", "Field/Wide"}})["error"], "Field/Wide is off the screen");
+  EXPECT_EQ(Run({{"cmd", "tap"}, {"path", "Field/UnderButton"}})["error"],
+            "Field/UnderButton is covered by Canvas/Button");
 }
 
 class FrameCounter : public Component {
