@@ -15,6 +15,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/screen.h"
 #include "engine/host/headless_host.h"
+#include "engine/net/http_client.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -66,27 +67,23 @@ Button* FindButtonByText(GameObject& o, const std::string& text, bool exact) {
   return nullptr;
 }
 
-// A phone's frame lasts a sixtieth of a second of real time, and the network moves
-// meanwhile. Commands bounded in virtual time would otherwise run their frames far faster
-// and end before a transfer in flight could land, however long they ask for: while one
-// is in flight, each of their frames waits up to its own length for the sockets.
+// A phone idles between two frames until the next is due, a sixtieth of a second
+// on, and the network moves meanwhile; the driver's frames follow each other at
+// once. So that a span of virtual time cannot end before a transfer in flight
+// could land, the gap gives it up to a frame's length of real time. The wait is
+// outside the frame, so the frame's measured time stays its own work.
 constexpr int FrameNetworkWaitMs = static_cast<int>(Time::VirtualFrame * 1000) + 1;
 
-// Sets how long the frames run meanwhile may wait for the network, until it goes.
-class NetworkWait {
- public:
-  explicit NetworkWait(int ms) : saved_(Engine::Instance().networkWaitMs) { Engine::Instance().networkWaitMs = ms; }
-  ~NetworkWait() { Engine::Instance().networkWaitMs = saved_; }
-  NetworkWait(const NetworkWait&) = delete;
-  NetworkWait& operator=(const NetworkWait&) = delete;
-
- private:
-  int saved_;
-};
+void IdleBetweenFrames() {
+  auto& http = HttpClient::Instance();
+  if (http.InFlight() > 0) http.Poll(FrameNetworkWaitMs);
+}
 
 void StepFrames(int n) {
-  const NetworkWait paced(FrameNetworkWaitMs);
-  for (int i = 0; i < n && !Engine::Instance().QuitRequested(); ++i) Engine::Instance().Frame();
+  for (int i = 0; i < n && !Engine::Instance().QuitRequested(); ++i) {
+    Engine::Instance().Frame();
+    IdleBetweenFrames();
+  }
 }
 
 // Where a finger would touch the object: the centre of its rectangle on the screen.
@@ -286,8 +283,11 @@ void AutomationDriver::AddTreeHook(TreeHook hook) { TreeHooks().push_back(std::m
 void AutomationDriver::RegisterCall(const std::string& name, Call call) { calls_[name] = std::move(call); }
 
 void AutomationDriver::RunFrames(int n) {
-  const NetworkWait paced(FrameNetworkWaitMs);
-  for (int i = 0; i < n && !Engine::Instance().QuitRequested(); ++i) RunFrame();
+  for (int i = 0; i < n && !Engine::Instance().QuitRequested(); ++i) {
+    RunFrame();
+    // A paused application's transfers wait for it, as they get no frames either.
+    if (!paused_) IdleBetweenFrames();
+  }
 }
 
 void AutomationDriver::RunFrame() {
@@ -398,8 +398,8 @@ Json AutomationDriver::Wait(const Json& command) {
   const double timeout = command.value("timeout", 10.0);
   const auto start = std::chrono::steady_clock::now();
   auto& engine = Engine::Instance();
-  // Bounded in real time, so the network has its time anyway: frames may run fast.
-  const NetworkWait brief(2);
+  const int savedWait = engine.networkWaitMs;
+  engine.networkWaitMs = 2;
   Json answer = Fail("timed out waiting for " + until.dump());
   while (true) {
     if (ConditionHolds(until)) {
@@ -413,6 +413,7 @@ Json AutomationDriver::Wait(const Json& command) {
     if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeout) break;
     RunFrame();
   }
+  engine.networkWaitMs = savedWait;
   answer["frame"] = Time::frameCount();
   return answer;
 }

@@ -15,8 +15,9 @@ class GameObject;
 // Drives the application from outside: one JSON command per input line, one
 // JSON answer per line ({"ok":true,…} or {"ok":false,"error":…}). Frames run
 // only inside commands, so a run is reproducible in virtual time. While an HTTP
-// transfer is in flight a frame may take up to its length in real time, as on a
-// phone, so that no span of virtual time ends before the network could answer.
+// transfer is in flight the gap after a frame may last up to a frame's length of
+// real time, as on a phone, so that no span of virtual time ends before the
+// network could answer.
 class AutomationDriver {
  public:
   using Call = std::function<Json(const Json& command)>;
