@@ -33,6 +33,7 @@
 #include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/util/json_record.h"
 #include "platform/native_player.h"
 #include "platform/simulated_native_player.h"
 #include "platform/system_language.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/util/json_record.h"
+#include "engine/util/json_fields.h"
 
 namespace app {
 

@@ -3,6 +3,7 @@
 #include "app/prefs/prefs_service.h"
 #include "engine/core/error.h"
 #include "engine/files/files.h"
+#include "engine/util/json_record.h"
 
 namespace app {
 namespace {

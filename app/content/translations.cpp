@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/content/data_service.h"
+#include "engine/util/json_record.h"
 
 namespace app {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/util/json_record.h"
+#include "engine/util/json_fields.h"
 
 namespace app {
 

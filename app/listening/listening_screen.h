@@ -3,7 +3,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object_template.h"
 #include "engine/core/scene.h"
-#include "engine/driver/automation_driver.h"
+
+namespace engine {
+class AutomationDriver;
+}  // namespace engine
 
 namespace app {
 

@@ -5,6 +5,7 @@
 #include "app/net/requester.h"
 #include "app/prefs/prefs_service.h"
 #include "engine/core/log.h"
+#include "engine/util/json_record.h"
 
 namespace app {
 

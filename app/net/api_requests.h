@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/task.h"
-#include "engine/util/json_record.h"
+#include "engine/util/json_fields.h"
 
 namespace app {
 

@@ -9,6 +9,7 @@
 #include "app/net/user_identity.h"
 #include "app/state/app_user_settings_manager.h"
 #include "engine/core/log.h"
+#include "engine/util/json_record.h"
 
 namespace app {
 namespace {

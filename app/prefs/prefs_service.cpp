@@ -4,6 +4,7 @@
 
 #include "engine/core/error.h"
 #include "engine/store/key_value_store.h"
+#include "engine/util/json_record.h"
 
 namespace app {
 namespace {

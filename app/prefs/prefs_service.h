@@ -7,7 +7,7 @@
 
 #include "app/prefs/pref_int.h"
 #include "engine/core/static_event.h"
-#include "engine/util/json_record.h"
+#include "engine/util/json_fields.h"
 
 namespace app {
 

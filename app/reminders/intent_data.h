@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/util/json_record.h"
+#include "engine/util/json_fields.h"
 
 namespace app {
 

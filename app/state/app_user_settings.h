@@ -7,7 +7,7 @@
 
 #include "app/state/my_phrase_category_item.h"
 #include "app/state/settings_properties.h"
-#include "engine/util/json_record.h"
+#include "engine/util/json_fields.h"
 
 namespace app {
 

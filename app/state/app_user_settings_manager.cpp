@@ -12,6 +12,7 @@
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
+#include "engine/util/json_record.h"
 
 namespace app {
 namespace {

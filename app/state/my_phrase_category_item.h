@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/util/json_record.h"
+#include "engine/util/json_fields.h"
 
 namespace app {
 

@@ -8,6 +8,7 @@
 #include "app/prefs/prefs_service.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
+#include "engine/util/json_record.h"
 #include "platform/native_player.h"
 
 namespace app {

@@ -7,7 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/single_instance.h"
-#include "engine/util/json_record.h"
+#include "engine/util/json_fields.h"
 
 namespace app {
 

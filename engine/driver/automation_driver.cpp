@@ -23,6 +23,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
+#include "engine/util/json_record.h"
 #include "engine/world/camera.h"
 #include "engine/world/sprite_renderer.h"
 #include "engine/world/world_space.h"

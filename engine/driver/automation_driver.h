@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/util/json_record.h"
+#include "engine/util/json_fields.h"
 
 namespace engine {
 

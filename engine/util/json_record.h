@@ -13,22 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/util/json_fields.h"
+
 namespace engine {
-
-using Json = nlohmann::ordered_json;
-
-// Field-name mapping for records. Inside a struct,
-//   JSON_FIELDS(id, name, voices)
-// declares the mapped fields in declaration order. Reading takes each key of
-// exactly that spelling, ignores unknown keys and leaves a missing (or null)
-// key at the field's default; a value of the wrong type is an error (or, in a
-// lenient reading, reads as missing). Writing produces one object with every
-// field, in that order; a float field is written as the shortest text that
-// reads back as the same float.
-#define JSON_FIELDS(...)                                 \
-  auto JsonTie() { return std::tie(__VA_ARGS__); }       \
-  auto JsonTie() const { return std::tie(__VA_ARGS__); } \
-  static constexpr std::string_view JsonFieldNames() { return #__VA_ARGS__; }
 
 template <class T>
 concept JsonRecord = requires(T t) {

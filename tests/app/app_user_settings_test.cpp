@@ -17,6 +17,7 @@
 #include "engine/files/files.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
+#include "engine/util/json_record.h"
 #include "scene_test_fixture.h"
 #include "suite_server.h"
 #include "support/small_disk.h"

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/util/json_record.h"
 #include "pages_test_fixture.h"
 
 namespace {

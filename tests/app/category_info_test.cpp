@@ -11,6 +11,7 @@
 #include "app/pages/category_block.h"
 #include "app/scenes/panels_wrapper.h"
 #include "engine/ui/image.h"
+#include "engine/util/json_record.h"
 #include "pages_test_fixture.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "app/startup/data_format.h"
 #include "app_test_fixture.h"
 #include "engine/core/error.h"
+#include "engine/util/json_record.h"
 
 namespace {
 

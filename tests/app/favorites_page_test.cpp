@@ -5,6 +5,7 @@
 
 #include "app/pages/favorite_indicator_state.h"
 #include "app/pages/favorites_page.h"
+#include "engine/util/json_record.h"
 #include "pages_test_fixture.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/files/files.h"
 #include "engine/ui/canvas.h"
+#include "engine/util/json_record.h"
 #include "engine/world/particle_system.h"
 #include "engine/world/sprite_renderer.h"
 #include "scene_test_fixture.h"

@@ -33,6 +33,7 @@
 #include "engine/files/files.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/layout.h"
+#include "engine/util/json_record.h"
 #include "engine/world/camera.h"
 #include "engine/world/sprite_renderer.h"
 #include "engine/world/world_space.h"

@@ -13,6 +13,7 @@
 #include "app/state/app_user_settings_manager.h"
 #include "engine/files/files.h"
 #include "engine/util/guid.h"
+#include "engine/util/json_record.h"
 #include "scene_test_fixture.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "app/state/progress_manager.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
+#include "engine/util/json_record.h"
 #include "scene_test_fixture.h"
 
 namespace apptest {

@@ -18,6 +18,7 @@
 #include "engine/core/scene.h"
 #include "engine/files/files.h"
 #include "engine/ui/canvas.h"
+#include "engine/util/json_record.h"
 #include "scene_test_fixture.h"
 
 namespace {

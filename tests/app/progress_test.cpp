@@ -9,6 +9,7 @@
 #include "app/state/progress_manager.h"
 #include "app/ui/progress_bar.h"
 #include "engine/core/log.h"
+#include "engine/util/json_record.h"
 #include "scene_test_fixture.h"
 
 namespace {

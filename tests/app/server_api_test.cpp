@@ -23,6 +23,7 @@
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
+#include "engine/util/json_record.h"
 #include "platform/native_player.h"
 #include "platform/permissions.h"
 #include "scene_test_fixture.h"

@@ -17,6 +17,7 @@
 #include "app/state/phrase_play_count_manager.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/util/json_record.h"
 #include "engine/world/glow_settings.h"
 #include "engine/world/particle_system.h"
 #include "scene_test_fixture.h"

@@ -26,6 +26,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
+#include "engine/util/json_record.h"
 #include "platform/native_player.h"
 #include "platform/simulated_native_player.h"
 #include "scene_test_fixture.h"

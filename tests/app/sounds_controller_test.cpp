@@ -20,6 +20,7 @@
 #include "app/state/progress_manager.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/util/json_record.h"
 #include "platform/native_player.h"
 #include "platform/simulated_native_player.h"
 #include "scene_test_fixture.h"

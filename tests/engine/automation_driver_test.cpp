@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/net/http_client.h"
+#include "engine/util/json_record.h"
 #include "frame_loop_test.h"
 
 namespace engine::test {

@@ -22,6 +22,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
+#include "engine/util/json_record.h"
 #include "frame_loop_test.h"
 #include "temp_folder.h"
 

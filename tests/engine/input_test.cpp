@@ -12,6 +12,7 @@
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/util/json_record.h"
 #include "engine/world/camera.h"
 #include "ui_test.h"
 

@@ -5,6 +5,7 @@
 #include "engine/driver/automation_driver.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/util/json_record.h"
 #include "ui_test.h"
 
 namespace engine::test {

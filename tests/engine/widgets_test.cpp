@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"
+#include "engine/util/json_record.h"
 #include "ui_test.h"
 
 namespace engine::test {
