@@ -300,6 +300,29 @@ TEST_F(UserPhrasesTest, OtherRoutesAnswerWhileALargeRequestIsVoiced) {
   EXPECT_EQ(Counts()["synthesised"], 200);
 }
 
+TEST_F(UserPhrasesTest, AStopDoesNotWaitForTheVoicingInProgress) {
+  // Far more than the grace a stop gets before it is killed, had it to voice them all.
+  std::vector<std::string> phrases;
+  for (int i = 0; i < 200; ++i) {
+    phrases.push_back("Phrase " + std::to_string(i) + ": " + Repeat("I let the day go and I rest. ", 8));
+  }
+  int status = 0;
+  std::string body;
+  std::thread large([&] {
+    if (const auto answer = Generate(FormOf("en_allison", "device-1", phrases))) {
+      status = answer->status;
+      body = answer->body;
+    }
+  });
+  const auto deadline = std::chrono::steady_clock::now() + Sanity;
+  while (Counts()["synthesised"] == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_EQ(server.Stop(), 0) << "stopped on its own, not killed";
+  large.join();
+  EXPECT_EQ(status, 503) << body;
+}
+
 TEST(VoiceTableTest, EveryVoiceTheContentOffersCanBeSpoken) {
   for (const auto& folder :
        std::filesystem::directory_iterator(std::filesystem::path(ORVESSA_CONTENT_SOURCE_DIR) / "src")) {
