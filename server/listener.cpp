@@ -94,7 +94,7 @@ void Listener::PostLargeForm(const std::string& pattern, std::size_t bodyLimit, 
           body.append(data, length);
           return true;
         })) {
-      AnswerText(response, 400, "The request body ended before its length");
+      AnswerText(response, 400, "The request body could not be read in full");
       return;
     }
     handler(request, body, response);
