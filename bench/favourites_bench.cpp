@@ -317,8 +317,9 @@ int main(int argc, char** argv) {
     char beside[96];
     const double startRatio = Median(many.warmStart) / Median(small.warmStart);
     std::snprintf(beside, sizeof beside, "small record %.1f ms, ratio %.2f", Median(small.warmStart), startRatio);
-    std::printf("%-62s %9.1f ms  %s  (target ratio < 1.5)%s\n", "warm start to the main page's first frames, 20,000 favourites",
-                Median(many.warmStart), beside, startRatio < 1.5 ? "" : "  OVER TARGET");
+    std::printf("%-62s %9.1f ms  %s  (target ratio < 1.5)%s\n",
+                "warm start to the main page's first frames, 20,000 favourites", Median(many.warmStart), beside,
+                startRatio < 1.5 ? "" : "  OVER TARGET");
     if (startRatio >= 1.5) verdictOk = false;
 
     for (const auto* f : {&many, &year}) {

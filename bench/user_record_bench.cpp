@@ -1,6 +1,7 @@
 // Saving the user record after a change and loading it at start, each beside
-// its floor in the same run: the record serialised once and written to the
-// store, or read from the store and parsed once. The store is a real SQLite
+// its floor in the same run: the store's put of the same text (so the save's
+// own cost is its serialising), or the text read from the store and parsed
+// once. The store is a real SQLite
 // file in a temporary folder, so a save includes its flush to disk. Manager
 // and floor are timed alternately in every iteration, so both see the same
 // disk and caches. "ms" and "floor_ms" are their medians (the Time column is
@@ -44,6 +45,8 @@ struct Shape {
 
 constexpr Shape Typical{10, 90, 40, 20};
 constexpr Shape Heavy{50, 1095, 500, 300};
+// A year and two months of progress in 1,000 categories: 18 MB.
+constexpr Shape Huge{1000, 425, 500, 300};
 
 std::string CategoryId(int i) { return "en_category_" + std::to_string(i); }
 
@@ -193,12 +196,10 @@ void Save(benchmark::State& state, const Shape& shape) {
   Folder folder;
   app::AppUserSettingsManager manager;
   manager.data = MakeRecord(shape);
-  const AppUserSettings record = manager.data;
-  const std::size_t bytes = engine::ToJsonText(record).size();
+  const std::string text = engine::ToJsonText(manager.data);
   Paired(
       state, [&] { manager.SaveUserData(false); },
-      [&] { engine::KeyValueStore::Instance().SetString(RecordKey, engine::ToJsonText(record)); }, Entries(record),
-      bytes,
+      [&] { engine::KeyValueStore::Instance().SetString(RecordKey, text); }, Entries(manager.data), text.size(),
       // The store skips writing a value it already holds: each save writes the record anew.
       [] { engine::KeyValueStore::Instance().DeleteKey(RecordKey); });
 }
@@ -227,6 +228,7 @@ Shape WithHistory(int days) {
 
 void BM_SaveUserData_Typical(benchmark::State& state) { Save(state, Typical); }
 void BM_SaveUserData_Heavy(benchmark::State& state) { Save(state, Heavy); }
+void BM_SaveUserData_18MB(benchmark::State& state) { Save(state, Huge); }
 void BM_LoadAtStart_Typical(benchmark::State& state) { Load(state, Typical); }
 void BM_LoadAtStart_Heavy(benchmark::State& state) { Load(state, Heavy); }
 void BM_SaveUserData_History(benchmark::State& state) { Save(state, WithHistory(static_cast<int>(state.range(0)))); }
@@ -234,6 +236,7 @@ void BM_LoadAtStart_History(benchmark::State& state) { Load(state, WithHistory(s
 
 BENCHMARK(BM_SaveUserData_Typical)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveUserData_Heavy)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveUserData_18MB)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAtStart_Typical)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAtStart_Heavy)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Days of history in each of 50 categories, the rest of the record as the heavy one.

@@ -15,6 +15,7 @@
 #include "app/listening/receiver.h"
 #include "app/listening/settings_properties_service.h"
 #include "app/prefs/prefs_service.h"
+#include "app/state/app_user_settings_manager.h"
 #include "app/state/black_list_manager.h"
 #include "app/state/favorite_manager.h"
 #include "app/state/phrase_play_count_manager.h"
@@ -51,7 +52,9 @@ void SetScale(engine::GameObject* o, float s) {
   if (o) o->transform.scale = {s, s, 0};
 }
 
-bool Contains(const std::vector<int>& sorted, int value) { return std::binary_search(sorted.begin(), sorted.end(), value); }
+bool Contains(const std::vector<int>& sorted, int value) {
+  return std::binary_search(sorted.begin(), sorted.end(), value);
+}
 
 // Where this frame's primary pointer went down, if it did.
 const engine::PointerSample* PointerDownThisFrame() {
@@ -362,7 +365,8 @@ void Following::UpdateDuration(float durationTime) { dt = durationTime; }
 void Following::UpdateAllEntities() {
   if (latestPoint) {
     point = GetCurrentPoint(latestPoint->Name());
-    if (ProgressManager::Instance && point.index >= 0) ProgressManager::Instance->UpdateProgress(point.categoryId, point.index);
+    if (ProgressManager::Instance && point.index >= 0)
+      ProgressManager::Instance->UpdateProgress(point.categoryId, point.index);
     UpdateButtonsStates(point.categoryId, point.index);
   }
   if (Receiver::Instance) UpdatePlayButton(Receiver::Instance->currentCategory.id);
@@ -615,14 +619,21 @@ void Following::BackFromGame() {
   panelSubscriptions_.clear();
   if (CloseCategoryButton) CloseCategoryButton->HideForce();
 
-  if (ProgressManager::Instance) ProgressManager::Instance->Save();
-
-  Receiver* receiver = Receiver::Instance;
-  const bool realCategory =
-      receiver && !receiver->isCurrentCategoryFavorites() && !receiver->isCurrentCategoryMyPhrases();
-  if (realCategory) {
-    if (!OnCategoryGamePlayClosed.Empty()) OnCategoryGamePlayClosed.Invoke(receiver->currentCategory);
-    if (FavoriteManager::Instance) FavoriteManager::Instance->Save();
+  // The progress and the favourites live in one record: written once for both.
+  const auto saveProgressAndFavorites = [] {
+    if (ProgressManager::Instance) ProgressManager::Instance->Save();
+    Receiver* receiver = Receiver::Instance;
+    const bool realCategory =
+        receiver && !receiver->isCurrentCategoryFavorites() && !receiver->isCurrentCategoryMyPhrases();
+    if (realCategory) {
+      if (!OnCategoryGamePlayClosed.Empty()) OnCategoryGamePlayClosed.Invoke(receiver->currentCategory);
+      if (FavoriteManager::Instance) FavoriteManager::Instance->Save();
+    }
+  };
+  if (auto* settings = AppUserSettingsManager::Instance) {
+    settings->SaveOnce(saveProgressAndFavorites);
+  } else {
+    saveProgressAndFavorites();
   }
   if (!OnGamePlayClosed.Empty()) OnGamePlayClosed.Invoke(nullptr);
 

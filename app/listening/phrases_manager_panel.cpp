@@ -2,6 +2,7 @@
 
 #include "app/net/action_log_events.h"
 #include "app/pages/categories_manager.h"
+#include "app/state/app_user_settings_manager.h"
 #include "app/state/black_list_manager.h"
 #include "app/state/favorite_manager.h"
 #include "app/state/point_code.h"
@@ -77,8 +78,16 @@ void PhrasesManagerPanel::OnDisable() {
   if (!CategoriesManager::OnShouldAllCategoriesUpdate.Empty()) CategoriesManager::OnShouldAllCategoriesUpdate.Invoke();
   auto* favorites = FavoriteManager::Instance;
   auto* blackList = BlackListManager::Instance;
-  if (favorites) favorites->Save();
-  if (blackList) blackList->Save();
+  // Both marks live in one record: written once for the two.
+  const auto save = [&] {
+    if (favorites) favorites->Save();
+    if (blackList) blackList->Save();
+  };
+  if (auto* settings = AppUserSettingsManager::Instance) {
+    settings->SaveOnce(save);
+  } else {
+    save();
+  }
   const bool hasMarks = (favorites && !favorites->GetPhrasesByCategoryId(currentCategory.id).empty()) ||
                         (blackList && blackList->GetPhrasesCount(currentCategory.id) > 0);
   // Only a marked category needs its recordings now, for a favourites listening.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/content/base_urls.h"
@@ -145,7 +146,27 @@ std::vector<std::function<void()>> AppUserSettingsManager::Migrate() {
   return removals;
 }
 
+void AppUserSettingsManager::SaveOnce(const std::function<void()>& changes) {
+  ++heldSaves_;
+  const auto release = [this] {
+    if (--heldSaves_ == 0 && std::exchange(saveHeld_, false)) SaveUserData(std::exchange(serverCopyHeld_, false));
+  };
+  try {
+    changes();
+  } catch (...) {
+    // What did change is still written.
+    release();
+    throw;
+  }
+  release();
+}
+
 bool AppUserSettingsManager::SaveUserData(bool saveToServer) {
+  if (heldSaves_ > 0) {
+    saveHeld_ = true;
+    serverCopyHeld_ = serverCopyHeld_ || saveToServer;
+    return true;
+  }
   std::string json = engine::ToJsonText(data);
   bool stored = true;
   try {

@@ -39,6 +39,10 @@ class AppUserSettingsManager : public engine::Component, public engine::SingleIn
   // Writes the whole record on the device and, when asked and signed in,
   // sends it to the server. A failed device write is logged; false then.
   bool SaveUserData(bool saveToServer);
+  // Runs `changes` with the saves they ask for held back, then saves once
+  // (copied to the server when any of them asked so): a change that several
+  // parts of the record answer for is written once, not once per part.
+  void SaveOnce(const std::function<void()>& changes);
   // False, with the record unchanged, when the server's text cannot be read.
   bool Login(const std::string& userSettingsFromServer);
   void Logout();
@@ -81,6 +85,10 @@ class AppUserSettingsManager : public engine::Component, public engine::SingleIn
   std::vector<std::function<void()>> Migrate();
 
   std::shared_ptr<ServerCopyQueue> queue_ = std::make_shared<ServerCopyQueue>();
+  // Inside SaveOnce: how deep, and the saves held back.
+  int heldSaves_ = 0;
+  bool saveHeld_ = false;
+  bool serverCopyHeld_ = false;
 };
 
 }  // namespace app

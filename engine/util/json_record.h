@@ -108,6 +108,70 @@ void ReadField(const BasicJson& j, Field& field) {
   }
 }
 
+// Appends text as a JSON string, escaped as the tree's printer escapes it
+// (the short escapes, other control characters as \u00xx, everything else as
+// it stands); text that is not UTF-8 throws the printer's own error.
+void AppendJsonString(std::string& out, std::string_view text);
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+template <class T>
+void WriteJson(std::string& out, const T& value);
+
+// The keys of a record type, each as it is written: "\"name\":".
+template <class T>
+const std::vector<std::string>& QuotedKeys() {
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> out;
+    for (const auto& name : FieldNames<T>()) {
+      std::string key;
+      AppendJsonString(key, name);
+      key += ':';
+      out.push_back(std::move(key));
+    }
+    return out;
+  }();
+  return keys;
+}
+
+template <class T>
+void WriteJson(std::string& out, const T& value) {
+  if constexpr (JsonRecord<T>) {
+    const auto& keys = QuotedKeys<T>();
+    out += '{';
+    std::size_t i = 0;
+    std::apply([&](const auto&... field) { ((out += (i ? "," : ""), out += keys[i++], WriteJson(out, field)), ...); },
+               value.JsonTie());
+    out += '}';
+  } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
+    AppendJsonString(out, value);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    out += value ? "true" : "false";
+  } else if constexpr (std::is_integral_v<T>) {
+    char text[24];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    out.append(text, written.ptr);
+  } else if constexpr (IsVector<T>::value) {
+    out += '[';
+    bool first = true;
+    for (const auto& element : value) {
+      if (!first) out += ',';
+      first = false;
+      WriteJson(out, static_cast<const typename T::value_type&>(element));
+    }
+    out += ']';
+  } else {
+    // Fractions and whatever else the tree knows (enumerations and the like)
+    // are rare in records: printed by the tree's own printer, so they match.
+    Json j;
+    WriteField(j, value);
+    out += j.dump();
+  }
+}
+
 }  // namespace detail
 
 // Parses a record from text; throws nlohmann's errors (parse, type or range) on bad input.
@@ -127,10 +191,18 @@ T FromJsonTextLenient(std::string_view text, const FieldErrorReport& report) {
   return j.get<T>();
 }
 
+// One compact object with every field in declaration order, written straight
+// to the text as the fields are walked: the same bytes as building the tree
+// and printing it, without the tree.
 template <class T>
 std::string ToJsonText(const T& record) {
-  Json j = record;
-  return j.dump();
+  // The last size of this type's text: a record saved again is about as long.
+  static thread_local std::size_t lastSize = 0;
+  std::string out;
+  out.reserve(lastSize + lastSize / 8);
+  detail::WriteJson(out, record);
+  lastSize = out.size();
+  return out;
 }
 
 }  // namespace engine

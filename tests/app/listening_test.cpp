@@ -369,7 +369,15 @@ TEST_F(ListeningTest, LeavingFliesOutInThirtyFramesAndClearsThePointsOnceTheCame
   Seconds(1);
   auto* controls = follower().gamePlayPanel;
   ASSERT_NE(controls, nullptr);
+  app::FavoriteManager::Instance->Add("en_calm.3.en_calm_ana", nullptr);
+  int recordWrites = 0;
+  Store().onChanged = [&](const std::string& key) { recordWrites += key == "AppUserSettings"; };
   follower().BackFromGame();
+  Store().onChanged = nullptr;
+  EXPECT_EQ(recordWrites, 1) << "the progress and the favourites are written once";
+  const auto stored = engine::Json::parse(app::PrefsService::AppUserSettings.Get().value_or("{}"));
+  EXPECT_EQ(stored["favorites"]["phrases"], engine::Json::array({"en_calm.3.en_calm_ana"}));
+  EXPECT_GT(stored["progress"]["categories"][0]["total"].get<int>(), 0) << "the progress is condensed and kept";
   receiver().StartClearPhrases();
   Frames(1);
   EXPECT_EQ(controls->gameObject()->GetComponent<app::Fader>()->uiElement()->alpha < 1, true);

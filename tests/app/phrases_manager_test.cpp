@@ -163,7 +163,11 @@ TEST_F(PhrasesManagerTest, ClearAllTurnsEveryIconOffAndWritesOnlyWhenTheListClos
       << "other categories keep theirs";
   EXPECT_EQ(Stored(), before) << "nothing written yet";
 
+  int recordWrites = 0;
+  Store().onChanged = [&](const std::string& key) { recordWrites += key == "AppUserSettings"; };
   Close(list);
+  Store().onChanged = nullptr;
+  EXPECT_EQ(recordWrites, 1) << "both marks live in the one record, written once";
   const std::string after = Stored();
   EXPECT_EQ(after.find(Code(0)), std::string::npos);
   EXPECT_EQ(after.find(Code(2)), std::string::npos);

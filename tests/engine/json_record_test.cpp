@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,73 @@ TEST(JsonRecord, FloatFieldsAreWrittenAsTheShortestTextOfTheSameFloat) {
     const std::string written = ToJsonText(Level{c.value});
     EXPECT_EQ(written, std::string(R"({"level":)") + c.text + "}") << c.text;
     EXPECT_EQ(FromJsonText<Level>(written).level, c.value) << c.text << " reads back as the same float";
+  }
+}
+
+enum class Shade { Light, Dark = 7 };
+
+struct EveryKind {
+  std::string text;
+  std::int32_t small = 0;
+  std::int64_t large = 0;
+  unsigned count = 0;
+  bool flag = false;
+  float fraction = 0;
+  double precise = 0;
+  Shade shade = Shade::Light;
+  std::vector<bool> flags;
+  std::vector<std::vector<std::int32_t>> rows;
+  std::vector<Outer> outers;
+  JSON_FIELDS(text, small, large, count, flag, fraction, precise, shade, flags, rows, outers)
+};
+
+// The text is written as the fields are walked; it must be the very bytes
+// that building the tree and printing it gives, or stored records would change.
+TEST(JsonRecord, TheWrittenTextIsTheTreesPrintingByteForByte) {
+  const std::vector<std::string> texts = {
+      "",
+      "plain",
+      "quote \" backslash \\ slash / tab \t newline \n return \r",
+      std::string("nul \0 bell \a backspace \b form feed \f unit \x1f delete \x7f", 56),
+      "Я спокоен. Ça va. 日本語 🌿 U+10FFFF \xf4\x8f\xbf\xbf",
+      "\xc2\x80 \xdf\xbf \xe0\xa0\x80 \xed\x9f\xbf \xee\x80\x80 \xf0\x90\x80\x80",
+  };
+  const std::vector<float> fractions = {0,
+                                        -0.0f,
+                                        0.757f,
+                                        1e-7f,
+                                        3.4028235e38f,
+                                        1.4e-45f,
+                                        16777216.0f,
+                                        123456.7f,
+                                        std::numeric_limits<float>::infinity(),
+                                        std::numeric_limits<float>::quiet_NaN()};
+  for (std::size_t i = 0; i < std::max(texts.size(), fractions.size()); ++i) {
+    EveryKind record;
+    record.text = texts[i % texts.size()];
+    record.small = i % 2 ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
+    record.large = i % 2 ? std::numeric_limits<std::int64_t>::min() : -1234567890123;
+    record.count = std::numeric_limits<unsigned>::max() - static_cast<unsigned>(i);
+    record.flag = i % 2;
+    record.fraction = fractions[i % fractions.size()];
+    record.precise = i % 3 ? 0.1 + static_cast<double>(i) : 1e300;
+    record.shade = i % 2 ? Shade::Dark : Shade::Light;
+    record.flags = std::vector<bool>(i % 3, true);
+    record.rows = {{}, {1, -2}, {}};
+    record.outers = std::vector<Outer>(i % 3);
+    if (!record.outers.empty()) record.outers[0].inner.tags = {record.text, ""};
+    const Json tree = record;
+    EXPECT_EQ(ToJsonText(record), tree.dump()) << "case " << i;
+  }
+  EXPECT_EQ(ToJsonText(std::vector<Inner>{}), "[]");
+
+  // Text that is not UTF-8 is refused, as the printer refuses it.
+  for (const char* bad : {"\x80", "\xc0\xaf", "\xc2", "\xe0\x80\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+                          "\xf5\x80\x80\x80", "ok \xe2\x82"}) {
+    Outer record;
+    record.name = bad;
+    EXPECT_THROW((void)Json(record).dump(), nlohmann::json::type_error) << "the printer refuses it";
+    EXPECT_THROW((void)ToJsonText(record), nlohmann::json::type_error);
   }
 }
 
