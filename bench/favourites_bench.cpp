@@ -5,8 +5,8 @@
 //     beside the same start with a small record (target under 1.5 times);
 //   - a favourite tap on the listening screen (adding, then removing, which
 //     saves) and leaving the listening (the longest frame of the leave), with
-//     20,000 favourites and with a year of progress in 1,000 categories (an
-//     18 MB record), beside the small record; targets under 100 ms;
+//     20,000 favourites and with 14 months of progress in 1,000 categories
+//     (an 18 MB record), beside the small record; targets under 100 ms;
 //   - the save's floor: the key-value store's put of the same text.
 // The content is the served sample content with ten more categories of 2,000
 // phrases each, so that 20,000 favourites all name phrases that exist.
@@ -131,16 +131,18 @@ void AddProgress(app::AppUserSettings& record, const std::string& prefix, int ca
   }
 }
 
-// A record in use: some progress and 40 favourites among the sample categories.
+// A record in use: some progress and 40 favourites among the sample
+// categories, none in the first one, where the listening is opened: so the
+// first tap on the listening screen adds a favourite and the second removes it.
 app::AppUserSettings SmallRecord(const json& realCategories) {
   app::AppUserSettings record;
   record.inner_user_id = "5eed0000-4e2b-4c1a-9f3d-0000a11ce000";
   AddProgress(record, "en_history_", 10, 90);
-  for (int f = 0; f < 40; ++f) {
-    const json& category = realCategories.at(static_cast<std::size_t>(f) % realCategories.size());
-    record.favorites.phrases.push_back(category.at("id").get<std::string>() + "." +
-                                       std::to_string(f / realCategories.size() + 2) + "." +
-                                       category.at("default_voice").get<std::string>());
+  const std::size_t others = realCategories.size() - 1;
+  for (std::size_t f = 0; f < 40; ++f) {
+    const json& category = realCategories.at(1 + f % others);
+    record.favorites.phrases.push_back(category.at("id").get<std::string>() + "." + std::to_string(f / others + 2) +
+                                       "." + category.at("default_voice").get<std::string>());
   }
   return record;
 }
@@ -155,7 +157,7 @@ app::AppUserSettings ManyFavourites(const json& realCategories, const std::strin
   return record;
 }
 
-app::AppUserSettings YearOfProgress(const json& realCategories) {
+app::AppUserSettings MonthsOfProgress(const json& realCategories) {
   app::AppUserSettings record = SmallRecord(realCategories);
   AddProgress(record, "en_year_", 1000, 425);
   return record;
@@ -190,7 +192,7 @@ double TimedMs(const std::function<void()>& run) {
 // One process: the warm start, a listening of the first tile, three favourite
 // taps (add, remove, add) and the leave.
 void RunOnce(const std::string& executable, const testsupport::ServerProcess& server, const Scenario& scenario,
-             Figures& figures) {
+             const std::string& firstCategory, Figures& figures) {
   AppProcess app(executable);
   const auto start = Clock::now();
   app.Start({server.AppUrl(), server.CdnUrl(), scenario.dataDir.string(), {"--system-language", "en"}});
@@ -205,6 +207,9 @@ void RunOnce(const std::string& executable, const testsupport::ServerProcess& se
   Expect(app.Send({{"cmd", "tap"}, {"text", "Start listening"}}), "the start button");
   for (int i = 0; i < 240 && !Landed(app); ++i) app.Send({{"cmd", "advance"}, {"seconds", 0.25}});
   if (!Landed(app)) throw std::runtime_error("the marker did not land");
+  if (app.Call("listening").value("category", "") != firstCategory) {
+    throw std::runtime_error("the first tile is not " + firstCategory);
+  }
   if (app.WaitFor({{"object", "//GamePlayTutorial"}}, 0.2).value("ok", false)) {
     app.Send({{"cmd", "key"}, {"key", "back"}});
     Expect(app.WaitFor({{"gone", "//GamePlayTutorial"}}), "the tutorial put away");
@@ -285,7 +290,7 @@ int main(int argc, char** argv) {
     std::vector<Scenario> scenarios{
         {"small record", engine::ToJsonText(SmallRecord(realCategories)), work / "data-small"},
         {"20,000 favourites", engine::ToJsonText(ManyFavourites(realCategories, voice)), work / "data-favourites"},
-        {"year of progress in 1,000 categories", engine::ToJsonText(YearOfProgress(realCategories)),
+        {"14 months of progress in 1,000 categories", engine::ToJsonText(MonthsOfProgress(realCategories)),
          work / "data-year"}};
     for (const auto& scenario : scenarios) {
       fs::remove_all(scenario.dataDir);
@@ -302,12 +307,12 @@ int main(int argc, char** argv) {
       for (std::size_t s = 0; s < scenarios.size(); ++s) {
         // The record as generated: the taps of the run before changed it.
         StoreRecord(scenarios[s].dataDir, scenarios[s].recordText);
-        RunOnce(executable, server, scenarios[s], figures[s]);
+        RunOnce(executable, server, scenarios[s], realCategories.at(0).at("id"), figures[s]);
       }
     }
     const double putFloor = PutFloorMs(scenarios[2].dataDir, runs);
 
-    std::printf("medians of %d runs; record sizes: small %.0f kB, 20,000 favourites %.0f kB, year %.1f MB\n", runs,
+    std::printf("medians of %d runs; record sizes: small %.0f kB, 20,000 favourites %.0f kB, 14 months %.1f MB\n", runs,
                 static_cast<double>(scenarios[0].recordText.size()) / 1024,
                 static_cast<double>(scenarios[1].recordText.size()) / 1024,
                 static_cast<double>(scenarios[2].recordText.size()) / 1048576);
@@ -331,6 +336,10 @@ int main(int argc, char** argv) {
       Report("favourite tap, removing (one save), " + which, Median(f->tapRemove), beside, 100, "< 100 ms");
       std::snprintf(beside, sizeof beside, "small record %.1f ms, fly-out total %.1f ms", Median(small.leaveLongest),
                     Median(f->leaveTotal));
+      if (f == &year) {
+        std::snprintf(beside, sizeof beside, "store put of the same text %.1f ms, small record %.1f ms", putFloor,
+                      Median(small.leaveLongest));
+      }
       Report("leaving a listening, longest frame, " + which, Median(f->leaveLongest), beside, 100, "< 100 ms");
     }
   } catch (const std::exception& e) {

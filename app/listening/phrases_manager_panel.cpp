@@ -88,7 +88,7 @@ void PhrasesManagerPanel::OnDisable() {
   } else {
     save();
   }
-  const bool hasMarks = (favorites && !favorites->GetPhrasesByCategoryId(currentCategory.id).empty()) ||
+  const bool hasMarks = (favorites && favorites->CountPhrasesByCategoryId(currentCategory.id) > 0) ||
                         (blackList && blackList->GetPhrasesCount(currentCategory.id) > 0);
   // Only a marked category needs its recordings now, for a favourites listening.
   if (hasMarks && CategoriesManager::ShouldCategoryAudioBeDownloaded(currentCategory)) {

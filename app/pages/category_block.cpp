@@ -98,7 +98,7 @@ void CategoryBlock::ShowCategory() {
 void CategoryBlock::UpdateFavoriteCounts() {
   if (!FavoriteCounterText || !currentCategory) return;
   const auto* favorites = FavoriteManager::Instance;
-  const std::size_t count = favorites ? favorites->GetPhrasesByCategoryId(currentCategory->id).size() : 0;
+  const std::size_t count = favorites ? favorites->CountPhrasesByCategoryId(currentCategory->id) : 0;
   FavoriteCounterText->text = std::to_string(count);
 }
 

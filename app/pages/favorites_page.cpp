@@ -1,6 +1,10 @@
 #include "app/pages/favorites_page.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/pages/favorites_phrase.h"
+#include "app/state/favorite_card.h"
 #include "app/state/favorite_manager.h"
 #include "app/ui/panel_frame.h"
 #include "app/ui/theme.h"
@@ -9,11 +13,21 @@
 
 namespace app {
 
+namespace {
+
+constexpr float RowHeight = FavoritesPhrase::CardHeight + FavoritesPhrase::CardSpacing;
+// The view's height until the layout has given it one.
+constexpr float UnmeasuredView = 1000;
+
+}  // namespace
+
 void FavoritesPage::Awake() {
   Instance = this;
   FavoriteManager::refreshFavoritesPage = [] {
     if (Instance) Instance->UpdatePlaceholder();
   };
+  // Before any card's, so the row is gone when the cards hear of it.
+  Subscribe(FavoriteManager::OnFavoritePhraseRemoved, [this](const std::string& code) { HandleRemoved(code); });
 }
 
 void FavoritesPage::OnDestroy() {
@@ -30,16 +44,88 @@ void FavoritesPage::Start() {
 }
 
 void FavoritesPage::OnEnable() {
-  if (ParentContainer) {
-    for (const auto& child : ParentContainer->Children()) engine::GameObject::Destroy(child.get());
-    if (auto* favorites = FavoriteManager::Instance) favorites->InitFavoritesPage(ParentContainer);
-  }
+  Rebuild();
   UpdatePlaceholder();
+}
+
+void FavoritesPage::Rebuild() {
+  rows_.clear();
+  built_.clear();
+  if (!ParentContainer) return;
+  for (const auto& child : ParentContainer->Children()) engine::GameObject::Destroy(child.get());
+  if (auto* favorites = FavoriteManager::Instance) {
+    // A favourite whose phrase is not found gets no row.
+    for (auto& code : favorites->GetLocalizedPhrasesOnly()) {
+      if (favorites->GetPhraseByDeterminator(code)) rows_.push_back(std::move(code));
+    }
+  }
+  if (ParentContainer->rect) ParentContainer->rect->SetSize({0, static_cast<float>(rows_.size()) * RowHeight});
+  ShowRowsInView(true);
+}
+
+void FavoritesPage::ShowRowsInView(bool force) {
+  if (!ParentContainer || !ParentContainer->rect) return;
+  const auto* scroll =
+      ParentContainer->Parent() ? ParentContainer->Parent()->GetComponent<engine::ScrollRect>() : nullptr;
+  const float measured = scroll ? scroll->ViewBounds().height : 0;
+  const float view = measured > 0 ? measured : UnmeasuredView;
+  const float scrolled = ParentContainer->rect->AnchoredPosition().y;
+  const int count = static_cast<int>(rows_.size());
+  const int from = std::clamp(static_cast<int>(std::floor((scrolled - BuiltBeyondView) / RowHeight)), 0, count);
+  const int to = std::clamp(static_cast<int>(std::ceil((scrolled + view + BuiltBeyondView) / RowHeight)), from, count);
+  if (!force && from == shownFrom_ && to == shownTo_) return;
+  shownFrom_ = from;
+  shownTo_ = to;
+
+  std::vector<bool> built(static_cast<std::size_t>(to - from), false);
+  std::erase_if(built_, [&](const BuiltRow& b) {
+    if (b.row >= from && b.row < to) {
+      built[static_cast<std::size_t>(b.row - from)] = true;
+      return false;
+    }
+    if (!b.card->gameObject()->IsDestroyed()) engine::GameObject::Destroy(b.card->gameObject());
+    return true;
+  });
+  auto* favorites = FavoriteManager::Instance;
+  if (!favorites) return;
+  for (int row = from; row < to; ++row) {
+    if (built[static_cast<std::size_t>(row - from)]) continue;
+    if (auto* card = favorites->InitPhraseCard(rows_[static_cast<std::size_t>(row)], ParentContainer, row)) {
+      built_.push_back({row, card});
+    }
+  }
+}
+
+void FavoritesPage::HandleRemoved(const std::string& code) {
+  // Every row of the code: a damaged record may hold it twice, and each card of it goes.
+  std::vector<int> removed;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i] == code) removed.push_back(static_cast<int>(i));
+  }
+  if (removed.empty()) return;
+  std::erase(rows_, code);
+  std::erase_if(built_, [&](BuiltRow& b) {
+    if (std::binary_search(removed.begin(), removed.end(), b.row)) {
+      if (!b.card->gameObject()->IsDestroyed()) engine::GameObject::Destroy(b.card->gameObject());
+      return true;
+    }
+    const auto above = std::lower_bound(removed.begin(), removed.end(), b.row) - removed.begin();
+    if (above > 0) {
+      b.row -= static_cast<int>(above);
+      b.card->PlaceAt(b.row);
+    }
+    return false;
+  });
+  if (ParentContainer && ParentContainer->rect) {
+    ParentContainer->rect->SetSize({0, static_cast<float>(rows_.size()) * RowHeight});
+  }
+  // The rows that moved up into the built range get their cards.
+  ShowRowsInView(true);
 }
 
 void FavoritesPage::UpdatePlaceholder() {
   const auto* favorites = FavoriteManager::Instance;
-  const bool empty = !favorites || favorites->GetLocalizedPhrasesOnly().empty();
+  const bool empty = !favorites || !favorites->HasLocalizedPhrases();
   for (auto* object : Placeholder) {
     if (object) object->SetActive(empty);
   }
@@ -54,18 +140,7 @@ int FavoritesPage::CardCount() const {
   return count;
 }
 
-void FavoritesPage::LateUpdate() {
-  if (!ParentContainer) return;
-  int row = 0;
-  for (const auto& child : ParentContainer->Children()) {
-    if (child->IsDestroyed()) continue;
-    if (auto* card = child->GetComponent<FavoritesPhrase>()) card->PlaceAt(row++);
-  }
-  if (ParentContainer->rect) {
-    ParentContainer->rect->SetSize(
-        {0, static_cast<float>(row) * (FavoritesPhrase::CardHeight + FavoritesPhrase::CardSpacing)});
-  }
-}
+void FavoritesPage::LateUpdate() { ShowRowsInView(false); }
 
 FavoritesPage* FavoritesPage::Create(engine::GameObject* parent) {
   auto* object = parent->AddChild("FavoritesPage");

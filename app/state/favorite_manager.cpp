@@ -15,16 +15,23 @@ namespace app {
 namespace {
 
 // The favourites whose parsed code passes the filter, in stored order; codes
-// that do not parse name no phrase and are passed over.
+// that do not parse name no phrase and are passed over. Read as views, so
+// only the codes kept are copied.
 template <class Keep>
 std::vector<std::string> ValidCodes(const FavoriteContainer* favorites, Keep keep) {
   std::vector<std::string> codes;
   if (!favorites) return codes;
   for (const auto& code : favorites->phrases) {
-    const auto parsed = PointCode::Parse(code);
+    const auto parsed = PointCode::ParseView(code);
     if (parsed.Valid() && keep(parsed)) codes.push_back(code);
   }
   return codes;
+}
+
+// Stands for the category of every code while the registry holds none.
+const Category& OwnPhrasesPlaceholder() {
+  static const Category placeholder = Category::OwnPhrases({}, {});
+  return placeholder;
 }
 
 }  // namespace
@@ -87,32 +94,57 @@ void FavoriteManager::RefreshFavoritesPage() {
 }
 
 std::vector<std::string> FavoriteManager::GetPhrasesByCategoryId(const std::string& categoryId) const {
-  return ValidCodes(container(), [&](const PointCode& code) { return code.categoryId == categoryId; });
+  return ValidCodes(container(), [&](const PointCode::View& code) { return code.categoryId == categoryId; });
 }
 
 std::vector<int> FavoriteManager::GetPhraseIdsByCategoryId(const std::string& categoryId) const {
   std::vector<int> ids;
-  for (const auto& code : GetPhrasesByCategoryId(categoryId)) ids.push_back(PointCode::Parse(code).index);
+  const auto* favorites = container();
+  if (!favorites) return ids;
+  for (const auto& code : favorites->phrases) {
+    const auto parsed = PointCode::ParseView(code);
+    if (parsed.Valid() && parsed.categoryId == categoryId) ids.push_back(parsed.index);
+  }
   return ids;
+}
+
+std::size_t FavoriteManager::CountPhrasesByCategoryId(const std::string& categoryId) const {
+  const auto* favorites = container();
+  if (!favorites) return 0;
+  return static_cast<std::size_t>(
+      std::count_if(favorites->phrases.begin(), favorites->phrases.end(), [&](const std::string& code) {
+        const auto parsed = PointCode::ParseView(code);
+        return parsed.Valid() && parsed.categoryId == categoryId;
+      }));
 }
 
 std::vector<std::string> FavoriteManager::GetLocalizedPhrasesOnly() const {
   const auto language = PrefsService::GetLanguage();
   if (!language) return {};
-  return ValidCodes(container(), [&](const PointCode& code) { return code.language == *language; });
+  return ValidCodes(container(), [&](const PointCode::View& code) { return code.language == *language; });
+}
+
+bool FavoriteManager::HasLocalizedPhrases() const {
+  const auto language = PrefsService::GetLanguage();
+  const auto* favorites = container();
+  if (!language || !favorites) return false;
+  return std::any_of(favorites->phrases.begin(), favorites->phrases.end(), [&](const std::string& code) {
+    const auto parsed = PointCode::ParseView(code);
+    return parsed.Valid() && parsed.language == *language;
+  });
 }
 
 std::optional<FavoriteManager::PhraseEntry> FavoriteManager::GetPhraseByDeterminator(
     const std::string& phraseItem) const {
   const auto* registry = DataService::Instance;
-  if (!registry || registry->categories().empty()) return PhraseEntry{Category::OwnPhrases({}, {}), ""};
-  const auto code = PointCode::Parse(phraseItem);
+  if (!registry || registry->categories().empty()) return PhraseEntry{&OwnPhrasesPlaceholder(), ""};
+  const auto code = PointCode::ParseView(phraseItem);
   if (!code.Valid()) return std::nullopt;
   const auto& categories = registry->categories();
   const auto it = std::find_if(categories.begin(), categories.end(),
                                [&](const Category& category) { return category.id == code.categoryId; });
   if (it == categories.end() || code.index >= static_cast<int>(it->phrases.size())) return std::nullopt;
-  return PhraseEntry{*it, it->phrases[static_cast<std::size_t>(code.index)]};
+  return PhraseEntry{&*it, it->phrases[static_cast<std::size_t>(code.index)]};
 }
 
 FavoriteManager::PhrasesEntities FavoriteManager::GeneratePhrasesEntities() const {
@@ -137,21 +169,27 @@ FavoriteManager::PhrasesEntities FavoriteManager::GeneratePhrasesEntities() cons
 }
 
 void FavoriteManager::InitFavoritesPage(engine::GameObject* favoritesParent) {
-  for (const auto& code : GetLocalizedPhrasesOnly()) InitPhraseCard(code, favoritesParent);
+  int row = 0;
+  for (const auto& code : GetLocalizedPhrasesOnly()) {
+    if (InitPhraseCard(code, favoritesParent, row)) ++row;
+  }
 }
 
-FavoriteCard* FavoriteManager::InitPhraseCard(const std::string& determinator, engine::GameObject* favoritesParent) {
+FavoriteCard* FavoriteManager::InitPhraseCard(const std::string& determinator, engine::GameObject* favoritesParent,
+                                              int row) {
   if (!favoritesParent || !PhraseTemplate) return nullptr;
   const auto entry = GetPhraseByDeterminator(determinator);
   if (!entry) return nullptr;
-  const int row = static_cast<int>(std::count_if(favoritesParent->Children().begin(), favoritesParent->Children().end(),
-                                                 [](const auto& child) { return !child->IsDestroyed(); }));
+  if (row < 0) {
+    row = static_cast<int>(std::count_if(favoritesParent->Children().begin(), favoritesParent->Children().end(),
+                                         [](const auto& child) { return !child->IsDestroyed(); }));
+  }
   auto* card = PhraseTemplate.Instantiate<FavoriteCard>(favoritesParent);
   if (!card) return nullptr;
   card->PlaceAt(row);
   card->SetDeterminator(determinator);
   card->SetPhraseText(entry->phrase);
-  card->SetCategoryName(entry->category.name);
+  card->SetCategoryName(entry->category->name);
   if (card->RemoveButton) {
     card->RemoveButton->AddListener([determinator] {
       if (Instance) Instance->Remove(determinator, nullptr, true);

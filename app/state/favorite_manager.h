@@ -33,7 +33,7 @@ class FavoriteManager : public engine::Component {
 
   // A favourite's phrase as the registry holds it.
   struct PhraseEntry {
-    Category category;
+    const Category* category;  // the registry's own, never none
     std::string phrase;
   };
   // The play list of a favourites listening: three lists of equal length.
@@ -63,15 +63,20 @@ class FavoriteManager : public engine::Component {
   // Codes that do not parse are left out of every list below.
   std::vector<std::string> GetPhrasesByCategoryId(const std::string& categoryId) const;
   std::vector<int> GetPhraseIdsByCategoryId(const std::string& categoryId) const;
+  // The size of GetPhrasesByCategoryId(categoryId), without the list.
+  std::size_t CountPhrasesByCategoryId(const std::string& categoryId) const;
   // The favourites of the current UI language; none while no language is chosen.
   std::vector<std::string> GetLocalizedPhrasesOnly() const;
+  // GetLocalizedPhrasesOnly() is not empty.
+  bool HasLocalizedPhrases() const;
   // None when the code's category or phrase is not in the registry.
   std::optional<PhraseEntry> GetPhraseByDeterminator(const std::string& phraseItem) const;
   PhrasesEntities GeneratePhrasesEntities() const;
 
   void InitFavoritesPage(engine::GameObject* favoritesParent);
-  // None when the phrase cannot be found.
-  FavoriteCard* InitPhraseCard(const std::string& determinator, engine::GameObject* favoritesParent);
+  // None when the phrase cannot be found. The card goes at `row`, or after
+  // the cards already under the parent when that is negative.
+  FavoriteCard* InitPhraseCard(const std::string& determinator, engine::GameObject* favoritesParent, int row = -1);
 
   void SetPointFavoriteActive(engine::GameObject* point, bool active) const;
   void SetDefaultPointColors(engine::Color pointColor, engine::Color impulseColor);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -20,6 +21,16 @@ struct PointCode {
   // A text that is not "<id>.<decimal index>.<voice>" gives index -1, so a
   // damaged stored mark matches no phrase instead of failing its reader.
   static PointCode Parse(const std::string& pointCode);
+
+  // The same reading as views into the text, for scans of many codes.
+  struct View {
+    std::string_view categoryId;
+    int index = -1;
+    std::string_view voiceId;
+    std::string_view language;
+    bool Valid() const { return index >= 0; }
+  };
+  static View ParseView(std::string_view pointCode);
 };
 
 }  // namespace app

@@ -1,10 +1,14 @@
 // The favourites page: cards of the current language's favourites, the
 // placeholder, removals from anywhere, the play button, and the indicator icon.
+#include "app/pages/favorites_page.h"
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/pages/favorite_indicator_state.h"
 #include "app/pages/favorites_page.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/util/json_record.h"
 #include "pages_test_fixture.h"
 
@@ -59,7 +63,8 @@ TEST_F(FavoritesPageTest, RemovingCardsTakesThemAwayAndTheLastOneBringsThePlaceh
   EXPECT_EQ(Card(1)->CategoryNameText->text, "Calm");
 
   std::vector<std::string> removed;
-  auto subscription = FavoriteManager::OnFavoritePhraseRemoved.Subscribe([&](const std::string& c) { removed.push_back(c); });
+  auto subscription =
+      FavoriteManager::OnFavoritePhraseRemoved.Subscribe([&](const std::string& c) { removed.push_back(c); });
   Card(0)->RemoveButton->Click();
   Frames(1);
   EXPECT_EQ(removed, std::vector<std::string>{"en_calm.2.en_calm_ana"});
@@ -86,6 +91,68 @@ TEST_F(FavoritesPageTest, AFavouriteAddedElsewhereIsListedWhenThePageIsEnabledAg
   Frames(1);
   ASSERT_EQ(Page().CardCount(), 1);
   EXPECT_EQ(Card(0)->PhraseText->text, "I breathe.");
+}
+
+// Thousands of favourites: cards are built only for the rows in and near the
+// view, made as the list scrolls, and a removal closes its gap in the rows.
+TEST_F(FavoritesPageTest, ALongListBuildsTheCardsOfTheRowsInView) {
+  constexpr int Count = 3000;
+  std::string phrases;
+  std::vector<std::string> codes;
+  for (int i = 0; i < Count; ++i) {
+    phrases += (i ? ",\"Phrase " : "\"Phrase ") + std::to_string(i) + "\"";
+    codes.push_back("en_many." + std::to_string(i) + ".en_many_ana");
+  }
+  SetCategories(R"({"categories":[{"id":"en_many","name":"Many","default_voice":"en_many_ana","phrases":[)" + phrases +
+                "]}]}");
+  StartPage(codes);
+  Frames(1);
+  const auto rowsBuilt = [] {
+    std::vector<int> rows;
+    for (const auto& child : Page().ParentContainer->Children()) {
+      if (child->IsDestroyed()) continue;
+      const std::string& code = child->GetComponent<app::FavoritesPhrase>()->determinator;
+      rows.push_back(std::stoi(code.substr(code.find('.') + 1)));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  const float rowHeight = app::FavoritesPhrase::CardHeight + app::FavoritesPhrase::CardSpacing;
+  EXPECT_EQ(Page().RowCount(), Count);
+  EXPECT_FLOAT_EQ(Page().ParentContainer->rect->SizeDelta().y, Count * rowHeight) << "the content spans every row";
+  const auto first = rowsBuilt();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front(), 0);
+  EXPECT_LT(first.size(), 40u) << "only the rows near the view";
+
+  // Scrolled to the end: the last rows are built, the first ones let go.
+  auto* scroll = Page().ParentContainer->Parent()->GetComponent<engine::ScrollRect>();
+  scroll->SetVerticalNormalizedPosition(0);
+  Frames(1);
+  const auto last = rowsBuilt();
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(last.back(), Count - 1);
+  EXPECT_GT(last.front(), first.back());
+  EXPECT_LT(last.size(), 40u);
+  for (const auto& child : Page().ParentContainer->Children()) {
+    if (child->IsDestroyed()) continue;
+    auto* card = child->GetComponent<app::FavoritesPhrase>();
+    const int row = std::stoi(card->determinator.substr(card->determinator.find('.') + 1));
+    EXPECT_FLOAT_EQ(-card->gameObject()->rect->AnchoredPosition().y, row * rowHeight) << card->determinator;
+    EXPECT_EQ(card->PhraseText->text, "Phrase " + std::to_string(row));
+  }
+
+  // A removal above the view: the built cards move up a row and the list is one shorter.
+  FavoriteManager::Instance->Remove(codes[5], nullptr, true);
+  Frames(1);
+  EXPECT_EQ(Page().RowCount(), Count - 1);
+  EXPECT_FLOAT_EQ(Page().ParentContainer->rect->SizeDelta().y, (Count - 1) * rowHeight);
+  for (const auto& child : Page().ParentContainer->Children()) {
+    if (child->IsDestroyed()) continue;
+    auto* card = child->GetComponent<app::FavoritesPhrase>();
+    const int index = std::stoi(card->determinator.substr(card->determinator.find('.') + 1));
+    EXPECT_FLOAT_EQ(-card->gameObject()->rect->AnchoredPosition().y, (index - 1) * rowHeight) << card->determinator;
+  }
 }
 
 TEST_F(FavoritesPageTest, TheIndicatorIsLitFromOneFavouriteOn) {

@@ -251,14 +251,14 @@ TEST_F(FavoritesTest, TheFavouritesPlayListSkipsWhatTheRegistryLacks) {
   EXPECT_EQ(LogLinesEqualTo(skipped) - before, 2u) << "a missing category and an index past the phrases";
 
   ASSERT_TRUE(Favorites().GetPhraseByDeterminator("en_joy.0.en_joy_bo"));
-  EXPECT_EQ(Favorites().GetPhraseByDeterminator("en_joy.0.en_joy_bo")->category.name, "Joy");
+  EXPECT_EQ(Favorites().GetPhraseByDeterminator("en_joy.0.en_joy_bo")->category->name, "Joy");
 
   // With no categories at all the lookup answers with the own-phrases placeholder.
   registry.set_categories({});
   const auto placeholder = Favorites().GetPhraseByDeterminator("en_joy.0.en_joy_bo");
   ASSERT_TRUE(placeholder);
-  EXPECT_EQ(placeholder->category.id, "my_phrases_category");
-  EXPECT_TRUE(placeholder->category.phrases.empty());
+  EXPECT_EQ(placeholder->category->id, "my_phrases_category");
+  EXPECT_TRUE(placeholder->category->phrases.empty());
   EXPECT_EQ(placeholder->phrase, "");
 }
 
@@ -269,6 +269,7 @@ TEST_F(FavoritesTest, BadStoredCodesAreIgnored) {
   Start();
   EXPECT_EQ(Favorites().GetPhrasesByCategoryId("en_calm"), std::vector<std::string>{"en_calm.1.en_calm_ana"});
   EXPECT_EQ(Favorites().GetPhraseIdsByCategoryId("en_calm"), std::vector<int>{1});
+  EXPECT_EQ(Favorites().CountPhrasesByCategoryId("en_calm"), 1u);
   EXPECT_EQ(Favorites().GetLocalizedPhrasesOnly(), std::vector<std::string>{"en_calm.1.en_calm_ana"});
   EXPECT_EQ(Favorites().GeneratePhrasesEntities().phrases, std::vector<std::string>{"I breathe."});
   Favorites().InitFavoritesPage(cards);
