@@ -241,8 +241,13 @@ void RunOnce(const std::string& executable, const testsupport::ServerProcess& se
 double PutFloorMs(const fs::path& dataDir, int runs) {
   engine::KeyValueStore::Open((dataDir / "prefs.sqlite").string());
   const std::string text = engine::KeyValueStore::Instance().GetString(RecordKey);
+  // The store holds the record before the change, as it does at a save: one
+  // byte apart (the store writes nothing for a value it already holds).
+  std::string before = text;
+  if (!before.empty()) before[before.size() / 2] = before[before.size() / 2] == '1' ? '2' : '1';
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
+    engine::KeyValueStore::Instance().SetString(RecordKey, before);
     times.push_back(TimedMs([&] { engine::KeyValueStore::Instance().SetString(RecordKey, text); }));
   }
   engine::KeyValueStore::Close();
