@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/pages/favorite_indicator_state.h"
-#include "app/pages/favorites_page.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/util/json_record.h"
 #include "pages_test_fixture.h"
