@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <string_view>
 
 #include "app/audio/path_follower_state.h"
@@ -16,15 +15,6 @@
 namespace app {
 namespace {
 
-using platform::RuntimePlatform;
-
-std::vector<std::string> DecimalTexts(const std::vector<int>& values) {
-  std::vector<std::string> texts;
-  texts.reserve(values.size());
-  for (int value : values) texts.push_back(std::to_string(value));
-  return texts;
-}
-
 bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
@@ -33,194 +23,78 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 
 void SoundsController::Awake() {
   if (!ClaimInstance(false)) return;
-  const auto running = platform::CurrentPlatform();
-  if (running == RuntimePlatform::Android) currentActivity = &platform::Android();
-  // Reaching the player now lets it hear the first loss of focus too.
-  if (running == RuntimePlatform::IPhonePlayer) platform::Ios();
+  // Reaching the phone's player now lets it hear the first departure too.
+  currentActivity = platform::NativeBackgroundPlayer();
   source = gameObject()->AddComponent<engine::AudioSource>();
   source->loop = true;
   source->playOnAwake = false;
   voiceSource = gameObject()->AddComponent<engine::AudioSource>();
   voiceSource->loop = false;
   voiceSource->playOnAwake = false;
+  desktop_.Attach(this, source, voiceSource);
 }
 
 void SoundsController::OnDestroy() { ReleaseInstance(); }
 
-platform::AndroidPlayer& SoundsController::Activity() {
-  return currentActivity ? *currentActivity : platform::Android();
+platform::BackgroundPlayer& SoundsController::Player() {
+  if (auto* native = platform::NativeBackgroundPlayer()) return *native;
+  return desktop_;
 }
 
 void SoundsController::SetCategory(const std::vector<std::string>& paths, const std::string& categoryName,
                                    const std::string& categoryId, const std::vector<int>& blackIds,
                                    const std::vector<int>& favoriteIds) {
   categoryId_ = categoryId;
-  switch (platform::CurrentPlatform()) {
-    case RuntimePlatform::Android:
-      Activity().SetCategory(paths, categoryName, DecimalTexts(blackIds), DecimalTexts(favoriteIds));
-      break;
-    case RuntimePlatform::IPhonePlayer:
-      platform::Ios().SetCategory(paths, categoryName, DecimalTexts(blackIds), DecimalTexts(favoriteIds));
-      break;
-    case RuntimePlatform::Other: break;
-  }
+  Player().SetCategory(paths, categoryName, blackIds, favoriteIds);
 }
 
-void SoundsController::SetCurrentPhraseIndex(int currentVoiceIndex) {
-  const auto p = platform::CurrentPlatform();
-  if (p == RuntimePlatform::Android) Activity().SetCurrentVoiceIndex(currentVoiceIndex);
-  if (p == RuntimePlatform::IPhonePlayer) platform::Ios().SetCurrentVoiceIndex(currentVoiceIndex);
-}
+void SoundsController::SetCurrentPhraseIndex(int currentVoiceIndex) { Player().SetCurrentVoiceIndex(currentVoiceIndex); }
 
 engine::Routine SoundsController::PlayPhraseOneShot(std::string path, std::function<void(float)> durationCallback) {
   co_await engine::NextFrame();
-  switch (platform::CurrentPlatform()) {
-    case RuntimePlatform::Android: {
-      const float milliseconds = Activity().PlayPhrase(path);
-      if (durationCallback) durationCallback(milliseconds / 1000);
-      break;
-    }
-    case RuntimePlatform::IPhonePlayer: {
-      const float seconds = platform::Ios().PlayPhrase(path);
-      if (durationCallback) durationCallback(seconds);
-      break;
-    }
-    case RuntimePlatform::Other:
-      StopPhrase();
-      // On the controller, so the phrase plays on even if the caller goes away.
-      StartRoutine(PlayLocalPhrase(std::move(path), std::move(durationCallback)));
-      break;
-  }
+  Player().PlayPhrase(path, std::move(durationCallback));
 }
 
-engine::Routine SoundsController::PlayLocalPhrase(std::string path, std::function<void(float)> durationCallback) {
-  if (!engine::FileExists(path)) {
-    engine::Log::Info("No phrase files");
-    co_return;
-  }
-  voiceSource->Stop();
-  const unsigned request = phraseRequest_;
-  auto clip = co_await engine::AudioClip::Load(DataService::ConvertLocalPart(path), GetAudioFormat(path));
-  // A stop or a newer phrase came while this one loaded.
-  if (request != phraseRequest_) co_return;
-  voiceSource->clip = clip;
-  voiceSource->Play();
-  if (durationCallback) durationCallback(static_cast<float>(clip->length()));
-}
-
-void SoundsController::StopPhrase() {
-  switch (platform::CurrentPlatform()) {
-    case RuntimePlatform::Android: Activity().StopPhrase(); break;
-    case RuntimePlatform::IPhonePlayer: platform::Ios().StopPhrase(); break;
-    case RuntimePlatform::Other:
-      ++phraseRequest_;
-      if (voiceSource) voiceSource->Stop();
-      break;
-  }
-}
+void SoundsController::StopPhrase() { Player().StopPhrase(); }
 
 void SoundsController::StopCategory() {
   SetBackgroundAvailability(false);
   SetTimerOffAmount(0, 0);
 }
 
-void SoundsController::SetBackgroundAvailability(bool state) {
-  const auto p = platform::CurrentPlatform();
-  if (p == RuntimePlatform::Android) Activity().SetIsBackgroundAvailable(state);
-  if (p == RuntimePlatform::IPhonePlayer) platform::Ios().SetIsBackgroundAvailable(state);
-}
+void SoundsController::SetBackgroundAvailability(bool state) { Player().SetIsBackgroundAvailable(state); }
 
-void SoundsController::SetMusicVolume(float volume) {
-  const auto p = platform::CurrentPlatform();
-  if (p == RuntimePlatform::Android) Activity().SetMusicVolume(volume);
-  if (p == RuntimePlatform::IPhonePlayer) platform::Ios().SetMusicVolume(volume);
-}
+void SoundsController::SetMusicVolume(float volume) { Player().SetMusicVolume(volume); }
 
-void SoundsController::SetVoiceVolume(float volume) {
-  const auto p = platform::CurrentPlatform();
-  if (p == RuntimePlatform::Android) Activity().SetVoiceVolume(volume);
-  if (p == RuntimePlatform::IPhonePlayer) platform::Ios().SetVoiceVolume(volume);
-}
+void SoundsController::SetVoiceVolume(float volume) { Player().SetVoiceVolume(volume); }
 
-void SoundsController::SetVoiceTimeDistance(int time) {
-  const auto p = platform::CurrentPlatform();
-  if (p == RuntimePlatform::Android) Activity().SetPhrasesDistance(time);
-  if (p == RuntimePlatform::IPhonePlayer) platform::Ios().SetPhrasesDistance(static_cast<float>(time));
-}
+void SoundsController::SetVoiceTimeDistance(int time) { Player().SetPhrasesDistance(time / 1000.0); }
 
-void SoundsController::SetRepeatPhraseCount(int count) {
-  const auto p = platform::CurrentPlatform();
-  if (p == RuntimePlatform::Android) Activity().SetRepeatPhraseCount(count);
-  if (p == RuntimePlatform::IPhonePlayer) platform::Ios().SetRepeatPhraseCount(count);
-}
+void SoundsController::SetRepeatPhraseCount(int count) { Player().SetRepeatPhraseCount(count); }
 
 void SoundsController::SetTimerOffAmount(float timerOffAmount, float timerOffSpent) {
-  const auto p = platform::CurrentPlatform();
-  if (p == RuntimePlatform::Android) Activity().SetTimerAmount(timerOffAmount, timerOffSpent);
-  if (p == RuntimePlatform::IPhonePlayer) platform::Ios().SetTimerAmount(timerOffAmount, timerOffSpent);
+  Player().SetTimerAmount(timerOffAmount, timerOffSpent);
 }
 
-void SoundsController::StartBackgroundMusic(const std::string& path) {
-  const auto p = platform::CurrentPlatform();
-  if (p == RuntimePlatform::Android) Activity().StartBackgroundMusic(path);
-  if (p == RuntimePlatform::IPhonePlayer) platform::Ios().StartBackgroundMusic(path);
-}
+void SoundsController::StartBackgroundMusic(const std::string& path) { Player().StartBackgroundMusic(path); }
 
-void SoundsController::StopBackgroundMusic() {
-  const auto p = platform::CurrentPlatform();
-  if (p == RuntimePlatform::Android) Activity().StopBackgroundMusic();
-  if (p == RuntimePlatform::IPhonePlayer) platform::Ios().DestroyBackgroundMusic();
-}
+void SoundsController::StopBackgroundMusic() { Player().StopBackgroundMusic(); }
 
-bool SoundsController::IsBackgroundPlaying() {
-  switch (platform::CurrentPlatform()) {
-    case RuntimePlatform::Android: return Activity().IsBackgroundPlaying();
-    case RuntimePlatform::IPhonePlayer: return platform::Ios().IsBackgroundPlaying();
-    case RuntimePlatform::Other: break;
-  }
-  return source && source->isPlaying();
-}
+bool SoundsController::IsBackgroundPlaying() { return Player().IsBackgroundPlaying(); }
 
-float SoundsController::GetBackgroundMusicCurrentTime() {
-  switch (platform::CurrentPlatform()) {
-    case RuntimePlatform::Android: return static_cast<float>(Activity().GetBackgroundMusicCurrentTime());
-    case RuntimePlatform::IPhonePlayer: return static_cast<float>(platform::Ios().GetBackgroundMusicCurrentTime());
-    case RuntimePlatform::Other: break;
-  }
-  return source ? static_cast<float>(source->time()) : 0;
-}
+float SoundsController::GetBackgroundMusicCurrentTime() { return Player().GetBackgroundMusicCurrentTime(); }
 
-float SoundsController::GetBackgroundMusicDuration() {
-  switch (platform::CurrentPlatform()) {
-    case RuntimePlatform::Android: return static_cast<float>(Activity().GetBackgroundMusicDuration());
-    case RuntimePlatform::IPhonePlayer: return static_cast<float>(platform::Ios().GetBackgroundMusicDuration());
-    case RuntimePlatform::Other: break;
-  }
-  return source && source->clip ? static_cast<float>(source->clip->length()) : 0;
-}
+float SoundsController::GetBackgroundMusicDuration() { return Player().GetBackgroundMusicDuration(); }
 
-void SoundsController::SetBackgroundMusicCurrentTime(float time) {
-  switch (platform::CurrentPlatform()) {
-    case RuntimePlatform::Android: Activity().SetBackgroundMusicCurrentTime(static_cast<int>(std::ceil(time))); break;
-    case RuntimePlatform::IPhonePlayer: platform::Ios().SetBackgroundMusicCurrentTime(time); break;
-    case RuntimePlatform::Other:
-      if (source) source->SetTime(time);
-      break;
-  }
-}
+void SoundsController::SetBackgroundMusicCurrentTime(float time) { Player().SetBackgroundMusicCurrentTime(time); }
 
 void SoundsController::SetBackgroundMusicMetadata(const std::string& bgMusicName, const std::string& categoryName) {
-  if (platform::CurrentPlatform() == RuntimePlatform::IPhonePlayer)
-    platform::Ios().SetBackgroundMusicMetadata(bgMusicName, categoryName);
+  Player().SetBackgroundMusicMetadata(bgMusicName, categoryName);
 }
 
-void SoundsController::DestroyBackgroundMusicMetadata() {
-  if (platform::CurrentPlatform() == RuntimePlatform::IPhonePlayer) platform::Ios().DestroyBackgroundMusicMetadata();
-}
+void SoundsController::DestroyBackgroundMusicMetadata() { Player().DestroyBackgroundMusicMetadata(); }
 
-void SoundsController::ChangeIsFocusRequestActive(bool state) {
-  if (platform::CurrentPlatform() == RuntimePlatform::Android) Activity().ChangeIsFocusRequestActive(state);
-}
+void SoundsController::ChangeIsFocusRequestActive(bool state) { Player().ChangeIsFocusRequestActive(state); }
 
 engine::AudioType SoundsController::GetAudioFormat(const std::string& path) {
   std::string lower = path;
@@ -231,22 +105,22 @@ engine::AudioType SoundsController::GetAudioFormat(const std::string& path) {
 }
 
 void SoundsController::OnApplicationPause(bool paused) {
-  if (platform::CurrentPlatform() != RuntimePlatform::Android) return;
+  auto& player = Player();
+  if (player.LeavesOn() != platform::BackgroundPlayer::Departure::Pause) return;
   if (paused) {
     if (currentActivity) OnLeaveForeground();
     return;
   }
-  auto& player = Activity();
   OnReturnForeground(player.GetCurrentPhraseIndex(), player.GetTimerTimeSpentValue());
 }
 
 void SoundsController::OnApplicationFocus(bool focused) {
-  if (platform::CurrentPlatform() != RuntimePlatform::IPhonePlayer) return;
+  auto& player = Player();
+  if (player.LeavesOn() != platform::BackgroundPlayer::Departure::FocusLoss) return;
   if (!focused) {
     OnLeaveForeground();
     return;
   }
-  auto& player = platform::Ios();
   OnReturnForeground(player.GetCurrentPhraseIndex(), player.GetTimerTimeSpentValue());
 }
 
@@ -278,11 +152,11 @@ void SoundsController::OnReturnForeground(int currentPhraseIndex, float timerTim
 }
 
 void SoundsController::UpdateProgressAfterBackground(const std::string& categoryId) {
-  if (platform::CurrentPlatform() != RuntimePlatform::Android) return;
+  auto& player = Player();
+  if (!player.CountsPlayedPhrases()) return;
   // Without the progress manager the player keeps its list, to be counted on a later return.
   auto* progress = ProgressManager::Instance;
   if (!progress) return;
-  auto& player = Activity();
   const int count = player.GetPlayedPhrasesCount();
   for (int i = 0; i < count; ++i) progress->UpdateProgress(categoryId, player.GetPlayedPhrasesIndex(i));
   player.ClearPlayedPhrasesList();

@@ -11,14 +11,15 @@
 #include "engine/core/component.h"
 #include "engine/core/single_instance.h"
 #include "engine/core/static_event.h"
-#include "platform/native_player.h"
+#include "app/audio/desktop_player.h"
+#include "platform/background_player.h"
 
 namespace app {
 
-// The one way the application plays sound. On Android and iOS every request
-// goes to the phone's background player, which keeps a listening going while
-// the application is away; elsewhere phrases and music play on two engine
-// channels of this object. Carries a listening across the background: hands
+// The one way the application plays sound. Every request goes to the
+// background player: on a phone its native one, which keeps a listening going
+// while the application is away; on a desktop phrases and music play on two
+// engine channels of this object. Carries a listening across the background: hands
 // the player the repeat count and the sleep timer on leaving, reads back the
 // current phrase, the phrases played and the timer spent on return.
 class SoundsController : public engine::Component, public engine::SingleInstance<SoundsController> {
@@ -29,8 +30,8 @@ class SoundsController : public engine::Component, public engine::SingleInstance
   engine::AudioSource* voiceSource = nullptr;  // phrases: once
   // Minimum until the application first leaves the foreground.
   DateTime StartDateTime = DateTime::min();
-  // The Android player, taken at creation.
-  platform::AndroidPlayer* currentActivity = nullptr;
+  // The phone's native player, taken at creation; none on a desktop.
+  platform::BackgroundPlayer* currentActivity = nullptr;
 
   // Raised on a return to the foreground with the player's current phrase index.
   static inline engine::Event<int> OnWakeUp;
@@ -68,7 +69,7 @@ class SoundsController : public engine::Component, public engine::SingleInstance
   // The two halves of a stay in the background.
   void OnLeaveForeground();
   void OnReturnForeground(int currentPhraseIndex, float timerTimeSpent);
-  // Android only: counts the phrases the player played meanwhile.
+  // Counts the phrases the player played meanwhile, where it lists them (Android).
   void UpdateProgressAfterBackground(const std::string& categoryId);
 
  protected:
@@ -78,12 +79,11 @@ class SoundsController : public engine::Component, public engine::SingleInstance
   void OnApplicationFocus(bool focused) override;
 
  private:
-  platform::AndroidPlayer& Activity();
-  engine::Routine PlayLocalPhrase(std::string path, std::function<void(float)> durationCallback);
+  // The native player of the platform this run behaves as, else the desktop's.
+  platform::BackgroundPlayer& Player();
 
   std::string categoryId_;
-  // Bumped by every stop, so that a phrase still loading does not play after it.
-  unsigned phraseRequest_ = 0;
+  DesktopPlayer desktop_;
 };
 
 }  // namespace app

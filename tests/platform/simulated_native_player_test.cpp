@@ -17,6 +17,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
+#include "platform/background_player.h"
 #include "platform/native_player.h"
 
 namespace platform {
@@ -79,6 +80,26 @@ TEST_F(PlayerTest, PhraseLengthsAndDistancesInEachShapesUnits) {
   EXPECT_DOUBLE_EQ(player.Walk().Distance(), 1.5) << "Android distance in integer milliseconds";
   Ios().SetPhrasesDistance(250.0f);
   EXPECT_DOUBLE_EQ(player.Walk().Distance(), 0.25) << "iOS distance in float milliseconds";
+}
+
+// The application's side of the player speaks seconds on every phone, whatever the host's own units.
+TEST_F(PlayerTest, TheBackgroundPlayerSpeaksSecondsOnEveryPhone) {
+  for (const auto platform : {RuntimePlatform::Android, RuntimePlatform::IPhonePlayer}) {
+    SetCurrentPlatform(platform);
+    const char* name = platform == RuntimePlatform::Android ? "Android" : "iOS";
+    BackgroundPlayer* background = NativeBackgroundPlayer();
+    ASSERT_NE(background, nullptr) << name;
+    float length = -1;
+    background->PlayPhrase(phrases[0], [&length](float seconds) { length = seconds; });
+    EXPECT_NEAR(length, 0.5, 0.001) << name << ": phrase length";
+    background->SetPhrasesDistance(1.5);
+    EXPECT_DOUBLE_EQ(player.Walk().Distance(), 1.5) << name << ": phrase distance";
+    background->SetCategory(phrases, "Calm", {1}, {3});
+    EXPECT_EQ(player.Walk().Excluded(), std::vector<int>{1}) << name;
+    EXPECT_EQ(player.Walk().Favourites(), std::vector<int>{3}) << name;
+  }
+  SetCurrentPlatform(RuntimePlatform::Other);
+  EXPECT_EQ(NativeBackgroundPlayer(), nullptr) << "a desktop has no native player";
 }
 
 TEST_F(PlayerTest, AMissingOrBrokenPhraseHasNoLength) {
