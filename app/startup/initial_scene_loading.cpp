@@ -297,7 +297,8 @@ engine::Routine InitialSceneLoading::LoadDataZip(Kind kind, std::string url, std
   request->SetStallLimits(requestLimits);
   try {
     engine::CreateDirectories(folder);
-    request->DownloadToFile(archive);
+    // The archive is removed once unpacked, and what it unpacks is flushed then.
+    request->DownloadToFile(archive, false);
   } catch (const std::exception& e) {
     engine::Log::Error(e.what());
     co_return;

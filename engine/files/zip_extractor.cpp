@@ -260,9 +260,10 @@ void StagedZip::Commit() {
 }
 
 void StagedZip::MoveEachEntry() {
-  // Replaced files wait in root_/old until every entry is in place.
+  // Replaced files wait in root_/old until every entry is in place; the folder
+  // is made for the first of them, so adding new files makes and removes none.
   const std::string old = JoinPath(root_, "old");
-  if (::mkdir(old.c_str(), 0700) != 0) throw Error("cannot create folder " + old + ": " + std::strerror(errno));
+  bool oldMade = false;
   CommitJournal journal;
   for (const auto& folder : folders_) {
     const auto parts = Split(folder);
@@ -276,6 +277,10 @@ void StagedZip::MoveEachEntry() {
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0) {
       if (S_ISDIR(st.st_mode)) throw Error("cannot write " + target + ": it is a folder");
+      if (!oldMade) {
+        if (::mkdir(old.c_str(), 0700) != 0) throw Error("cannot create folder " + old + ": " + std::strerror(errno));
+        oldMade = true;
+      }
       const std::string backup = JoinPath(old, std::to_string(replaced++));
       if (::rename(target.c_str(), backup.c_str()) != 0) {
         throw Error("cannot write " + target + ": " + std::strerror(errno));

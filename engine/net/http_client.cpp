@@ -117,7 +117,10 @@ void HttpRequest::SetHeader(std::string name, std::string value) {
 
 void HttpRequest::SetTimeout(double seconds) { timeout_ = seconds > 0 ? seconds : 0; }
 
-void HttpRequest::DownloadToFile(std::string path) { downloadPath_ = std::move(path); }
+void HttpRequest::DownloadToFile(std::string path, bool flush) {
+  downloadPath_ = std::move(path);
+  flushDownload_ = flush;
+}
 
 double HttpRequest::DownloadProgress() const {
   if (outcome_ == HttpOutcome::Success) return 1.0;
@@ -222,12 +225,12 @@ struct HttpClient::Impl {
     }
   }
 
-  // Flushes the downloaded file to disk and renames it over the target.
+  // Flushes the downloaded file to disk (unless asked not to) and renames it over the target.
   static bool CommitFile(Transfer& t) {
     const std::string& target = t.request->downloadPath_;
     if (!t.file && !OpenTemporary(t)) return false;
     int err = 0;
-    if (std::fflush(t.file) != 0 || ::fsync(fileno(t.file)) != 0) err = errno;
+    if (std::fflush(t.file) != 0 || (t.request->flushDownload_ && ::fsync(fileno(t.file)) != 0)) err = errno;
     if (std::fclose(t.file) != 0 && err == 0) err = errno;
     t.file = nullptr;
     if (err == 0 && std::rename(t.tempPath.c_str(), target.c_str()) != 0) err = errno;

@@ -46,7 +46,9 @@ class HttpRequest {
   void SetStallLimits(const StallLimits& limits) { stallLimits_ = limits; }
   // Stream the body into this file instead of memory. Written to a temporary
   // name beside it and renamed into place only on Success; otherwise removed.
-  void DownloadToFile(std::string path);
+  // A file that is read once and removed (an archive to unpack) need not wait
+  // for the disk: flush false renames it without flushing it first.
+  void DownloadToFile(std::string path, bool flush = true);
 
   bool IsDone() const { return outcome_ != HttpOutcome::InProgress; }
   HttpOutcome Outcome() const { return outcome_; }
@@ -79,6 +81,7 @@ class HttpRequest {
   double timeout_ = 0;
   StallLimits stallLimits_;
   std::string downloadPath_;
+  bool flushDownload_ = true;
   HttpOutcome outcome_ = HttpOutcome::InProgress;
   long status_ = 0;
   std::string error_;

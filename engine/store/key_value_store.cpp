@@ -121,9 +121,14 @@ struct KeyValueStore::Impl {
       throw Error("key-value store: cannot open " + path + ": " + message);
     }
     sqlite3_extended_result_codes(db, 1);
-    // The first statement reads the header, so a file that is not a database fails here.
-    Exec(db, "PRAGMA journal_mode=DELETE");
+    // The first statement reads the header, so a file that is not a database fails here. With a
+    // write-ahead log and synchronous=FULL a commit is on disk after one flush of the log (a rollback
+    // journal takes four and creates and deletes a file each time); a store written before in the
+    // journal mode turns into this mode when opened.
+    Exec(db, "PRAGMA journal_mode=WAL");
     Exec(db, "PRAGMA synchronous=FULL");
+    // A large value (the user record) leaves no log of its size behind once it is copied in.
+    Exec(db, "PRAGMA journal_size_limit=4194304");
     Exec(db,
          "CREATE TABLE IF NOT EXISTS entries ("
          "key TEXT PRIMARY KEY NOT NULL, ivalue INTEGER, svalue TEXT, kind INTEGER NOT NULL)");
@@ -268,8 +273,8 @@ void KeyValueStore::DeleteAll() {
   if (onChanged) onChanged("");
 }
 
-// Every statement runs in its own transaction with synchronous=FULL, so it
-// is on disk before the call returns; there is nothing left to force.
+// Every statement runs in its own transaction with synchronous=FULL, so its
+// log entry is on disk before the call returns; there is nothing left to force.
 void KeyValueStore::Save() {}
 
 std::map<std::string, KeyValueStore::Value> KeyValueStore::All() const {

@@ -1,6 +1,7 @@
 #include "engine/store/key_value_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,9 +85,33 @@ TEST_F(KeyValueStoreTest, EveryWriteIsOnDiskWhenTheCallReturns) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
+  // Nothing was copied back into the store file: the values are read from its write-ahead log.
+  EXPECT_TRUE(engine::FileExists(path_ + "-wal"));
   KeyValueStore::Open(path_);
   EXPECT_EQ(Store().GetString("language"), "fr");
   EXPECT_EQ(Store().GetInt("version"), 3);
+}
+
+// Stores written before the write-ahead log kept a rollback journal; such a file opens with its values.
+TEST_F(KeyValueStoreTest, AStoreWrittenWithARollbackJournalKeepsItsValues) {
+  KeyValueStore::Close();
+  for (const char* suffix : {"", "-wal", "-shm"}) engine::RemoveFile(path_ + suffix);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+  const char* sql =
+      "PRAGMA journal_mode=DELETE;"
+      "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, ivalue INTEGER, svalue TEXT, kind INTEGER NOT NULL);"
+      "INSERT INTO entries VALUES ('language', NULL, 'de', 1), ('v7_startAppCount', 12, NULL, 0);";
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  KeyValueStore::Open(path_);
+  EXPECT_EQ(Store().GetString("language"), "de");
+  EXPECT_EQ(Store().GetInt("v7_startAppCount"), 12);
+  Store().SetInt("v7_startAppCount", 13);
+  KeyValueStore::Close();
+  KeyValueStore::Open(path_);
+  EXPECT_EQ(Store().GetInt("v7_startAppCount"), 13);
+  EXPECT_EQ(Store().GetString("language"), "de");
 }
 
 TEST_F(KeyValueStoreTest, AGarbageFileIsMovedAsideAndAFreshStoreStarts) {
