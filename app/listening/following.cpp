@@ -208,6 +208,11 @@ void Following::Game(engine::Vec3 first, const std::vector<std::string>& phraseT
   paths = pathList;
 }
 
+void Following::Game(engine::Vec3 first, const ListeningPlan& listening) {
+  plan_ = listening;
+  Game(first, plan_->phrases, plan_->paths, plan_->category.default_category);
+}
+
 void Following::ShowGamePlayPanel() {
   auto* panels = ListeningPanels::Instance;
   if (!panels) return;
@@ -226,7 +231,7 @@ void Following::ShowGamePlayPanel() {
 void Following::HandleGameStarted() {
   isGameStarted = true;
   SetTunnel(true);
-  id = Receiver::Instance ? Receiver::Instance->id : 0;
+  id = plan_ ? plan_->startIndex : 0;
   if (id >= 0 && id < PointsCount()) {
     latestPoint = lastPoint = parentPoint->Children()[id].get();
     SetScale(lastPoint, ShownScale);
@@ -369,7 +374,7 @@ void Following::UpdateAllEntities() {
       ProgressManager::Instance->UpdateProgress(point.categoryId, point.index);
     UpdateButtonsStates(point.categoryId, point.index);
   }
-  if (Receiver::Instance) UpdatePlayButton(Receiver::Instance->currentCategory.id);
+  if (plan_) UpdatePlayButton(plan_->category.id);
   if (particleSystem) particleSystem->Stop();
   particleSystem = latestPoint ? latestPoint->GetComponentInChildren<engine::ParticleSystem>(true) : nullptr;
   if (particleSystem) {
@@ -377,7 +382,7 @@ void Following::UpdateAllEntities() {
     particleSystem->Play();
   }
   if (auto* panels = OverlayHost::Instance) {
-    panels->ShowGamePlayTutorial(Receiver::Instance && Receiver::Instance->isCurrentCategoryMyPhrases());
+    panels->ShowGamePlayTutorial(plan_ && plan_->category.id == Receiver::MyPhrasesCategoryId);
   }
   if (CloseCategoryButton) CloseCategoryButton->FadeIn();
   SetCatalogueVisible(false, true);
@@ -435,7 +440,7 @@ int Following::GetNextId(int currentId, int totalPointCount, const std::string& 
 
 void Following::GenerateNextPlayingId() {
   const int total =
-      Receiver::Instance ? static_cast<int>(Receiver::Instance->currentCategory.phrases.size()) : PointsCount();
+      plan_ ? static_cast<int>(plan_->category.phrases.size()) : PointsCount();
   const int next = GetNextId(id, total, latestPoint ? latestPoint->Name() : std::string());
   id = next < PointsCount() ? next : 0;
 }
@@ -468,7 +473,7 @@ void Following::StartAutoPlay() {
   StopFollowerRoutines();
   auto* sounds = SoundsController::Instance;
   if (!sounds) return;
-  const std::string name = Receiver::Instance ? Receiver::Instance->currentCategory.name : std::string();
+  const std::string name = plan_ ? plan_->category.name : std::string();
   sounds->SetCategory(paths, name, point.categoryId, excludedList, favoriteList);
   sounds->SetBackgroundAvailability(true);
 }
@@ -527,13 +532,13 @@ void Following::TakeUpPlayersPhrase() {
 
 void Following::HandleFavoriteClick() {
   if (FavoriteManager::Instance && lastPoint) FavoriteManager::Instance->Toggle(lastPoint->Name(), lastPoint, false);
-  if (Receiver::Instance) UpdatePlayButton(Receiver::Instance->currentCategory.id);
+  if (plan_) UpdatePlayButton(plan_->category.id);
   UpdateButtonsStates(point.categoryId, point.index);
 }
 
 void Following::HandleBlackListClick() {
   if (BlackListManager::Instance) BlackListManager::Instance->Toggle(point.categoryId, point.index, lastPoint, false);
-  if (Receiver::Instance) UpdatePlayButton(Receiver::Instance->currentCategory.id);
+  if (plan_) UpdatePlayButton(plan_->category.id);
   UpdateButtonsStates(point.categoryId, point.index);
 }
 
@@ -622,11 +627,11 @@ void Following::BackFromGame() {
   // The progress and the favourites live in one record: written once for both.
   const auto saveProgressAndFavorites = [] {
     if (ProgressManager::Instance) ProgressManager::Instance->Save();
-    Receiver* receiver = Receiver::Instance;
-    const bool realCategory =
-        receiver && !receiver->isCurrentCategoryFavorites() && !receiver->isCurrentCategoryMyPhrases();
+    const ListeningPlan* listening = Instance && Instance->plan_ ? &*Instance->plan_ : nullptr;
+    const bool realCategory = listening && listening->category.id != Receiver::FavoritesCategoryId &&
+                              listening->category.id != Receiver::MyPhrasesCategoryId;
     if (realCategory) {
-      if (!OnCategoryGamePlayClosed.Empty()) OnCategoryGamePlayClosed.Invoke(receiver->currentCategory);
+      if (!OnCategoryGamePlayClosed.Empty()) OnCategoryGamePlayClosed.Invoke(listening->category);
       if (FavoriteManager::Instance) FavoriteManager::Instance->Save();
     }
   };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "app/audio/path_follower_state.h"
 #include "app/content/content_records.h"
 #include "app/listening/game_play_panel_state.h"
+#include "app/listening/listening_plan.h"
 #include "engine/core/component.h"
 #include "engine/core/geometry.h"
 #include "engine/core/object_template.h"
@@ -109,6 +111,9 @@ class Following : public engine::Component, public engine::SingleInstance<Follow
 
   void Game(engine::Vec3 first, const std::vector<std::string>& phraseTexts, const std::vector<std::string>& pathList,
             bool isDefault);
+  // Starts the listening the setup planned; the follower reads what it plays from the plan alone.
+  void Game(engine::Vec3 first, const ListeningPlan& listening);
+  const std::optional<ListeningPlan>& Plan() const { return plan_; }
   void OpenEmptyFavorites(engine::Vec3 p3);
   void BackFromGame();
   void HandleAutoplayClick();
@@ -176,6 +181,8 @@ class Following : public engine::Component, public engine::SingleInstance<Follow
 
   int movingRoutines_ = 0;
   std::vector<engine::Subscription> panelSubscriptions_;
+  // The listening on screen, or the last one; none before the first.
+  std::optional<ListeningPlan> plan_;
 };
 
 }  // namespace app
