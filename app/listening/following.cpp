@@ -52,10 +52,6 @@ void SetScale(engine::GameObject* o, float s) {
   if (o) o->transform.scale = {s, s, 0};
 }
 
-bool Contains(const std::vector<int>& sorted, int value) {
-  return std::binary_search(sorted.begin(), sorted.end(), value);
-}
-
 // Where this frame's primary pointer went down, if it did.
 const engine::PointerSample* PointerDownThisFrame() {
   for (const auto& sample : engine::Input::PointerSamples()) {
@@ -125,29 +121,7 @@ std::map<int, std::string> Following::ConvertPhrasesToDictionary(const std::vect
   return map;
 }
 
-// ---- curves
-
-engine::Vec3 Following::CalculateMovementPosition(float t, engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2,
-                                                  engine::Vec3 p3) {
-  const float u = 1 - t;
-  const float a = u * u * u;
-  const float b = 3 * u * u * t;
-  const float c = 3 * u * t * t;
-  const float d = t * t * t;
-  return {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y, 0};
-}
-
-std::vector<engine::Vec3> Following::CurvePositions(engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2, engine::Vec3 p3,
-                                                    int interCount) {
-  std::vector<engine::Vec3> positions;
-  if (interCount <= 0) return positions;
-  positions.reserve(interCount);
-  for (int i = 1; i <= interCount; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(interCount);
-    positions.push_back(CalculateMovementPosition(t, p0, p1, p2, p3));
-  }
-  return positions;
-}
+// ---- moves
 
 void Following::PrepareForMovement(engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2, engine::Vec3 p3, int interCount,
                                    bool isPlayer) {
@@ -389,35 +363,6 @@ void Following::UpdateAllEntities() {
 }
 
 // ---- next phrase
-
-int Following::NextId(int currentId, int totalPointCount, int playCount, int& phrasePlayedTimes,
-                      const std::vector<int>& favorites, const std::vector<int>& excluded, bool onlyFavorites) {
-  if (phrasePlayedTimes < playCount) {
-    ++phrasePlayedTimes;
-    return currentId;
-  }
-  phrasePlayedTimes = 1;
-  std::vector<int> f = favorites;
-  std::vector<int> e = excluded;
-  std::sort(f.begin(), f.end());
-  std::sort(e.begin(), e.end());
-  if (!f.empty() && onlyFavorites) {
-    if (favorites.size() == 1) return favorites.front();
-    for (int i = currentId + 1; i < totalPointCount; ++i) {
-      if (Contains(f, i)) return i;
-    }
-    for (int i = 0; i < currentId; ++i) {
-      if (Contains(f, i)) return i;
-    }
-  }
-  for (int i = currentId + 1; i < totalPointCount; ++i) {
-    if (!Contains(e, i)) return i;
-  }
-  for (int i = 0; i < currentId; ++i) {
-    if (!Contains(e, i)) return i;
-  }
-  return currentId;
-}
 
 std::vector<int> Following::FavoriteIndices(const std::string& categoryId) const {
   // In a favourites listening every point is a favourite and the points are not the category's phrases.

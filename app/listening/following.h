@@ -9,6 +9,8 @@
 #include "app/audio/path_follower_state.h"
 #include "app/content/content_records.h"
 #include "app/listening/game_play_panel_state.h"
+#include "app/listening/autoplay_walk.h"
+#include "app/listening/flight_path.h"
 #include "app/listening/listening_plan.h"
 #include "engine/core/component.h"
 #include "engine/core/geometry.h"
@@ -128,15 +130,22 @@ class Following : public engine::Component, public engine::SingleInstance<Follow
 
   // The next-phrase rule on plain lists: F the favourite and E the excluded indices.
   static int NextId(int currentId, int totalPointCount, int playCount, int& phrasePlayedTimes,
-                    const std::vector<int>& favorites, const std::vector<int>& excluded, bool onlyFavorites);
+                    const std::vector<int>& favorites, const std::vector<int>& excluded, bool onlyFavorites) {
+    return AutoplayWalk::NextId(currentId, totalPointCount, playCount, phrasePlayedTimes, favorites, excluded,
+                                onlyFavorites);
+  }
 
   static ParsedPointCode ParsePointCode(const std::string& pointCode);
   static Point GetCurrentPoint(const std::string& pointName);
   static std::map<int, std::string> ConvertPhrasesToDictionary(const std::vector<std::string>& phraseTexts);
   static engine::Vec3 CalculateMovementPosition(float t, engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2,
-                                                engine::Vec3 p3);
+                                                engine::Vec3 p3) {
+    return FlightPath::CalculateMovementPosition(t, p0, p1, p2, p3);
+  }
   static std::vector<engine::Vec3> CurvePositions(engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2, engine::Vec3 p3,
-                                                  int interCount);
+                                                  int interCount) {
+    return FlightPath::CurvePositions(p0, p1, p2, p3, interCount);
+  }
 
   void PrepareForMovement(engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2, engine::Vec3 p3, int interCount,
                           bool isPlayer);
