@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/content/data_service.h"
+#include "app/ownphrases/my_phrases_page.h"
 #include "app/pages/categories_manager.h"
 #include "app/pages/category_block.h"
 #include "app/pages/category_search.h"
@@ -219,8 +220,7 @@ engine::ObjectTemplate AffirmationsPage::Template() {
 
     FavoritesPage::Create(addPage("FavoritesPage"));
 
-    // Filled by the own phrases screens.
-    addPage("MyPhrasesPage");
+    MyPhrasesPage::Create(addPage("MyPhrasesPage"));
     return root;
   });
 }

@@ -29,11 +29,18 @@
 #include "app/onboarding/welcome_panel.h"
 #include "app/ownphrases/ai_panel.h"
 #include "app/ownphrases/my_own_phrases_attention_panel.h"
+#include "app/ownphrases/my_phrases_add_panel.h"
+#include "app/ownphrases/my_phrases_category_edit_panel.h"
 #include "app/ownphrases/my_phrases_category_panel.h"
 #include "app/ownphrases/my_phrases_downloader.h"
+#include "app/ownphrases/my_phrases_edit_panel.h"
 #include "app/ownphrases/my_phrases_manager.h"
+#include "app/ownphrases/my_phrases_notices.h"
+#include "app/ownphrases/my_phrases_widgets.h"
 #include "app/pages/affirmations_page.h"
 #include "app/pages/articles_page.h"
+#include "app/pages/category_icon.h"
+#include "app/pages/category_icon_art.h"
 #include "app/pages/favorites_phrase.h"
 #include "app/pages/music_page.h"
 #include "app/pages/virtual_mentor_page.h"
@@ -157,6 +164,11 @@ void AssignTemplates(PanelsWrapper& panels) {
   panels.PhrasesTutorialPanelTemplate = PhrasesTutorial::Template();
   panels.MyPhrasesInfoTutorialPanelTemplate = ScenePanels::MyPhrasesInfoTutorial();
   panels.AiPanelTemplate = AiPanel::Template();
+  panels.MyPhrasesAddPanelTemplate = MyPhrasesAddPanel::Template();
+  panels.MyPhrasesEditPanelTemplate = MyPhrasesEditPanel::Template();
+  panels.MyPhrasesCategoryEditPanelTemplate = MyPhrasesCategoryEditPanel::Template();
+  panels.MyPhrasesNoEditPanelTemplate = MyPhrasesNotices::NoEditPanel();
+  panels.MyPhrasesTutorialTemplate = MyPhrasesNotices::Tutorial();
   panels.MessagePanelTemplate = MessagePopup::Template();
   panels.SharePanelTemplate = ShareMessagePanel::Template();
   panels.RateUsPanelTemplate = RateUsPanel::Template();
@@ -171,9 +183,23 @@ void AssignTemplates(PanelsWrapper& panels) {
   panels.ProfilePageTemplate = ProfilePage::Template();
 }
 
+// The own-phrase screens draw their category icons from the catalogue's icon set.
+void HandOverIconArt() {
+  auto& art = MyPhrasesWidgets::iconArt;
+  art.create = [](engine::GameObject* parent, engine::RectTransform rect) {
+    return CategoryIcon::Create(parent, rect, theme::TextOnAccent, theme::Accent)->gameObject();
+  };
+  art.set = [](engine::GameObject* icon, int index) {
+    auto* drawn = icon->GetComponent<CategoryIcon>();
+    if (drawn && index >= 0 && index < drawn->IconCount()) drawn->SetIcon(index);
+  };
+  art.count = CategoryIconArt::Count;
+}
+
 }  // namespace
 
 void BuildMainScene(engine::Scene& scene) {
+  HandOverIconArt();
   scene.AddRoot(engine::GameObject::Create("LeaveGame"))->AddComponent<LeaveGame>();
   scene.AddRoot(engine::GameObject::Create("MainLoadingsManager"))->AddComponent<MainLoadingsManager>();
   scene.AddRoot(engine::GameObject::Create("SoundsController"))->AddComponent<SoundsController>();

@@ -21,7 +21,10 @@
 #include "app/onboarding/welcome_panel.h"
 #include "app/ownphrases/ai_panel.h"
 #include "app/ownphrases/my_own_phrases_attention_panel.h"
+#include "app/ownphrases/my_phrases_add_panel.h"
+#include "app/ownphrases/my_phrases_category_edit_panel.h"
 #include "app/ownphrases/my_phrases_category_panel.h"
+#include "app/ownphrases/my_phrases_edit_panel.h"
 #include "app/pages/affirmations_page.h"
 #include "app/pages/articles_page.h"
 #include "app/pages/category_block.h"
@@ -40,6 +43,7 @@ void PanelsWrapper::Awake() {
   Instance = this;
   OverlayHost::Instance = this;
   ListeningPanels::Instance = this;
+  MyPhrasesPanels::Instance = this;
   Subscribe(AppUserSettingsManager::OnGenderPanelRequest, [this] { ShowGenderPanel(); });
 }
 
@@ -54,6 +58,7 @@ void PanelsWrapper::OnDestroy() {
   if (Instance == this) Instance = nullptr;
   if (OverlayHost::Instance == this) OverlayHost::Instance = nullptr;
   if (ListeningPanels::Instance == this) ListeningPanels::Instance = nullptr;
+  if (MyPhrasesPanels::Instance == this) MyPhrasesPanels::Instance = nullptr;
 }
 
 template <class T>
@@ -186,6 +191,27 @@ void PanelsWrapper::ShowMyPhrasesInfoTutorialPanel() {
 }
 
 void PanelsWrapper::ShowAiPanel() { ShowNew<AiPanel>(AiPanelTemplate, "AiPanel"); }
+
+MyPhrasesAddPanel* PanelsWrapper::CreateMyPhrasesAddPanel() {
+  return Create<MyPhrasesAddPanel>(MyPhrasesAddPanelTemplate, gameObject(), "MyPhrasesAddPanel");
+}
+
+MyPhrasesEditPanel* PanelsWrapper::CreateMyPhrasesEditPanel() {
+  return Create<MyPhrasesEditPanel>(MyPhrasesEditPanelTemplate, gameObject(), "MyPhrasesEditPanel");
+}
+
+MyPhrasesCategoryEditPanel* PanelsWrapper::CreateMyPhrasesCategoryEditPanel() {
+  return Create<MyPhrasesCategoryEditPanel>(MyPhrasesCategoryEditPanelTemplate, gameObject(),
+                                            "MyPhrasesCategoryEditPanel");
+}
+
+FaderPanel* PanelsWrapper::CreateMyPhrasesNoEditPanel() {
+  return Create<FaderPanel>(MyPhrasesNoEditPanelTemplate, gameObject(), "MyPhrasesNoEditPanel");
+}
+
+FaderPanel* PanelsWrapper::CreateMyPhrasesTutorial() {
+  return Create<FaderPanel>(MyPhrasesTutorialTemplate, gameObject(), "MyPhrasesTutorial");
+}
 
 void PanelsWrapper::ShowMessagePanel(const std::string& header, const std::string& text, bool isDanger) {
   if (auto* popup = Create<MessagePopup>(MessagePanelTemplate, gameObject(), "MessagePopup")) {

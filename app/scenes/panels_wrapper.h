@@ -5,6 +5,7 @@
 
 #include "app/content/content_records.h"
 #include "app/listening/listening_panels.h"
+#include "app/ownphrases/my_phrases_panels.h"
 #include "app/reminders/intent_data.h"
 #include "app/state/my_phrase_category_item.h"
 #include "app/ui/fader_panel.h"
@@ -24,7 +25,7 @@ class MessagePopup;
 // The one place every screen of the main scene is opened from. Overlays are
 // created under this object, each above the ones before; pages under
 // PagesContainer, one current at a time.
-class PanelsWrapper : public engine::Component, public OverlayHost, public ListeningPanels {
+class PanelsWrapper : public engine::Component, public OverlayHost, public ListeningPanels, public MyPhrasesPanels {
  public:
   static inline PanelsWrapper* Instance = nullptr;
   static inline engine::Event<bool>& OnSetMainPagesVisible = OverlayHost::OnSetMainPagesVisible;
@@ -51,6 +52,11 @@ class PanelsWrapper : public engine::Component, public OverlayHost, public Liste
   engine::ObjectTemplate PhrasesTutorialPanelTemplate;
   engine::ObjectTemplate MyPhrasesInfoTutorialPanelTemplate;
   engine::ObjectTemplate AiPanelTemplate;
+  engine::ObjectTemplate MyPhrasesAddPanelTemplate;
+  engine::ObjectTemplate MyPhrasesEditPanelTemplate;
+  engine::ObjectTemplate MyPhrasesCategoryEditPanelTemplate;
+  engine::ObjectTemplate MyPhrasesNoEditPanelTemplate;
+  engine::ObjectTemplate MyPhrasesTutorialTemplate;
   engine::ObjectTemplate MessagePanelTemplate;
   engine::ObjectTemplate SharePanelTemplate;
   engine::ObjectTemplate RateUsPanelTemplate;
@@ -86,6 +92,11 @@ class PanelsWrapper : public engine::Component, public OverlayHost, public Liste
   engine::GameObject* ShowOwnPhrasesVoicesSelector(bool withMyOwnVoice,
                                                    std::function<void(const Voice&)> onVoiceSelected) override;
   void ShowAiPanel() override;
+  MyPhrasesAddPanel* CreateMyPhrasesAddPanel() override;
+  MyPhrasesEditPanel* CreateMyPhrasesEditPanel() override;
+  MyPhrasesCategoryEditPanel* CreateMyPhrasesCategoryEditPanel() override;
+  FaderPanel* CreateMyPhrasesNoEditPanel() override;
+  FaderPanel* CreateMyPhrasesTutorial() override;
   void ShowMessagePanel(const std::string& header, const std::string& text, bool isDanger);
   void ShowSharePanel(const IntentData& intentData);
   void ShowRateUsPanel() override;
