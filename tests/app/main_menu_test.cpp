@@ -179,6 +179,12 @@ TEST_F(MainMenuTest, SideMenuShortcutsOpenTheirPanelsAndTheDrawerGivesWay) {
     EXPECT_EQ(Alpha(Drawer()), 1);
     Tap(SideItem(c.item));
     Seconds(0.5);
+    if (std::string(c.panel) == "AiPanel") {
+      // With no gender stored the gender panel opens over the advice panel.
+      ASSERT_EQ(TopOverlay(), "GenderPanel");
+      panels->gameObject()->Children().back()->GetComponent<app::FaderPanel>()->HidePanel();
+      Seconds(0.5);
+    }
     EXPECT_EQ(TopOverlay(), c.panel);
     EXPECT_FALSE(Drawer()->ActiveSelf());
     panels->gameObject()->Children().back()->GetComponent<app::FaderPanel>()->HidePanel();

@@ -80,7 +80,14 @@ TEST_F(PanelsWrapperTest, EveryShowOperationOpensItsPanelOnTop) {
       {"MyOwnPhrasesAttentionPanel", "MyOwnPhrasesAttentionPanel", [&] { panels->ShowMyOwnPhrasesAttentionPanel(); }},
       {"PhrasesTutorial", "PhrasesTutorial", [&] { panels->ShowPhrasesTutorialPanel(); }},
       {"MyPhrasesInfoTutorialPanel", "FaderPanel", [&] { panels->ShowMyPhrasesInfoTutorialPanel(); }},
-      {"AiPanel", "AiPanel", [&] { panels->ShowAiPanel(); }},
+      // With no gender stored the gender panel opens over the advice panel; it is answered first.
+      {"AiPanel", "AiPanel",
+       [&] {
+         panels->ShowAiPanel();
+         Seconds(0.5);
+         ASSERT_EQ(Top()->Name(), "GenderPanel");
+         Top()->GetComponent<app::FaderPanel>()->HidePanel();
+       }},
       {"MessagePopup", "MessagePopup", [&] { panels->ShowMessagePanel("Header", "Text", false); }},
       {"ShareMessagePanel", "ShareMessagePanel",
        [&] {
