@@ -92,7 +92,9 @@ engine::Routine MyPhrasesDownloader::RequestVoices() {
     HandleGenerationSuccess(current->Body());
     co_return;
   }
-  const std::string error = current->ErrorText().empty() ? current->Body() : current->ErrorText();
+  // The server says what it refused in the body; the user sees that beside the request's own error.
+  std::string error = current->ErrorText();
+  if (!current->Body().empty()) error += (error.empty() ? "" : ": ") + current->Body();
   engine::Log::Error("Own phrases voicing failed: " + error);
   if (auto* loadings = MainLoadingsManager::Instance) loadings->SetText(error);
 }
