@@ -19,6 +19,7 @@
 #include "app/ui/main_loadings_manager.h"
 #include "engine/files/files.h"
 #include "engine/net/http_client.h"
+#include "engine/util/json_record.h"
 #include "scene_test_fixture.h"
 #include "suite_server.h"
 

@@ -27,6 +27,7 @@
 #include "app/state/app_user_settings_manager.h"
 #include "app/ui/paged_scroll_view.h"
 #include "engine/files/files.h"
+#include "engine/util/json_record.h"
 #include "scene_test_fixture.h"
 #include "suite_server.h"
 
