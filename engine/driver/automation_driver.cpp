@@ -6,6 +6,8 @@
 #include <optional>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
@@ -15,6 +17,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/screen.h"
 #include "engine/host/headless_host.h"
+#include "engine/host/window_host.h"
 #include "engine/net/http_client.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
@@ -569,6 +572,7 @@ Json AutomationDriver::Execute(const Json& command) {
       return answer;
     }
     if (cmd == "frameTimes") return FrameTimes(command);
+    if (cmd == "window") return Window(command);
     if (cmd == "drag") return Drag(command);
     if (cmd == "scroll") return Wheel(command);
     if (cmd == "type") return Type(command);
@@ -580,6 +584,49 @@ Json AutomationDriver::Execute(const Json& command) {
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
+}
+
+AutomationDriver::AutomationDriver() = default;
+AutomationDriver::~AutomationDriver() = default;
+
+namespace {
+
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+// The screen reached in virtual time, shown in a real window for a while: what
+// the process costs there, threads included, is what a user's machine pays.
+Json AutomationDriver::Window(const Json& command) {
+  const double seconds = command.value("seconds", 1.0);
+  if (!(seconds >= 0)) return Fail("seconds must not be negative");
+  if (!window_) {
+    auto window = std::make_unique<WindowHost>();
+    window->Open(command.value("title", "Orvessa"));
+    window_ = std::move(window);
+  }
+  const long frames = Time::frameCount();
+  const long shown = window_->FramesShown();
+  const auto wallStart = std::chrono::steady_clock::now();
+  const double cpuStart = ProcessCpuSeconds();
+  Time::SetMode(Time::Mode::Real);
+  const bool running = window_->RunFor(seconds);
+  const double cpu = ProcessCpuSeconds() - cpuStart;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  // Back to the driver's own virtual time: the next commands step frames again.
+  Time::SetMode(Time::Mode::Virtual);
+  Json answer = Ok();
+  answer["frames"] = Time::frameCount() - frames;
+  answer["shown"] = window_->FramesShown() - shown;
+  answer["seconds"] = wall;
+  answer["cpu"] = wall > 0 ? cpu / wall : 0.0;
+  if (!running) quit_ = true;
+  return answer;
 }
 
 int AutomationDriver::Run(std::istream& in, std::ostream& out) {

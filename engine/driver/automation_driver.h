@@ -3,6 +3,7 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -11,6 +12,7 @@
 namespace engine {
 
 class GameObject;
+class WindowHost;
 
 // Drives the application from outside: one JSON command per input line, one
 // JSON answer per line ({"ok":true,…} or {"ok":false,"error":…}). Frames run
@@ -21,6 +23,9 @@ class GameObject;
 class AutomationDriver {
  public:
   using Call = std::function<Json(const Json& command)>;
+
+  AutomationDriver();
+  ~AutomationDriver();
 
   // Operations that have no screen of their own; a call throws to fail.
   void RegisterCall(const std::string& name, Call call);
@@ -44,6 +49,7 @@ class AutomationDriver {
  private:
   Json Wait(const Json& command);
   Json Tap(const Json& command);
+  Json Window(const Json& command);
   bool ConditionHolds(const Json& condition);
   void RunFrames(int n);
   void RunFrame();
@@ -56,6 +62,7 @@ class AutomationDriver {
   int timedFrames_ = 0;
   double longestFrameMs_ = 0;
   double totalFrameMs_ = 0;
+  std::unique_ptr<WindowHost> window_;
 };
 
 }  // namespace engine

@@ -265,7 +265,14 @@ bool WindowHost::Step() {
 }
 
 int WindowHost::Run() {
+  while (RunFor(3600)) {
+  }
+  return Engine::Instance().ExitCode();
+}
+
+bool WindowHost::RunFor(double seconds) {
   using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   auto deadline = Clock::now();
   while (Step()) {
     const int rate = Screen::targetFrameRate > 0 ? Screen::targetFrameRate : 60;
@@ -273,9 +280,10 @@ int WindowHost::Run() {
     const auto now = Clock::now();
     // After a stall, start counting again instead of racing to catch up.
     if (deadline < now - std::chrono::milliseconds(100)) deadline = now;
+    if (deadline >= end) return true;
     std::this_thread::sleep_until(deadline);
   }
-  return Engine::Instance().ExitCode();
+  return false;
 }
 
 Vec2 WindowHost::WindowSize() const {

@@ -38,6 +38,9 @@ class WindowHost {
   // Runs frames until the application quits, sleeping between them to keep
   // the target frame rate; returns the exit code.
   int Run();
+  // Runs frames as Run does for that long of real time, or until the
+  // application quits; false once it has.
+  bool RunFor(double seconds);
   // One frame without the wait: pending window events, then the engine's
   // frame, which shows itself. False once the application quits.
   bool Step();
