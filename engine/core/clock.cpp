@@ -40,9 +40,7 @@ double Time::time() { return State().time; }
 double Time::deltaTime() { return State().delta; }
 long Time::frameCount() { return State().frames; }
 
-double Time::realtimeSinceStartup() {
-  return std::chrono::duration<double>(Steady::now() - State().start).count();
-}
+double Time::realtimeSinceStartup() { return std::chrono::duration<double>(Steady::now() - State().start).count(); }
 
 void Time::BeginFrame() {
   auto& s = State();
@@ -59,6 +57,13 @@ void Time::BeginFrame() {
   s.lastFrame = now;
   s.time += s.delta;
   ++s.frames;
+}
+
+void Time::PassIdle(double seconds) {
+  auto& s = State();
+  if (s.mode != Mode::Real || !(seconds > 0)) return;
+  s.time += seconds;
+  s.lastFrame += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(seconds));
 }
 
 void Time::Reset() {

@@ -26,6 +26,10 @@ class Time {
 
   // Called by the frame loop once per frame.
   static void BeginFrame();
+  // Real mode: the host waited this long with nothing to run. The clock moves
+  // on by it outside any frame's step, so timed waits come due on time and no
+  // component sees one huge step.
+  static void PassIdle(double seconds);
   static void Reset();
 };
 

@@ -96,6 +96,18 @@ void Engine::Frame() {
   Input::EndFrame();
 }
 
+bool Engine::HasFrameWork() const {
+  const auto& lists = FrameLists::Instance();
+  for (FrameLists::Phase phase :
+       {FrameLists::Start, FrameLists::FixedUpdate, FrameLists::Update, FrameLists::LateUpdate}) {
+    if (lists.Size(phase) > 0) return true;
+  }
+  return Scheduler::Instance().HasFrameWaiters() || HttpClient::Instance().InFlight() > 0 || !destroyQueue_.empty() ||
+         SceneManager::LoadPending();
+}
+
+double Engine::NextTimedWake() const { return Scheduler::Instance().NextTimedWake(); }
+
 void Engine::SendApplicationPause(bool paused) {
   ForEachComponent([paused](Component& c) { RunGuarded(c, [&c, paused] { c.OnApplicationPause(paused); }); });
   Scheduler::Instance().DrainReady();

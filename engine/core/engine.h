@@ -39,6 +39,15 @@ class Engine {
   // are in flight, so a headless loop does not race virtual time ahead of the network.
   int networkWaitMs = 0;
 
+  // Whether the next frame has work to do whatever the time: a component
+  // listed for Start or a step, a routine waiting a frame, a condition or the
+  // frame's end, a transfer in flight, objects to tear down, a scene to load.
+  // Without it nothing changes until input arrives or NextTimedWake comes, so
+  // a window host may wait instead of running frames.
+  bool HasFrameWork() const;
+  // The frame time at which the earliest routine's timed wait ends; infinity without one.
+  double NextTimedWake() const;
+
   void Quit(int exitCode = 0);
   bool QuitRequested() const { return quit_; }
   int ExitCode() const { return exitCode_; }

@@ -1,5 +1,7 @@
 #include "engine/core/scheduler.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "engine/core/clock.h"
@@ -105,6 +107,18 @@ void Scheduler::DrainReady() {
 
 bool Scheduler::HasWaiters() const {
   return !ready_.empty() || !nextFrame_.empty() || !endOfFrame_.empty() || !timed_.empty() || !conditions_.empty();
+}
+
+bool Scheduler::HasFrameWaiters() const {
+  return !ready_.empty() || !nextFrame_.empty() || !endOfFrame_.empty() || !conditions_.empty() || !deferred_.empty();
+}
+
+double Scheduler::NextTimedWake() const {
+  double earliest = std::numeric_limits<double>::infinity();
+  for (const auto& t : timed_) {
+    if (!t.waiter->cancelled) earliest = std::min(earliest, t.time);
+  }
+  return earliest;
 }
 
 void Scheduler::Clear() {

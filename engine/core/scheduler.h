@@ -36,6 +36,11 @@ class Scheduler {
   void Defer(std::function<void()> action);
 
   bool HasWaiters() const;
+  // Waiters the next frame may resume whatever the time: ready ones, a
+  // frame's or the frame end's waits, conditions.
+  bool HasFrameWaiters() const;
+  // The frame time at which the earliest timed wait ends; infinity without one.
+  double NextTimedWake() const;
   void Clear();
 
  private:

@@ -1,12 +1,12 @@
 #include "engine/driver/automation_driver.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <optional>
 #include <thread>
-
-#include <sys/resource.h>
 
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
@@ -19,6 +19,7 @@
 #include "engine/host/headless_host.h"
 #include "engine/host/window_host.h"
 #include "engine/net/http_client.h"
+#include "engine/render/cairo_renderer.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -573,6 +574,7 @@ Json AutomationDriver::Execute(const Json& command) {
     }
     if (cmd == "frameTimes") return FrameTimes(command);
     if (cmd == "window") return Window(command);
+    if (cmd == "redraw-check") return RedrawCheck(command);
     if (cmd == "drag") return Drag(command);
     if (cmd == "scroll") return Wheel(command);
     if (cmd == "type") return Type(command);
@@ -626,6 +628,52 @@ Json AutomationDriver::Window(const Json& command) {
   answer["seconds"] = wall;
   answer["cpu"] = wall > 0 ? cpu / wall : 0.0;
   if (!running) quit_ = true;
+  return answer;
+}
+
+// Frames drawn both ways, repainting only what changed and whole: a change
+// the repaint missed would show as a frame that differs.
+Json AutomationDriver::RedrawCheck(const Json& command) {
+  const int frames = command.value("frames", 60);
+  CairoRenderer repainting, whole;
+  whole.SetIncremental(false);
+  int repainted = 0, partial = 0;
+  for (int i = 0; i < frames && !Engine::Instance().QuitRequested(); ++i) {
+    RunFrame();
+    const Bitmap& a = repainting.Render();
+    const Bitmap& b = whole.Render();
+    if (a.width != b.width || a.height != b.height) return Fail("frame " + std::to_string(i) + " has another size");
+    if (a.pixels != b.pixels) {
+      int x0 = a.width, y0 = a.height, x1 = -1, y1 = -1;
+      for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+          if (a.At(x, y) == b.At(x, y)) continue;
+          x0 = std::min(x0, x);
+          y0 = std::min(y0, y);
+          x1 = std::max(x1, x);
+          y1 = std::max(y1, y);
+        }
+      }
+      std::string repainted;
+      for (const Rect& r : repainting.Damage()) {
+        repainted += " (" + std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " +
+                     std::to_string(int(r.width)) + "x" + std::to_string(int(r.height)) + ")";
+      }
+      return Fail("frame " + std::to_string(i) + " differs from the whole redraw in " + std::to_string(x0) + "," +
+                  std::to_string(y0) + " to " + std::to_string(x1) + "," + std::to_string(y1) +
+                  "; repainted:" + (repainted.empty() ? " nothing" : repainted));
+    }
+    const auto& damage = repainting.Damage();
+    if (damage.empty()) continue;
+    ++repainted;
+    float area = 0;
+    for (const Rect& r : damage) area += r.width * r.height;
+    if (i > 0 && area < float(a.width) * float(a.height)) ++partial;
+  }
+  Json answer = Ok();
+  answer["frames"] = frames;
+  answer["repainted"] = repainted;
+  answer["partial"] = partial;
   return answer;
 }
 

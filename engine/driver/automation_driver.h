@@ -50,6 +50,7 @@ class AutomationDriver {
   Json Wait(const Json& command);
   Json Tap(const Json& command);
   Json Window(const Json& command);
+  Json RedrawCheck(const Json& command);
   bool ConditionHolds(const Json& condition);
   void RunFrames(int n);
   void RunFrame();

@@ -29,6 +29,8 @@ struct WindowHost::State {
   bool pointerDown = false;
   bool sleepAllowed = true;
   long framesShown = 0;
+  // The window must be shown again though the frame did not change (uncovered, resized).
+  bool exposed = true;
   std::function<void()> previousOnRender;
 
   // Where the screen lies in the window; refreshed whenever the window's size may have changed.
@@ -52,10 +54,13 @@ struct WindowHost::State {
     Screen::Set(box.width, box.height, ddpi * box.pixelsPerPoint.x);
   }
 
+  // Shows the frame when the renderer changed it or the window lost what it showed.
   void Present() {
     if (minimised) return;
     MatchScreenToWindow();
     const Bitmap& frame = renderer->Render();
+    const std::vector<Rect>& damage = renderer->Damage();
+    if (damage.empty() && !exposed && texture) return;
     if (!texture || textureWidth != frame.width || textureHeight != frame.height) {
       if (texture) SDL_DestroyTexture(texture);
       texture = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width,
@@ -68,8 +73,16 @@ struct WindowHost::State {
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
       textureWidth = frame.width;
       textureHeight = frame.height;
+      SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), frame.width * 4);
+    } else {
+      // Only the changed parts travel to the texture.
+      for (const Rect& r : damage) {
+        const SDL_Rect part{int(r.x), int(r.y), int(r.width), int(r.height)};
+        const std::uint32_t* first = frame.pixels.data() + std::size_t(part.y) * frame.width + part.x;
+        SDL_UpdateTexture(texture, &part, first, frame.width * 4);
+      }
     }
-    SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), frame.width * 4);
+    exposed = false;
     SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
     SDL_RenderClear(sdlRenderer);
     // Pixel for pixel: the frame was drawn at the size it is shown.
@@ -145,10 +158,15 @@ struct WindowHost::State {
       case SDL_WINDOWEVENT_SHOWN:
         if (!minimised) break;
         minimised = false;
+        exposed = true;
         engine.SendApplicationPause(false);
         break;
       // The screen follows the window at once, so input of the same frame maps through the new bars.
-      case SDL_WINDOWEVENT_SIZE_CHANGED: MatchScreenToWindow(); break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        MatchScreenToWindow();
+        exposed = true;
+        break;
+      case SDL_WINDOWEVENT_EXPOSED: exposed = true; break;
       case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SendApplicationFocus(true); break;
       case SDL_WINDOWEVENT_FOCUS_LOST: engine.SendApplicationFocus(false); break;
       case SDL_WINDOWEVENT_CLOSE: engine.Quit(0); break;
@@ -224,6 +242,7 @@ void WindowHost::Open(const std::string& title) {
   SDL_StopTextInput();
   SDL_ShowWindow(s.window);
   s.MatchScreenToWindow();
+  s.exposed = true;
   s.minimised = false;
   s.sleepAllowed = true;
   s.ApplySleepSetting();
@@ -272,18 +291,40 @@ int WindowHost::Run() {
 
 bool WindowHost::RunFor(double seconds) {
   using Clock = std::chrono::steady_clock;
-  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  const auto toClock = [](double s) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+  };
+  auto& engine = Engine::Instance();
+  const auto end = Clock::now() + toClock(seconds);
   auto deadline = Clock::now();
-  while (Step()) {
-    const int rate = Screen::targetFrameRate > 0 ? Screen::targetFrameRate : 60;
-    deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+  for (;;) {
+    const auto began = Clock::now();
+    if (!Step()) return false;
     const auto now = Clock::now();
+    if (now >= end) return true;
+    if (!engine.HasFrameWork()) {
+      // Nothing runs until input comes or a routine's timed wait ends: wait for
+      // either instead of running frames that would change nothing.
+      const double untilWake =
+          engine.NextTimedWake() - Time::time() - std::chrono::duration<double>(now - began).count();
+      const auto wake = untilWake > 0 ? std::min(end, now + toClock(std::min(untilWake, 3600.0))) : now;
+      if (wake > now) {
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
+        SDL_WaitEventTimeout(nullptr, int(std::min<long long>(ms, 1 << 30)));
+        const auto woke = Clock::now();
+        Time::PassIdle(std::chrono::duration<double>(woke - now).count());
+        ++idleWaits_;
+        deadline = woke;
+        continue;
+      }
+    }
+    const int rate = Screen::targetFrameRate > 0 ? Screen::targetFrameRate : 60;
+    deadline += toClock(1.0 / rate);
     // After a stall, start counting again instead of racing to catch up.
     if (deadline < now - std::chrono::milliseconds(100)) deadline = now;
     if (deadline >= end) return true;
     std::this_thread::sleep_until(deadline);
   }
-  return false;
 }
 
 Vec2 WindowHost::WindowSize() const {
@@ -310,5 +351,6 @@ Vec2 WindowHost::PixelSize() const {
 }
 
 long WindowHost::FramesShown() const { return state_->framesShown; }
+long WindowHost::IdleWaits() const { return idleWaits_; }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -31,6 +32,125 @@ namespace {
 constexpr double Pi = std::numbers::pi;
 // Below this opacity a subtree is not drawn at all.
 constexpr float Invisible = 1.0f / 512;
+
+// Device-space bounding box of a rectangle under a matrix.
+Rect DeviceBounds(const cairo_matrix_t& m, const Rect& r) {
+  double xs[4] = {r.x, r.x + r.width, r.x, r.x + r.width};
+  double ys[4] = {r.y, r.y, r.y + r.height, r.y + r.height};
+  double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+  for (int i = 0; i < 4; ++i) {
+    cairo_matrix_transform_point(&m, &xs[i], &ys[i]);
+    x0 = std::min(x0, xs[i]);
+    y0 = std::min(y0, ys[i]);
+    x1 = std::max(x1, xs[i]);
+    y1 = std::max(y1, ys[i]);
+  }
+  return {float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Empty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
+
+Rect Union(const Rect& a, const Rect& b) {
+  if (Empty(a)) return b;
+  if (Empty(b)) return a;
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Whole pixels covering the rectangle, with a margin for antialiased edges.
+Rect Covering(const Rect& r, int width, int height) {
+  if (Empty(r)) return {};
+  const float x0 = std::max(0.0f, std::floor(r.x) - 2), y0 = std::max(0.0f, std::floor(r.y) - 2);
+  const float x1 = std::min(float(width), std::ceil(r.x + r.width) + 2);
+  const float y1 = std::min(float(height), std::ceil(r.y + r.height) + 2);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool SameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+  return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+}
+
+// A rectangle a mask clips its subtree to, in the space it was set in.
+struct Clip {
+  cairo_matrix_t matrix;
+  Rect rect;
+  int parent;
+};
+
+// One screen element's drawing, with everything the drawing reads: the frame
+// is drawn from these alone, so comparing them with the last frame's tells
+// exactly what changed.
+struct CanvasOp {
+  enum class Kind : std::uint8_t { Shape, Picture, Text };
+  const Component* key = nullptr;
+  Kind kind = Kind::Shape;
+  cairo_matrix_t matrix{};
+  int clip = -1;
+  float alpha = 0;
+  Color color;
+  Rect rect;  // the element, in pixels of its space
+  double radius = 0;
+  bool filled = false;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  float fillAmount = 1;
+  std::string source;  // picture
+  Rect target;         // picture
+  std::string text;
+  double textSize = 0;
+  int wrapWidth = 0;
+  TextAlignment alignment = TextAlignment::Center;
+  double textX = 0, textY = 0;
+  Rect bounds;  // in device pixels: all the drawing may touch
+};
+
+bool SameDrawing(const CanvasOp& a, const CanvasOp& b) {
+  return a.key == b.key && a.kind == b.kind && SameMatrix(a.matrix, b.matrix) && a.alpha == b.alpha &&
+         a.color == b.color && a.rect == b.rect && a.radius == b.radius && a.filled == b.filled &&
+         a.fillMethod == b.fillMethod && a.fillAmount == b.fillAmount && a.source == b.source && a.target == b.target &&
+         a.text == b.text && a.textSize == b.textSize && a.wrapWidth == b.wrapWidth && a.alignment == b.alignment &&
+         a.textX == b.textX && a.textY == b.textY;
+}
+
+bool SameClips(const std::vector<Clip>& ca, int a, const std::vector<Clip>& cb, int b) {
+  while (a >= 0 && b >= 0) {
+    if (!SameMatrix(ca[a].matrix, cb[b].matrix) || !(ca[a].rect == cb[b].rect)) return false;
+    a = ca[a].parent;
+    b = cb[b].parent;
+  }
+  return a < 0 && b < 0;
+}
+
+// One thing of the world, in screen pixels: a soft dot or a picture.
+struct WorldOp {
+  bool picture = false;
+  Vec2 centre;
+  float radius = 0;  // dot
+  int width = 0, height = 0;
+  float rotation = 0;
+  std::string source;
+  Color color;
+  bool additive = false;
+  friend bool operator==(const WorldOp&, const WorldOp&) = default;
+};
+
+struct WorldRecord {
+  bool camera = false;
+  Color background{0, 0, 0, 0};
+  bool glow = false;
+  float threshold = 0, intensity = 0, blurSize = 0;
+  int blurIterations = 0;
+  std::vector<WorldOp> ops;
+  friend bool operator==(const WorldRecord&, const WorldRecord&) = default;
+};
 
 // Something of the world to draw, in the order it was met.
 struct WorldItem {
@@ -91,11 +211,17 @@ bool PixelAligned(cairo_t* cr) {
 
 struct CairoRenderer::State {
   Bitmap frame;
+  // The frame's background and world, glow included, under the screens:
+  // what a repaint of a part of the screens starts from.
+  Bitmap worldLayer;
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   PictureCache pictures;
   TextCache texts;
   GlowFilter glow;
+  GlowSettings glowCopy;
+  bool incremental = true;
+  bool drawn = false;  // the frame holds a complete earlier drawing
 
   // Gathered from the scenes for the frame being drawn.
   std::vector<CanvasItem> canvases;
@@ -104,7 +230,22 @@ struct CairoRenderer::State {
   const GlowSettings* glowSettings = nullptr;
   int sequence = 0;
 
-  ~State() { Release(); }
+  // This frame's records and the last frame's.
+  WorldRecord worldRecord, lastWorldRecord;
+  std::vector<CanvasOp> ops, lastOps;
+  std::vector<Clip> clips, lastClips;
+  std::vector<Rect> damage;
+
+  // Where damaged parts are drawn before they go into the frame.
+  Bitmap scratch;
+  cairo_surface_t* scratchSurface = nullptr;
+  cairo_t* scratchCr = nullptr;
+
+  ~State() {
+    Release();
+    if (scratchCr) cairo_destroy(scratchCr);
+    if (scratchSurface) cairo_surface_destroy(scratchSurface);
+  }
 
   void Release() {
     if (cr) cairo_destroy(cr);
@@ -120,6 +261,7 @@ struct CairoRenderer::State {
     surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(frame.pixels.data()),
                                                   CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cr = cairo_create(surface);
+    drawn = false;
   }
 
   void Gather(const GameObject& object, bool underCanvas) {
@@ -148,9 +290,18 @@ struct CairoRenderer::State {
     for (const auto& child : object.Children()) Gather(*child, underCanvas);
   }
 
-  // ---- world objects, through the camera
+  // ---- world objects, through the camera, recorded
 
-  void DrawSprite(const SpriteRenderer& sprite) {
+  void Dot(Vec2 centre, float radius, Color color, bool additive) {
+    WorldOp op;
+    op.centre = centre;
+    op.radius = radius;
+    op.color = color;
+    op.additive = additive;
+    worldRecord.ops.push_back(std::move(op));
+  }
+
+  void RecordSprite(const SpriteRenderer& sprite) {
     const WorldPose pose = WorldSpace::PoseOf(*sprite.gameObject());
     const Vec2 centre = camera->WorldToScreenPoint(pose.position);
     const float ppu = camera->PixelsPerUnit();
@@ -158,41 +309,34 @@ struct CairoRenderer::State {
     const double h = sprite.size.y * pose.scale.y * ppu;
     if (sprite.source.empty()) {
       // A dot is round: the larger side of the size decides its diameter.
-      cairo_surface_flush(surface);
-      DotPainter::Paint(frame, centre, float(std::max(std::abs(w), std::abs(h)) / 2), sprite.color, sprite.additive);
-      cairo_surface_mark_dirty(surface);
+      Dot(centre, float(std::max(std::abs(w), std::abs(h)) / 2), sprite.color, sprite.additive);
       return;
     }
-    const int pw = int(std::lround(std::abs(w)));
-    const int ph = int(std::lround(std::abs(h)));
-    cairo_surface_t* picture = pictures.Sized(sprite.source, pw, ph, sprite.color);
-    if (!picture) return;
-    cairo_save(cr);
-    cairo_translate(cr, centre.x, centre.y);
-    cairo_rotate(cr, -pose.rotation * Pi / 180);
-    cairo_rectangle(cr, -pw / 2.0, -ph / 2.0, pw, ph);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, picture, -pw / 2.0, -ph / 2.0);
-    if (sprite.additive) cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
-    cairo_paint_with_alpha(cr, std::clamp(sprite.color.a, 0.0f, 1.0f));
-    cairo_restore(cr);
+    WorldOp op;
+    op.picture = true;
+    op.centre = centre;
+    op.width = int(std::lround(std::abs(w)));
+    op.height = int(std::lround(std::abs(h)));
+    op.rotation = pose.rotation;
+    op.source = sprite.source;
+    op.color = sprite.color;
+    op.additive = sprite.additive;
+    worldRecord.ops.push_back(std::move(op));
   }
 
-  void DrawParticles(const ParticleSystem& system) {
+  void RecordParticles(const ParticleSystem& system) {
     const float ppu = camera->PixelsPerUnit();
     const Vec3 origin = system.worldSpace ? Vec3{} : WorldSpace::PositionOf(*system.gameObject());
-    cairo_surface_flush(surface);
     for (const auto& p : system.Particles()) {
       Color c = p.color;
       // Fading out over the particle's life.
       c.a *= 1 - p.age / p.lifetime;
-      DotPainter::Paint(frame, camera->WorldToScreenPoint(origin + p.position), p.size * ppu / 2, c, true);
+      Dot(camera->WorldToScreenPoint(origin + p.position), p.size * ppu / 2, c, true);
     }
-    cairo_surface_mark_dirty(surface);
   }
 
   // A trail is a row of overlapping soft dots, so the ribbon has no seams at its joints.
-  void DrawTrail(const TrailRenderer& trail) {
+  void RecordTrail(const TrailRenderer& trail) {
     const auto& points = trail.Points();
     if (points.empty()) return;
     const float ppu = camera->PixelsPerUnit();
@@ -206,7 +350,6 @@ struct CairoRenderer::State {
     }
     const float length = along.back();
     if (length <= 0) return;
-    cairo_surface_flush(surface);
     std::size_t segment = 1;
     for (float s = 0; s <= length;) {
       while (segment + 1 < path.size() && along[segment] < s) ++segment;
@@ -222,77 +365,153 @@ struct CairoRenderer::State {
         Color c = trail.colorGradient.Evaluate(t);
         const float overlap = std::max(1.0f, width / step);
         c.a = trail.additive ? c.a / overlap : 1 - std::pow(1 - std::clamp(c.a, 0.0f, 0.999f), 1 / overlap);
-        DotPainter::Paint(frame, at, width / 2, c, trail.additive);
+        Dot(at, width / 2, c, trail.additive);
       }
       s += step;
     }
-    cairo_surface_mark_dirty(surface);
   }
 
-  void DrawWorld() {
+  void RecordWorld() {
+    worldRecord.ops.clear();
+    worldRecord.camera = camera != nullptr;
+    worldRecord.background = camera ? camera->backgroundColor : Color{0, 0, 0, 0};
+    worldRecord.glow = glowSettings != nullptr;
+    if (glowSettings) {
+      worldRecord.threshold = glowSettings->threshold;
+      worldRecord.intensity = glowSettings->intensity;
+      worldRecord.blurSize = glowSettings->blurSize;
+      worldRecord.blurIterations = glowSettings->blurIterations;
+    }
+    if (!camera) return;
     std::stable_sort(world.begin(), world.end(), [](const WorldItem& a, const WorldItem& b) {
       return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.sequence < b.sequence;
     });
     for (const auto& item : world) {
       if (auto* sprite = dynamic_cast<const SpriteRenderer*>(item.component))
-        DrawSprite(*sprite);
+        RecordSprite(*sprite);
       else if (auto* system = dynamic_cast<const ParticleSystem*>(item.component))
-        DrawParticles(*system);
+        RecordParticles(*system);
       else if (auto* trail = dynamic_cast<const TrailRenderer*>(item.component))
-        DrawTrail(*trail);
+        RecordTrail(*trail);
     }
   }
 
-  // ---- screen elements
-
-  void DrawImage(const Image& image, const Rect& r, float alpha, double scale) {
-    if (image.filled && image.fillAmount <= 0) return;
-    const float a = std::clamp(image.color.a, 0.0f, 1.0f) * alpha;
-    if (a < Invisible) return;
+  void DrawWorldPicture(const WorldOp& op) {
+    cairo_surface_t* picture = pictures.Sized(op.source, op.width, op.height, op.color);
+    if (!picture) return;
     cairo_save(cr);
-    if (image.filled && image.fillAmount < 1) ClipToFill(cr, r, image.fillMethod, image.fillAmount);
-    if (image.source.empty()) {
-      RoundedRectangle(cr, r.x, r.y, r.width, r.height, image.cornerRadius * scale);
-      cairo_set_source_rgba(cr, image.color.r, image.color.g, image.color.b, a);
-      cairo_fill(cr);
-    } else if (const Bitmap* original = pictures.Original(image.source)) {
-      Rect target = r;
-      if (image.preserveAspect && original->width > 0 && original->height > 0) {
-        const float aspect = float(original->width) / float(original->height);
-        if (r.width / std::max(r.height, 1e-3f) > aspect) {
-          target.width = r.height * aspect;
-          target.x = r.x + (r.width - target.width) / 2;
-        } else {
-          target.height = r.width / aspect;
-          target.y = r.y + (r.height - target.height) / 2;
-        }
-      }
-      DrawPicture(image.source, target, image.color, a);
-    }
+    cairo_translate(cr, op.centre.x, op.centre.y);
+    cairo_rotate(cr, -op.rotation * Pi / 180);
+    cairo_rectangle(cr, -op.width / 2.0, -op.height / 2.0, op.width, op.height);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, picture, -op.width / 2.0, -op.height / 2.0);
+    if (op.additive) cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+    cairo_paint_with_alpha(cr, std::clamp(op.color.a, 0.0f, 1.0f));
     cairo_restore(cr);
   }
 
-  void DrawPicture(const std::string& source, const Rect& r, Color tint, float alpha) {
-    const bool aligned = PixelAligned(cr);
-    const double x0 = aligned ? std::round(r.x) : r.x;
-    const double y0 = aligned ? std::round(r.y) : r.y;
-    const int w = int(std::lround(aligned ? std::round(r.x + r.width) - x0 : r.width));
-    const int h = int(std::lround(aligned ? std::round(r.y + r.height) - y0 : r.height));
-    if (w <= 0 || h <= 0) return;
-    if (cairo_surface_t* sized = pictures.Sized(source, w, h, tint)) {
-      cairo_set_source_surface(cr, sized, x0, y0);
-      cairo_rectangle(cr, x0, y0, w, h);
-      cairo_clip(cr);
-      cairo_paint_with_alpha(cr, alpha);
+  void DrawWorld() {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    const Color& bg = worldRecord.background;
+    cairo_set_source_rgba(cr, bg.r, bg.g, bg.b, bg.a);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    bool painting = false;  // dots are written straight into the pixels
+    for (const auto& op : worldRecord.ops) {
+      if (op.picture) {
+        if (painting) cairo_surface_mark_dirty(surface);
+        painting = false;
+        DrawWorldPicture(op);
+        continue;
+      }
+      if (!painting) cairo_surface_flush(surface);
+      painting = true;
+      DotPainter::Paint(frame, op.centre, op.radius, op.color, op.additive);
+    }
+    if (painting) cairo_surface_mark_dirty(surface);
+    // The glow is the world's light: screens drawn over the field stay crisp and readable.
+    if (worldRecord.glow) {
+      GlowSettings& settings = glowCopy;
+      settings.threshold = worldRecord.threshold;
+      settings.intensity = worldRecord.intensity;
+      settings.blurSize = worldRecord.blurSize;
+      settings.blurIterations = worldRecord.blurIterations;
+      cairo_surface_flush(surface);
+      glow.Apply(frame, settings);
+      cairo_surface_mark_dirty(surface);
     }
   }
 
-  void DrawText(const Text& text, const Rect& r, float alpha, double scale) {
+  // ---- screen elements, recorded
+
+  void Finish(CanvasOp& op, const Rect& touched) {
+    Rect bounds = Covering(DeviceBounds(op.matrix, touched), frame.width, frame.height);
+    for (int c = op.clip; c >= 0 && !Empty(bounds); c = clips[c].parent) {
+      bounds = Intersect(bounds, Covering(DeviceBounds(clips[c].matrix, clips[c].rect), frame.width, frame.height));
+    }
+    // Clipped away or off the frame: nothing of it shows.
+    if (Empty(bounds)) return;
+    op.bounds = bounds;
+    ops.push_back(std::move(op));
+  }
+
+  void RecordImage(const Image& image, const Rect& r, float alpha, double scale, int clip) {
+    if (image.filled && image.fillAmount <= 0) return;
+    const float a = std::clamp(image.color.a, 0.0f, 1.0f) * alpha;
+    if (a < Invisible) return;
+    CanvasOp op;
+    op.key = &image;
+    cairo_get_matrix(cr, &op.matrix);
+    op.clip = clip;
+    op.alpha = a;
+    op.color = image.color;
+    op.rect = r;
+    op.filled = image.filled && image.fillAmount < 1;
+    op.fillMethod = image.fillMethod;
+    op.fillAmount = image.fillAmount;
+    if (image.source.empty()) {
+      op.kind = CanvasOp::Kind::Shape;
+      op.radius = image.cornerRadius * scale;
+      Finish(op, r);
+      return;
+    }
+    const Bitmap* original = pictures.Original(image.source);
+    if (!original) return;
+    op.kind = CanvasOp::Kind::Picture;
+    op.source = image.source;
+    Rect target = r;
+    if (image.preserveAspect && original->width > 0 && original->height > 0) {
+      const float aspect = float(original->width) / float(original->height);
+      if (r.width / std::max(r.height, 1e-3f) > aspect) {
+        target.width = r.height * aspect;
+        target.x = r.x + (r.width - target.width) / 2;
+      } else {
+        target.height = r.width / aspect;
+        target.y = r.y + (r.height - target.height) / 2;
+      }
+    }
+    op.target = target;
+    Finish(op, target);
+  }
+
+  void RecordText(const Text& text, const Rect& r, float alpha, double scale, int clip) {
     if (text.text.empty() || text.fontSize <= 0) return;
     const float a = std::clamp(text.color.a, 0.0f, 1.0f) * alpha;
     if (a < Invisible) return;
-    const int wrapWidth = text.wrap ? std::max(1, int(std::lround(r.width))) : 0;
-    const TextCache::Mask& mask = texts.Get(text.text, text.fontSize * scale, wrapWidth, text.alignment);
+    CanvasOp op;
+    op.kind = CanvasOp::Kind::Text;
+    op.key = &text;
+    cairo_get_matrix(cr, &op.matrix);
+    op.clip = clip;
+    op.alpha = a;
+    op.color = text.color;
+    op.rect = r;
+    op.text = text.text;
+    op.textSize = text.fontSize * scale;
+    op.wrapWidth = text.wrap ? std::max(1, int(std::lround(r.width))) : 0;
+    op.alignment = text.alignment;
+    const TextCache::Mask& mask = texts.Get(op.text, op.textSize, op.wrapWidth, op.alignment);
     double originX = r.x;
     if (!text.wrap) {
       const double room = r.width - mask.width;
@@ -309,11 +528,15 @@ struct CairoRenderer::State {
       x = std::round(x);
       y = std::round(y);
     }
-    cairo_set_source_rgba(cr, text.color.r, text.color.g, text.color.b, a);
-    cairo_mask_surface(cr, mask.surface, x, y);
+    op.textX = x;
+    op.textY = y;
+    const Rect touched{float(x), float(y), float(cairo_image_surface_get_width(mask.surface)),
+                       float(cairo_image_surface_get_height(mask.surface))};
+    Finish(op, touched);
   }
 
-  void DrawElement(const GameObject& object, const Rect& parent, float alpha, const Canvas& canvas, bool isRoot) {
+  void RecordElement(const GameObject& object, const Rect& parent, float alpha, const Canvas& canvas, bool isRoot,
+                     int clip) {
     if (!object.ActiveSelf()) return;
     Rect rect = parent;
     if (isRoot) {
@@ -345,32 +568,192 @@ struct CairoRenderer::State {
       cairo_translate(cr, -px0, -py0);
     }
     const auto* mask = object.GetComponent<RectMask>();
-    const bool clipped = mask && mask->IsActiveAndEnabled();
-    if (clipped) {
-      cairo_save(cr);
-      cairo_rectangle(cr, px.x, px.y, px.width, px.height);
-      cairo_clip(cr);
+    if (mask && mask->IsActiveAndEnabled()) {
+      Clip c;
+      cairo_get_matrix(cr, &c.matrix);
+      c.rect = px;
+      c.parent = clip;
+      clips.push_back(c);
+      clip = int(clips.size()) - 1;
     }
     if (!transformed || (t.scale.x != 0 && t.scale.y != 0)) {
       for (const auto& c : object.Components()) {
         if (!c->IsActiveAndEnabled()) continue;
         if (auto* image = dynamic_cast<const Image*>(c.get()))
-          DrawImage(*image, px, alpha, scale);
+          RecordImage(*image, px, alpha, scale, clip);
         else if (auto* text = dynamic_cast<const Text*>(c.get()))
-          DrawText(*text, px, alpha, scale);
+          RecordText(*text, px, alpha, scale, clip);
       }
-      for (const auto& child : object.Children()) DrawElement(*child, rect, alpha, canvas, false);
+      for (const auto& child : object.Children()) RecordElement(*child, rect, alpha, canvas, false, clip);
     }
-    if (clipped) cairo_restore(cr);
     if (transformed) cairo_restore(cr);
   }
 
-  void DrawCanvases() {
+  void RecordCanvases() {
+    ops.clear();
+    clips.clear();
     std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasItem& a, const CanvasItem& b) {
       return a.canvas->sortingOrder != b.canvas->sortingOrder ? a.canvas->sortingOrder < b.canvas->sortingOrder
                                                               : a.sequence < b.sequence;
     });
-    for (const auto& item : canvases) DrawElement(*item.object, {}, 1.0f, *item.canvas, true);
+    cairo_identity_matrix(cr);
+    for (const auto& item : canvases) RecordElement(*item.object, {}, 1.0f, *item.canvas, true, -1);
+  }
+
+  // ---- screen elements, drawn from their records
+
+  void ApplyClip(int clip) {
+    if (clip < 0) return;
+    ApplyClip(clips[clip].parent);
+    const Clip& c = clips[clip];
+    cairo_set_matrix(cr, &c.matrix);
+    cairo_rectangle(cr, c.rect.x, c.rect.y, c.rect.width, c.rect.height);
+    cairo_clip(cr);
+  }
+
+  void DrawPicture(const std::string& source, const Rect& r, Color tint, float alpha) {
+    const bool aligned = PixelAligned(cr);
+    const double x0 = aligned ? std::round(r.x) : r.x;
+    const double y0 = aligned ? std::round(r.y) : r.y;
+    const int w = int(std::lround(aligned ? std::round(r.x + r.width) - x0 : r.width));
+    const int h = int(std::lround(aligned ? std::round(r.y + r.height) - y0 : r.height));
+    if (w <= 0 || h <= 0) return;
+    if (cairo_surface_t* sized = pictures.Sized(source, w, h, tint)) {
+      cairo_set_source_surface(cr, sized, x0, y0);
+      cairo_rectangle(cr, x0, y0, w, h);
+      cairo_clip(cr);
+      cairo_paint_with_alpha(cr, alpha);
+    }
+  }
+
+  void DrawOp(const CanvasOp& op) {
+    cairo_save(cr);
+    ApplyClip(op.clip);
+    cairo_set_matrix(cr, &op.matrix);
+    const Rect& r = op.rect;
+    switch (op.kind) {
+      case CanvasOp::Kind::Shape:
+        if (op.filled) ClipToFill(cr, r, op.fillMethod, op.fillAmount);
+        RoundedRectangle(cr, r.x, r.y, r.width, r.height, op.radius);
+        cairo_set_source_rgba(cr, op.color.r, op.color.g, op.color.b, op.alpha);
+        cairo_fill(cr);
+        break;
+      case CanvasOp::Kind::Picture:
+        if (op.filled) ClipToFill(cr, r, op.fillMethod, op.fillAmount);
+        DrawPicture(op.source, op.target, op.color, op.alpha);
+        break;
+      case CanvasOp::Kind::Text: {
+        const TextCache::Mask& mask = texts.Get(op.text, op.textSize, op.wrapWidth, op.alignment);
+        cairo_set_source_rgba(cr, op.color.r, op.color.g, op.color.b, op.alpha);
+        cairo_mask_surface(cr, mask.surface, op.textX, op.textY);
+        break;
+      }
+    }
+    cairo_restore(cr);
+  }
+
+  // ---- what changed
+
+  // The parts of the screen elements' drawing that differ from the last
+  // frame's; the whole frame when the elements themselves came or went.
+  void CompareCanvases() {
+    const Rect whole{0, 0, float(frame.width), float(frame.height)};
+    if (ops.size() != lastOps.size()) {
+      damage.push_back(whole);
+      return;
+    }
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+      const CanvasOp& a = ops[i];
+      const CanvasOp& b = lastOps[i];
+      if (a.key != b.key) {
+        damage.assign(1, whole);
+        return;
+      }
+      if (SameDrawing(a, b) && a.bounds == b.bounds && SameClips(clips, a.clip, lastClips, b.clip)) continue;
+      damage.push_back(a.bounds);
+      damage.push_back(b.bounds);
+    }
+  }
+
+  // Overlapping or near parts merged, and few enough to clip by.
+  void MergeDamage() {
+    constexpr float Near = 16;
+    bool merged = true;
+    while (merged) {
+      merged = false;
+      for (std::size_t i = 0; i < damage.size() && !merged; ++i) {
+        for (std::size_t j = i + 1; j < damage.size() && !merged; ++j) {
+          const Rect& a = damage[i];
+          const Rect& b = damage[j];
+          if (a.x > b.x + b.width + Near || b.x > a.x + a.width + Near || a.y > b.y + b.height + Near ||
+              b.y > a.y + a.height + Near) {
+            continue;
+          }
+          damage[i] = Union(a, b);
+          damage.erase(damage.begin() + std::ptrdiff_t(j));
+          merged = true;
+        }
+      }
+    }
+    constexpr std::size_t MaxParts = 8;
+    if (damage.size() > MaxParts) {
+      Rect all;
+      for (const Rect& r : damage) all = Union(all, r);
+      damage.assign(1, all);
+    }
+  }
+
+  static void Copy(const Bitmap& from, Bitmap& to, const Rect& r) {
+    const int x0 = int(r.x), y0 = int(r.y), w = int(r.width), h = int(r.height);
+    for (int y = y0; y < y0 + h; ++y) {
+      const std::size_t at = std::size_t(y) * from.width + x0;
+      std::copy_n(from.pixels.data() + at, w, to.pixels.data() + at);
+    }
+  }
+
+  static bool Touches(const Rect& a, const Rect& b) { return !Empty(Intersect(a, b)); }
+
+  // The damaged parts drawn on a copy of the world with a margin around each,
+  // then only the parts themselves copied into the frame: where an edge
+  // crosses a clip, its pixels come out a shade off those of a whole frame.
+  void RepaintDamage() {
+    constexpr float Margin = 8;
+    const Rect whole{0, 0, float(frame.width), float(frame.height)};
+    if (!scratchSurface || scratch.width != frame.width || scratch.height != frame.height) {
+      if (scratchCr) cairo_destroy(scratchCr);
+      if (scratchSurface) cairo_surface_destroy(scratchSurface);
+      scratch = Bitmap(frame.width, frame.height);
+      scratchSurface =
+          cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(scratch.pixels.data()),
+                                              CAIRO_FORMAT_ARGB32, frame.width, frame.height, frame.width * 4);
+      scratchCr = cairo_create(scratchSurface);
+    }
+    std::vector<Rect> wide;
+    for (const Rect& r : damage) {
+      wide.push_back(Intersect({r.x - Margin, r.y - Margin, r.width + 2 * Margin, r.height + 2 * Margin}, whole));
+    }
+    cairo_surface_flush(scratchSurface);
+    for (const Rect& r : wide) Copy(worldLayer, scratch, r);
+    cairo_surface_mark_dirty(scratchSurface);
+    cairo_t* frameCr = cr;
+    cr = scratchCr;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    for (const Rect& r : wide) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_clip(cr);
+    for (const auto& op : ops) {
+      for (const Rect& r : wide) {
+        if (!Touches(op.bounds, r)) continue;
+        DrawOp(op);
+        break;
+      }
+    }
+    cairo_restore(cr);
+    cairo_surface_flush(scratchSurface);
+    cr = frameCr;
+    cairo_surface_flush(surface);
+    for (const Rect& r : damage) Copy(scratch, frame, r);
+    cairo_surface_mark_dirty(surface);
   }
 
   const Bitmap& Render() {
@@ -383,27 +766,28 @@ struct CairoRenderer::State {
     for (Scene* scene : SceneManager::LoadedScenes()) {
       for (const auto& root : scene->Roots()) Gather(*root, false);
     }
+    RecordWorld();
+    RecordCanvases();
 
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (camera) {
-      const Color& bg = camera->backgroundColor;
-      cairo_set_source_rgba(cr, bg.r, bg.g, bg.b, bg.a);
-    } else {
-      cairo_set_source_rgba(cr, 0, 0, 0, 0);
-    }
-    cairo_paint(cr);
-    cairo_restore(cr);
-
-    if (camera) DrawWorld();
-    // The glow is the world's light: screens drawn over the field stay crisp and readable.
-    if (glowSettings) {
+    damage.clear();
+    const Rect whole{0, 0, float(frame.width), float(frame.height)};
+    const bool worldChanged = !(worldRecord == lastWorldRecord);
+    if (!incremental || !drawn || worldChanged) {
+      DrawWorld();
       cairo_surface_flush(surface);
-      glow.Apply(frame, *glowSettings);
-      cairo_surface_mark_dirty(surface);
+      worldLayer = frame;
+      for (const auto& op : ops) DrawOp(op);
+      damage.push_back(whole);
+    } else {
+      CompareCanvases();
+      MergeDamage();
+      if (!damage.empty()) RepaintDamage();
     }
-    DrawCanvases();
     cairo_surface_flush(surface);
+    drawn = true;
+    std::swap(worldRecord, lastWorldRecord);
+    std::swap(ops, lastOps);
+    std::swap(clips, lastClips);
 
     pictures.EndFrame();
     texts.EndFrame();
@@ -415,5 +799,7 @@ CairoRenderer::CairoRenderer() : state_(std::make_unique<State>()) {}
 CairoRenderer::~CairoRenderer() = default;
 
 const Bitmap& CairoRenderer::Render() { return state_->Render(); }
+const std::vector<Rect>& CairoRenderer::Damage() const { return state_->damage; }
+void CairoRenderer::SetIncremental(bool incremental) { state_->incremental = incremental; }
 
 }  // namespace engine

@@ -13,6 +13,8 @@ class CairoRenderer : public Renderer {
   CairoRenderer();
   ~CairoRenderer() override;
   const Bitmap& Render() override;
+  const std::vector<Rect>& Damage() const override;
+  void SetIncremental(bool incremental) override;
 
  private:
   struct State;

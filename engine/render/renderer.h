@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/core/geometry.h"
 #include "engine/render/bitmap.h"
 
 namespace engine {
@@ -14,6 +17,13 @@ class Renderer {
   // The frame stays valid until the next call. Pixels no element covers stay
   // transparent unless a camera clears them with its background colour.
   virtual const Bitmap& Render() = 0;
+  // The parts of the frame, in whole pixels, that the last Render changed:
+  // empty when it drew nothing new, so a host need not show the frame again.
+  // Each frame records what every element draws and repaints only where that
+  // differs from the frame before.
+  virtual const std::vector<Rect>& Damage() const = 0;
+  // Off, every frame is drawn whole: the reference the repaints are checked against.
+  virtual void SetIncremental(bool incremental) = 0;
 };
 
 }  // namespace engine

@@ -8,9 +8,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 
+#include "engine/core/awaitables.h"
 #include "engine/core/clock.h"
 #include "engine/core/input.h"
 #include "engine/core/screen.h"
@@ -214,7 +216,7 @@ TEST_F(HostTest, WindowOpensScaledToTheDisplayRendersFramesAndCloses) {
   EXPECT_NEAR(size.x / size.y, 460.0 / 959.0, 0.005) << "portrait, proportions kept";
 
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(window.Step());
-  EXPECT_EQ(window.FramesShown(), 5);
+  EXPECT_EQ(window.FramesShown(), 1) << "a screen that does not change is shown once";
   EXPECT_EQ(Screen::width(), static_cast<int>(window.PixelSize().x)) << "the engine draws at the window's pixels";
   EXPECT_EQ(Screen::height(), static_cast<int>(window.PixelSize().y));
 
@@ -226,7 +228,7 @@ TEST_F(HostTest, WindowOpensScaledToTheDisplayRendersFramesAndCloses) {
   EXPECT_TRUE(backSeen) << "Escape is the back key";
   EXPECT_EQ(Only(journal, {"OnApplicationPause(true)", "OnApplicationFocus(false)"}),
             (Journal{"OnApplicationFocus(false) Probe", "OnApplicationPause(true) Probe"}));
-  EXPECT_EQ(window.FramesShown(), 5) << "nothing is drawn while minimised";
+  EXPECT_EQ(window.FramesShown(), 1) << "nothing is drawn while minimised";
 
   journal.clear();
   Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
@@ -234,7 +236,7 @@ TEST_F(HostTest, WindowOpensScaledToTheDisplayRendersFramesAndCloses) {
   ASSERT_TRUE(window.Step());
   EXPECT_EQ(Only(journal, {"OnApplicationPause(false)", "OnApplicationFocus(true)"}),
             (Journal{"OnApplicationPause(false) Probe", "OnApplicationFocus(true) Probe"}));
-  EXPECT_EQ(window.FramesShown(), 6);
+  EXPECT_EQ(window.FramesShown(), 2) << "shown again on restoring";
 
   // The mouse is the touch: a left-button drag, in the window's pixels.
   auto mouse = [](Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
@@ -373,7 +375,70 @@ TEST_F(HostTest, WindowRunKeepsTheTargetFrameRate) {
   // About fifteen frames at 30 per second.
   EXPECT_GT(seconds, 0.4);
   EXPECT_LT(seconds, 2.0);
-  EXPECT_GE(window.FramesShown(), 14);
+  EXPECT_EQ(Time::frameCount(), 16) << "a component stepping every frame keeps the loop at the rate";
+  EXPECT_EQ(window.FramesShown(), 1) << "the screen never changed: shown once";
+}
+
+// Stands in for a screen element that changes once, some time after the page opened.
+Routine RecolourAfter(double seconds, Image* image) {
+  co_await WaitSeconds(seconds);
+  image->color = {0, 1, 0, 1};
+}
+
+TEST_F(HostTest, FrameWorkTellsWhenTheLoopMayWaitAndUntilWhen) {
+  Recorder* stepper = nullptr;
+  GameObject* holder = nullptr;
+  Load([&](Scene& scene) {
+    BuildScreen(scene);
+    holder = scene.AddRoot(GameObject::Create("Holder"));
+    holder->AddComponent<Image>();
+    stepper = Rec(scene.AddRoot(GameObject::Create("Stepper")), "Stepper");
+  });
+  auto& engine = Engine::Instance();
+  Frames(2);
+  EXPECT_TRUE(engine.HasFrameWork()) << "a component with an Update";
+  stepper->gameObject()->SetActive(false);
+  Frames(2);
+  EXPECT_FALSE(engine.HasFrameWork()) << "a still screen";
+  EXPECT_EQ(engine.NextTimedWake(), std::numeric_limits<double>::infinity());
+  auto* image = holder->GetComponent<Image>();
+  image->StartRoutine(RecolourAfter(2, image));
+  Frames(1);
+  EXPECT_FALSE(engine.HasFrameWork()) << "a timed wait needs no frames until it ends";
+  EXPECT_NEAR(engine.NextTimedWake(), Time::time() + 2 - Time::VirtualFrame, 1e-6);
+}
+
+TEST_F(HostTest, WindowWaitsWithNothingToRunAndWakesForATimerAndForInput) {
+  VirtualDisplay display(1280, 1024);
+  if (!display.Ready()) GTEST_SKIP() << "Xvfb is not installed";
+  Image* square = nullptr;
+  Load([&](Scene& scene) {
+    BuildScreen(scene);
+    square = SceneManager::Find("Canvas/Square")->GetComponent<Image>();
+  });
+  WindowHost window;
+  window.Open("Orvessa test");
+  square->StartRoutine(RecolourAfter(0.3, square));
+  const long framesBefore = Time::frameCount();
+  ASSERT_TRUE(window.RunFor(1.0));
+  // A frame to start, one or two more while the window settles, one when the timer ends: not sixty.
+  EXPECT_LT(Time::frameCount() - framesBefore, 12);
+  EXPECT_GE(window.IdleWaits(), 1) << "waited instead of running frames";
+  EXPECT_EQ(square->color, (Color{0, 1, 0, 1})) << "the timer woke the loop";
+  EXPECT_GE(window.FramesShown(), 2) << "the first frame and the recoloured one";
+  const long shown = window.FramesShown();
+
+  // Input wakes it at once: a press on the bars reaches no element but runs a frame.
+  const long framesBeforeInput = Time::frameCount();
+  SDL_Event press{};
+  press.type = SDL_KEYDOWN;
+  press.key.keysym.sym = SDLK_a;
+  SDL_PushEvent(&press);
+  ASSERT_TRUE(window.RunFor(0.3));
+  EXPECT_GE(Time::frameCount() - framesBeforeInput, 1);
+  EXPECT_LT(Time::frameCount() - framesBeforeInput, 8);
+  EXPECT_EQ(window.FramesShown(), shown) << "nothing changed on the screen";
+  window.Close();
 }
 
 }  // namespace

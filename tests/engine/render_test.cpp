@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -476,6 +477,71 @@ TEST_F(RenderTest, GlowBrightensAroundBrightWorldPixelsOnlyWhenOn) {
 
   glow->SetEnabled(false);
   EXPECT_EQ(Render().pixels, off.pixels) << "off again: exactly the unglowing frame";
+}
+
+// A spinner turning over a page: each frame repaints the spinner's square
+// alone, a page left as it is repaints nothing, and every repainted frame is
+// the frame drawn whole.
+TEST_F(RenderTest, ASpinnerRepaintsOnlyItsSquareAndEveryRepaintEqualsTheWholeFrame) {
+  GameObject* arcObject = nullptr;
+  Text* caption = nullptr;
+  LoadCanvas([&](GameObject& canvas, Scene&) {
+    AddImage(canvas, "Paper", RectTransform::Stretch(), {0.1f, 0.1f, 0.2f, 1});
+    auto* label = canvas.AddChild("Caption");
+    label->rect = RectTransform::Centered({400, 60}, {0, 300});
+    caption = label->AddComponent<Text>("Choose your language");
+    auto* spinner = canvas.AddChild("Spinner");
+    spinner->rect = RectTransform::Centered({80, 80});
+    Image* arc = AddImage(*spinner, "Arc", RectTransform::Stretch(), {1, 0.8f, 0.4f, 1});
+    arc->cornerRadius = 40;
+    arc->filled = true;
+    arc->fillMethod = FillMethod::Radial360;
+    arc->fillAmount = 0.3f;
+    arcObject = arc->gameObject();
+  });
+  CairoRenderer whole;
+  whole.SetIncremental(false);
+  auto sameAsWhole = [&] { return renderer.Render().pixels == whole.Render().pixels; };
+  auto damaged = [&] {
+    Rect all;
+    bool any = false;
+    for (const Rect& r : renderer.Damage()) {
+      if (!any) all = r;
+      const float x1 = std::max(all.x + all.width, r.x + r.width), y1 = std::max(all.y + all.height, r.y + r.height);
+      all.x = std::min(all.x, r.x);
+      all.y = std::min(all.y, r.y);
+      all.width = x1 - all.x;
+      all.height = y1 - all.y;
+      any = true;
+    }
+    return all;
+  };
+  ASSERT_TRUE(sameAsWhole());
+  EXPECT_EQ(damaged(), (Rect{0, 0, 460, 959})) << "the first frame is drawn whole";
+  ASSERT_TRUE(sameAsWhole());
+  EXPECT_TRUE(renderer.Damage().empty()) << "nothing changed";
+
+  // The square of 80 centred at (230, 479.5), turned: its corners reach 57 from the centre; a few pixels of margin.
+  for (int frame = 0; frame < 24; ++frame) {
+    arcObject->transform.rotation.z -= 15;
+    ASSERT_TRUE(sameAsWhole()) << "frame " << frame;
+    const Rect d = damaged();
+    EXPECT_GE(d.x, 230 - 62) << "frame " << frame;
+    EXPECT_LE(d.x + d.width, 230 + 62) << "frame " << frame;
+    EXPECT_GE(d.y, 479 - 62) << "frame " << frame;
+    EXPECT_LE(d.y + d.height, 480 + 62) << "frame " << frame;
+    EXPECT_GT(d.width, 40) << "frame " << frame;
+  }
+
+  // A text change repaints the text's line; a fade of the whole page repaints everything.
+  caption->text = "Выберите язык";
+  ASSERT_TRUE(sameAsWhole());
+  EXPECT_LT(damaged().y + damaged().height, 300) << "the caption's line at the top";
+  caption->gameObject()->Parent()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  ASSERT_TRUE(sameAsWhole());
+  EXPECT_EQ(damaged().width, 460);
+  caption->gameObject()->SetActive(false);
+  ASSERT_TRUE(sameAsWhole()) << "an element gone";
 }
 
 }  // namespace
