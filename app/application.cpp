@@ -217,6 +217,27 @@ int RunUnattended(ScreenRecorder* recorder) {
   return engine.ExitCode();
 }
 
+// The window's frames back to back, as a start runs them, until the first one
+// of the main scene has been shown.
+int RunToMainFrame(engine::WindowHost& window) {
+  auto& engine = engine::Engine::Instance();
+  const auto start = std::chrono::steady_clock::now();
+  long shownBefore = -1;
+  while (window.RunFor(0)) {
+    auto* scene = engine::SceneManager::ActiveScene();
+    if (!scene || scene->Name() != MainSceneName || engine::SceneManager::LoadPending()) continue;
+    if (shownBefore < 0) {
+      shownBefore = window.FramesShown();
+      continue;
+    }
+    if (window.FramesShown() == shownBefore) continue;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    engine::Log::Info("Main scene shown in " + std::to_string(static_cast<int>(seconds * 1000)) + " ms");
+    engine.Quit(0);
+  }
+  return engine.ExitCode();
+}
+
 }  // namespace
 
 int Run(const Options& options) {
@@ -265,7 +286,7 @@ int Run(const Options& options) {
     code = driver.Run(std::cin, std::cout);
   } else if (window) {
     if (!options.screenshotsDir.empty()) engine::Log::Info("Screenshots are taken by headless runs only");
-    code = window->Run();
+    code = options.exitOnMainFrame ? RunToMainFrame(*window) : window->Run();
     window->Close();
   } else {
     std::optional<ScreenRecorder> recorder;

@@ -21,6 +21,9 @@ struct Options {
   double stallTimeout = 0;
   // `--platform android|ios`: run the phone paths on the simulated native player.
   platform::RuntimePlatform runtimePlatform = platform::RuntimePlatform::Other;
+  // `--exit-on-main-frame`: with a window, quit once it has shown the main
+  // scene's first frame (how long a start in a window takes, for benchmarks).
+  bool exitOnMainFrame = false;
 };
 
 // Sets up the stores, the servers and the scenes, then runs a host until

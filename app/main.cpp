@@ -29,7 +29,8 @@ void Usage() {
       "  --platform NAME   run as that phone (android or ios) on the simulated native player\n"
       "                    (default: the desktop)\n"
       "  --stall-timeout SECONDS  the start's requests give up after this long without a connection\n"
-      "                    or a byte (default: 10 s to connect, 20 s without a byte)");
+      "                    or a byte (default: 10 s to connect, 20 s without a byte)\n"
+      "  --exit-on-main-frame  with a window: quit once the main scene's first frame is shown");
 }
 
 }  // namespace
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
       options.headless = true;
     else if (arg == "--drive")
       options.drive = true;
+    else if (arg == "--exit-on-main-frame")
+      options.exitOnMainFrame = true;
     else if (arg == "--server")
       options.server = value();
     else if (arg == "--cdn")

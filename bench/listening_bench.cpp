@@ -104,7 +104,8 @@ void BM_LayoutOf10000Points(benchmark::State& state) {
     receiver = app::Receiver::Instance;
     state.ResumeTiming();
   }
-  state.counters["budget"] = spent / double(std::max<benchmark::IterationCount>(state.iterations(), 1)) / FrameBudgetSeconds;
+  state.counters["budget"] =
+      spent / double(std::max<benchmark::IterationCount>(state.iterations(), 1)) / FrameBudgetSeconds;
   Engine::Instance().Reset();
 }
 
@@ -112,7 +113,8 @@ void BM_TouchDetectionAmong10000Points(benchmark::State& state) {
   StartListening(10000);
   auto* following = app::Following::Instance;
   auto* camera = Camera::Main();
-  const Vec2 at = camera->WorldToScreenPoint(app::Receiver::Instance->pointParent->Children()[5000]->transform.position);
+  const Vec2 at =
+      camera->WorldToScreenPoint(app::Receiver::Instance->pointParent->Children()[5000]->transform.position);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) benchmark::DoNotOptimize(following->Detect(at));
   Report(state, start);
@@ -126,6 +128,8 @@ void BM_ListeningRenderedFrame200InView(benchmark::State& state) {
   camera->orthographicSize = 28;
   camera->gameObject()->transform.position = {0, 21, 0};
   CairoRenderer renderer;
+  // Whole frames: a listening's field glows and moves, so most of its frames change.
+  renderer.SetIncremental(false);
   renderer.Render();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) benchmark::DoNotOptimize(renderer.Render().pixels.data());

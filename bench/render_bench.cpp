@@ -1,5 +1,6 @@
 // One rendered frame at 460 x 959 on one core, as the window draws it: a
-// screen like the main scene, and a listening screen of 200 glowing sprites.
+// screen like the main scene, drawn whole and unchanged (repainting nothing),
+// and a listening screen of 200 glowing sprites.
 // "budget" is the frame's share of 16.7 ms (60 frames per second); the target
 // is under 0.25.
 #include <benchmark/benchmark.h>
@@ -177,13 +178,16 @@ void BuildGlowingSprites(Scene& scene) {
   }
 }
 
-void RunFrames(benchmark::State& state, const SceneManager::Builder& build) {
+// Whole frames, as when everything changed; or, repainting, the same frame
+// again: what a frame costs the renderer when nothing on the screen changed.
+void RunFrames(benchmark::State& state, const SceneManager::Builder& build, bool whole = true) {
   Time::SetMode(Time::Mode::Virtual);
   Screen::Set(460, 959, 160);
   SceneManager::Register("Bench", build);
   SceneManager::LoadSceneAsync("Bench");
   Engine::Instance().Frame();
   CairoRenderer renderer;
+  renderer.SetIncremental(!whole);
   // The first frame decodes pictures and lays out texts; every later one is the steady state.
   renderer.Render();
   const auto start = std::chrono::steady_clock::now();
@@ -198,9 +202,11 @@ void RunFrames(benchmark::State& state, const SceneManager::Builder& build) {
 }
 
 void BM_MainSceneFrame(benchmark::State& state) { RunFrames(state, BuildMainScreen); }
+void BM_MainSceneUnchangedFrame(benchmark::State& state) { RunFrames(state, BuildMainScreen, false); }
 void BM_GlowingSpritesFrame(benchmark::State& state) { RunFrames(state, BuildGlowingSprites); }
 
 BENCHMARK(BM_MainSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MainSceneUnchangedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GlowingSpritesFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
