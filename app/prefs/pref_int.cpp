@@ -20,6 +20,13 @@ void PrefInt::Set(int data) const {
   Store().Save();
 }
 
+void PrefInt::SetTogether(const std::vector<std::pair<const PrefInt*, int>>& values) {
+  std::vector<std::pair<std::string, int>> entries;
+  entries.reserve(values.size());
+  for (const auto& [pref, data] : values) entries.emplace_back(pref->key, data);
+  Store().SetInts(entries);
+}
+
 bool PrefInt::IsAvailable() const { return Store().HasKey(key); }
 
 void PrefInt::Erase() const { Store().DeleteKey(key); }

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -12,6 +14,8 @@ class PrefInt {
 
   int Get() const;
   void Set(int data) const;
+  // Sets several keys with one flush of the store; each is on disk when it returns.
+  static void SetTogether(const std::vector<std::pair<const PrefInt*, int>>& values);
   bool IsAvailable() const;
   void Erase() const;
 

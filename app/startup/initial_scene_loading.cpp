@@ -251,6 +251,12 @@ engine::Routine InitialSceneLoading::LoadRemoteData() {
   std::vector<int> stored;
   for (const auto& k : kinds) stored.push_back(k.storedVersion->Get());
 
+  // The version is stored only once the new file is in place, so a failed
+  // download is tried again at the next start. The key shared with the
+  // topics follows the categories: a topics file that did not come is
+  // fetched alone next time, because it is missing. The versions of the new
+  // files are stored together, with one flush, once the downloads are over.
+  std::vector<std::pair<const PrefInt*, int>> newVersions;
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     const auto& kind = kinds[i];
     const int wanted = config.*kind.configVersion;
@@ -259,12 +265,9 @@ engine::Routine InitialSceneLoading::LoadRemoteData() {
     engine::Log::Info(std::string("Downloading ") + kind.name);
     bool written = false;
     co_await Download(kind, &written);
-    // The version is stored only once the new file is in place, so a failed
-    // download is tried again at the next start. The key shared with the
-    // topics follows the categories: a topics file that did not come is
-    // fetched alone next time, because it is missing.
-    if (written && kind.kind != Kind::Psychology) kind.storedVersion->Set(wanted);
+    if (written && kind.kind != Kind::Psychology) newVersions.emplace_back(kind.storedVersion, wanted);
   }
+  if (!newVersions.empty()) PrefInt::SetTogether(newVersions);
 
   auto failed = UpdateDataService();
   if (categoriesFailed_) co_return;

@@ -255,6 +255,28 @@ void KeyValueStore::SetString(const std::string& key, const std::string& value) 
   if (onChanged) onChanged(key);
 }
 
+void KeyValueStore::SetInts(const std::vector<std::pair<std::string, int>>& values) {
+  std::vector<const std::pair<std::string, int>*> changed;
+  for (const auto& entry : values) {
+    const auto current = Get(entry.first);
+    const auto* number = current ? std::get_if<std::int64_t>(&*current) : nullptr;
+    if (!number || *number != entry.second) changed.push_back(&entry);
+  }
+  if (!changed.empty()) {
+    Exec(impl_->db, "BEGIN IMMEDIATE");
+    try {
+      for (const auto* entry : changed) impl_->Write(entry->first, std::int64_t{entry->second});
+      Exec(impl_->db, "COMMIT");
+    } catch (...) {
+      sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+  if (onChanged) {
+    for (const auto& entry : values) onChanged(entry.first);
+  }
+}
+
 void KeyValueStore::DeleteKey(const std::string& key) {
   {
     Statement& remove = *impl_->remove;

@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -29,6 +31,9 @@ class KeyValueStore {
   std::optional<Value> Get(const std::string& key) const;
   void SetInt(const std::string& key, int value);
   void SetString(const std::string& key, const std::string& value);
+  // Several integers in one transaction: all of them are on disk when the call
+  // returns (one flush for all), or none is written and it throws.
+  void SetInts(const std::vector<std::pair<std::string, int>>& values);
   void DeleteKey(const std::string& key);
   void DeleteAll();
   // Forces everything written so far to disk (writes already are; kept so callers can say "flush").

@@ -80,6 +80,7 @@ TEST_F(KeyValueStoreTest, EveryWriteIsOnDiskWhenTheCallReturns) {
     KeyValueStore::Open(path_);
     KeyValueStore::Instance().SetString("language", "fr");
     KeyValueStore::Instance().SetInt("version", 3);
+    KeyValueStore::Instance().SetInts({{"music", 4}, {"version", 3}, {"pictures", 5}});
     _exit(0);
   }
   int status = 0;
@@ -90,6 +91,8 @@ TEST_F(KeyValueStoreTest, EveryWriteIsOnDiskWhenTheCallReturns) {
   KeyValueStore::Open(path_);
   EXPECT_EQ(Store().GetString("language"), "fr");
   EXPECT_EQ(Store().GetInt("version"), 3);
+  EXPECT_EQ(Store().GetInt("music"), 4);
+  EXPECT_EQ(Store().GetInt("pictures"), 5);
 }
 
 // Stores written before the write-ahead log kept a rollback journal; such a file opens with its values.
