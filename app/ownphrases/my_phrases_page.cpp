@@ -12,6 +12,7 @@
 #include "app/ownphrases/my_phrases_panels.h"
 #include "app/ownphrases/my_phrases_phrase.h"
 #include "app/ownphrases/my_phrases_widgets.h"
+#include "app/state/app_user_settings_manager.h"
 #include "app/ui/overlay_host.h"
 #include "app/ui/panel_frame.h"
 #include "app/ui/theme.h"
@@ -62,6 +63,14 @@ void MyPhrasesPage::OnEnable() {
   Subscribe(MyPhrasesEditPanel::OnPhraseSubmit, [this](const MyPhraseItem& item) { OnPhraseSubmit(item); });
   Subscribe(MyPhrasesData::OnCategoryAdded, [this](const MyPhraseCategoryItem& category) {
     InstantiateCategory(MyPhrasesData::GetOrAddNewCategory(category, false));
+  });
+  // A sign-in brings the server's record, and with it other phrases.
+  Subscribe(AppUserSettingsManager::OnUserAuthStatusChanged, [this](bool) {
+    if (PhasesListParent) {
+      for (const auto& child : PhasesListParent->Children()) engine::GameObject::Destroy(child.get());
+    }
+    Build();
+    UpdatePlaceholder();
   });
   Subscribe(MyPhrasesData::OnCategoryRemoved, [this] { UpdatePlaceholder(); });
   Subscribe(MyPhrasesData::OnPhraseRemoved, [this](const MyPhraseItem&) { UpdatePlaceholder(); });

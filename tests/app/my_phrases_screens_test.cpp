@@ -269,3 +269,17 @@ TEST_F(MyPhrasesScreensTest, SuggestionsOfOneQuestionGoIntoOneCategoryAndAnAdded
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MyPhrasesScreensTest, SigningInShowsTheServerRecordsPhrasesAtOnce) {
+  StartScene();
+  WritePhrase("Before.");
+  app::AppUserSettings server;
+  server.user_phrases.push_back({"en", {{"s1", "From the server.", "", true}}, {{"c1", "Theirs", true, false, 2}}});
+  ASSERT_TRUE(app::AppUserSettingsManager::Instance->Login(engine::ToJsonText(server)));
+  Frames(2);
+  EXPECT_EQ(PageRows(), (std::vector<std::string>{"category Theirs", "phrase From the server."}));
+}
+
+}  // namespace
