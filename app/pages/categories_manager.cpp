@@ -21,11 +21,13 @@ void CategoriesManager::OnEnable() {
   BuildCategoriesList();
 }
 
-std::vector<Category> CategoriesManager::OrderedCategories(const std::vector<Category>& categories,
-                                                           const std::vector<std::string>& pinned) {
-  std::vector<Category> ordered = categories;
-  const auto isPinned = [&pinned](const Category& c) {
-    return std::find(pinned.begin(), pinned.end(), c.id) != pinned.end();
+std::vector<const Category*> CategoriesManager::OrderedCategories(const std::vector<Category>& categories,
+                                                                  const std::vector<std::string>& pinned) {
+  std::vector<const Category*> ordered;
+  ordered.reserve(categories.size());
+  for (const auto& category : categories) ordered.push_back(&category);
+  const auto isPinned = [&pinned](const Category* c) {
+    return std::find(pinned.begin(), pinned.end(), c->id) != pinned.end();
   };
   std::stable_partition(ordered.begin(), ordered.end(), isPinned);
   return ordered;
@@ -41,7 +43,7 @@ void CategoriesManager::BuildCategoriesList() {
   if (registry && CategoriesContainer) {
     static const std::vector<std::string> NonePinned;
     const auto& pinned = settings ? settings->data.pinned_categories : NonePinned;
-    for (const auto& category : OrderedCategories(registry->categories(), pinned)) AddCategory(category);
+    for (const Category* category : OrderedCategories(registry->categories(), pinned)) AddCategory(*category);
   }
   LayOutTiles();
   if (CategoriesScrollView) CategoriesScrollView->UpdateVisibility();

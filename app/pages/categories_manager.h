@@ -33,9 +33,10 @@ class CategoriesManager : public engine::Component {
 
   // Replaces every tile by one per registry category, pinned ones first.
   void BuildCategoriesList();
-  // The registry order with the pinned ids moved ahead, each group keeping that order.
-  static std::vector<Category> OrderedCategories(const std::vector<Category>& categories,
-                                                 const std::vector<std::string>& pinned);
+  // The registry order with the pinned ids moved ahead, each group keeping that order; the
+  // entries are the given ones, not copies.
+  static std::vector<const Category*> OrderedCategories(const std::vector<Category>& categories,
+                                                        const std::vector<std::string>& pinned);
   // The height the shown tiles take, stacked top-down, or the nothing-found line's in their place.
   float ListHeight() const { return listHeight_; }
 

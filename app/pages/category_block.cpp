@@ -79,7 +79,7 @@ void CategoryBlock::OnEnable() {
 }
 
 void CategoryBlock::InitCategoryBlockData(const Category& category) {
-  currentCategory = category;
+  currentCategory = &category;
   ShowCategory();
 }
 

@@ -28,7 +28,9 @@ class CategoryBlock : public engine::Component {
   // Raised when a tile is tapped; the panel manager opens the category's information.
   static inline engine::Event<Category> OnCategoryOpen;
 
-  std::optional<Category> currentCategory;
+  // The registry's entry, not a copy: the registry outlives the main scene and its tiles, and a
+  // catalogue of a thousand categories would otherwise copy every phrase list.
+  const Category* currentCategory = nullptr;
   engine::Text* Name = nullptr;
   // Holds the audience pictures; the one shown is active.
   engine::GameObject* CategoryIcon = nullptr;
@@ -40,6 +42,7 @@ class CategoryBlock : public engine::Component {
   engine::Text* FavoriteCounterText = nullptr;
   engine::Button* Button = nullptr;
 
+  // Shows the category, which must outlive the tile (a registry entry).
   void InitCategoryBlockData(const Category& category);
   void UpdateFavoriteCounts();
   // The index into Icons of the audience picture shown.
