@@ -1,6 +1,7 @@
 #include "engine/store/key_value_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -114,6 +115,8 @@ struct KeyValueStore::Impl {
 
   void OpenDb(const std::string& path) {
     damaged = false;
+    struct stat st {};
+    const bool fresh = ::stat(path.c_str(), &st) != 0 || st.st_size == 0;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
       std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -125,6 +128,10 @@ struct KeyValueStore::Impl {
     // write-ahead log and synchronous=FULL a commit is on disk after one flush of the log (a rollback
     // journal takes four and creates and deletes a file each time); a store written before in the
     // journal mode turns into this mode when opened.
+    // A new file holds nothing to lose: its header is written without a rollback journal (a file
+    // made, flushed twice with its folder and removed), and an interrupted first write leaves a file
+    // that is set aside as unusable, for a fresh one.
+    if (fresh) Exec(db, "PRAGMA journal_mode=MEMORY");
     Exec(db, "PRAGMA journal_mode=WAL");
     Exec(db, "PRAGMA synchronous=FULL");
     // A large value (the user record) leaves no log of its size behind once it is copied in.
