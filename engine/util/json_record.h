@@ -121,13 +121,14 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 template <class T>
 void WriteJson(std::string& out, const T& value);
 
-// The keys of a record type, each as it is written: "\"name\":".
+// The keys of a record type, each as it is written after what comes before
+// it: "{\"first\":", then ",\"next\":" for every later field.
 template <class T>
 const std::vector<std::string>& QuotedKeys() {
   static const std::vector<std::string> keys = [] {
     std::vector<std::string> out;
     for (const auto& name : FieldNames<T>()) {
-      std::string key;
+      std::string key(out.empty() ? "{" : ",");
       AppendJsonString(key, name);
       key += ':';
       out.push_back(std::move(key));
@@ -141,10 +142,8 @@ template <class T>
 void WriteJson(std::string& out, const T& value) {
   if constexpr (JsonRecord<T>) {
     const auto& keys = QuotedKeys<T>();
-    out += '{';
     std::size_t i = 0;
-    std::apply([&](const auto&... field) { ((out += (i ? "," : ""), out += keys[i++], WriteJson(out, field)), ...); },
-               value.JsonTie());
+    std::apply([&](const auto&... field) { ((out += keys[i++], WriteJson(out, field)), ...); }, value.JsonTie());
     out += '}';
   } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
     AppendJsonString(out, value);
