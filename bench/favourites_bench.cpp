@@ -315,12 +315,27 @@ int main(int argc, char** argv) {
         RunOnce(executable, server, scenarios[s], realCategories.at(0).at("id"), figures[s]);
       }
     }
+    // More warm starts alone, the small record's and the favourites' taking
+    // turns, so a busy machine sways both alike.
+    for (int run = 0; run < 2 * runs; ++run) {
+      for (std::size_t s = 0; s < 2; ++s) {
+        AppProcess app(executable);
+        const auto start = Clock::now();
+        app.Start({server.AppUrl(), server.CdnUrl(), scenarios[s].dataDir.string(), {"--system-language", "en"}});
+        Expect(app.WaitFor({{"scene", "MainScene"}}, 60), "the main scene");
+        Expect(app.Send({{"cmd", "frames"}, {"n", 2}}), "the first frames");
+        figures[s].warmStart.push_back(Ms(start, Clock::now()));
+        app.Stop();
+      }
+    }
     const double putFloor = PutFloorMs(scenarios[2].dataDir, runs);
 
-    std::printf("medians of %d runs; record sizes: small %.0f kB, 20,000 favourites %.0f kB, 14 months %.1f MB\n", runs,
-                static_cast<double>(scenarios[0].recordText.size()) / 1024,
-                static_cast<double>(scenarios[1].recordText.size()) / 1024,
-                static_cast<double>(scenarios[2].recordText.size()) / 1048576);
+    std::printf(
+        "medians of %d runs (warm starts: of %d); record sizes: small %.0f kB, 20,000 favourites %.0f kB, 14 months "
+        "%.1f MB\n",
+        runs, 3 * runs, static_cast<double>(scenarios[0].recordText.size()) / 1024,
+        static_cast<double>(scenarios[1].recordText.size()) / 1024,
+        static_cast<double>(scenarios[2].recordText.size()) / 1048576);
     const Figures& small = figures[0];
     const Figures& many = figures[1];
     const Figures& year = figures[2];
