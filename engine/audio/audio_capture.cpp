@@ -11,12 +11,22 @@ namespace engine {
 
 AudioCapture::~AudioCapture() { Stop(); }
 
-void AudioCapture::Start(int frequency, double maxSeconds) {
+std::vector<std::string> AudioCapture::Devices() {
+  AudioSystem::Instance().Open();
+  std::vector<std::string> names;
+  const int count = SDL_GetNumAudioDevices(1);
+  for (int i = 0; i < count; ++i) {
+    if (const char* name = SDL_GetAudioDeviceName(i, 1)) names.emplace_back(name);
+  }
+  return names;
+}
+
+void AudioCapture::Start(const std::string& device, int frequency, double maxSeconds) {
   Stop();
   AudioSystem::Instance().Open();  // the audio subsystem and the chosen driver
   SDL_AudioSpec want{};
   want.freq = frequency;
-  want.format = AUDIO_S16SYS;
+  want.format = AUDIO_F32SYS;
   want.channels = 1;
   want.samples = 1024;
   want.callback = &AudioCapture::Receive;
@@ -25,12 +35,16 @@ void AudioCapture::Start(int frequency, double maxSeconds) {
   {
     std::lock_guard lock(mutex_);
     samples_.clear();
+    maxSamples_ = static_cast<std::size_t>(std::max(0.0, maxSeconds) * frequency);
+    samples_.reserve(maxSamples_);  // the audio thread appends without allocating
+    full_ = false;
   }
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 1, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (device == 0) throw Error(std::string("Cannot open the microphone: ") + SDL_GetError());
+  // No changes allowed: SDL converts whatever the device delivers to this spec.
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(device.empty() ? nullptr : device.c_str(), 1, &want, &have, 0);
+  if (id == 0) throw Error(std::string("Cannot open the microphone: ") + SDL_GetError());
   frequency_ = have.freq;
-  maxSamples_ = static_cast<std::size_t>(std::max(0.0, maxSeconds) * have.freq);
-  device_ = device;
+  deviceName_ = device;
+  device_ = id;
   SDL_PauseAudioDevice(device_, 0);
 }
 
@@ -40,9 +54,12 @@ void AudioCapture::Stop() {
   device_ = 0;
 }
 
-std::vector<std::int16_t> AudioCapture::Samples() const {
+AudioSamples AudioCapture::Samples() const {
   std::lock_guard lock(mutex_);
-  return samples_;
+  AudioSamples samples;
+  samples.frequency = frequency_;
+  samples.data = samples_;
+  return samples;
 }
 
 std::size_t AudioCapture::SampleCount() const {
@@ -52,11 +69,13 @@ std::size_t AudioCapture::SampleCount() const {
 
 void AudioCapture::Receive(void* self, std::uint8_t* stream, int length) {
   auto* capture = static_cast<AudioCapture*>(self);
-  const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
+  const auto* samples = reinterpret_cast<const float*>(stream);
+  const std::size_t count = static_cast<std::size_t>(length) / sizeof(float);
   std::lock_guard lock(capture->mutex_);
-  const std::size_t room = capture->maxSamples_ - std::min(capture->maxSamples_, capture->samples_.size());
-  const std::size_t count = std::min(room, static_cast<std::size_t>(length) / 2);
-  capture->samples_.insert(capture->samples_.end(), samples, samples + count);
+  auto& held = capture->samples_;
+  const std::size_t room = capture->maxSamples_ - std::min(capture->maxSamples_, held.size());
+  held.insert(held.end(), samples, samples + std::min(room, count));
+  if (held.size() >= capture->maxSamples_) capture->full_ = true;
 }
 
 }  // namespace engine

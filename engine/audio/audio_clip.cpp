@@ -60,6 +60,52 @@ void CheckType(const std::vector<std::uint8_t>& bytes, AudioType type, const std
   Mix_FreeMusic(music);
 }
 
+// Converts samples of one format, channel count and rate into another.
+std::vector<std::uint8_t> Convert(const void* data, std::size_t bytes, SDL_AudioFormat fromFormat, int fromChannels,
+                                  int fromFrequency, SDL_AudioFormat toFormat, int toChannels, int toFrequency) {
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, fromFormat, static_cast<Uint8>(fromChannels), fromFrequency, toFormat,
+                        static_cast<Uint8>(toChannels), toFrequency) < 0) {
+    throw Error(std::string("Cannot convert samples: ") + SDL_GetError());
+  }
+  std::vector<std::uint8_t> buffer(bytes * static_cast<std::size_t>(cvt.len_mult));
+  std::memcpy(buffer.data(), data, bytes);
+  if (cvt.needed == 0) {
+    buffer.resize(bytes);
+    return buffer;
+  }
+  cvt.buf = buffer.data();
+  cvt.len = static_cast<int>(bytes);
+  if (SDL_ConvertAudio(&cvt) < 0) throw Error(std::string("Cannot convert samples: ") + SDL_GetError());
+  buffer.resize(static_cast<std::size_t>(cvt.len_cvt));
+  return buffer;
+}
+
+// A WAV file's own samples as floats, so that a recording can be written
+// again as it was made rather than at the output device's rate.
+AudioSamples WavSamples(const std::vector<std::uint8_t>& bytes, const std::string& path) {
+  SDL_AudioSpec spec{};
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &buffer, &length)) {
+    throw Error("Cannot decode audio file " + path + ": " + SDL_GetError());
+  }
+  AudioSamples samples;
+  samples.channels = spec.channels;
+  samples.frequency = spec.freq;
+  try {
+    const auto floats =
+        Convert(buffer, length, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq);
+    samples.data.resize(floats.size() / sizeof(float));
+    std::memcpy(samples.data.data(), floats.data(), samples.data.size() * sizeof(float));
+  } catch (...) {
+    SDL_FreeWAV(buffer);
+    throw;
+  }
+  SDL_FreeWAV(buffer);
+  return samples;
+}
+
 }  // namespace
 
 AudioClip::Impl::~Impl() {
@@ -87,6 +133,7 @@ Task<std::shared_ptr<AudioClip>> AudioClip::Load(std::string address, AudioType 
   if (clip->impl_->pcm.size() < static_cast<std::size_t>(clip->impl_->BytesPerFrame())) {
     throw Error("Audio file " + path + " holds no sound");
   }
+  if (type == AudioType::WAV) clip->impl_->source = WavSamples(bytes, path);
   co_return clip;
 }
 
@@ -121,20 +168,26 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::int16_t* samples, s
   clip->impl_->frequency = system.Frequency();
   clip->impl_->channels = system.Channels();
   if (count == 0) return clip;
-  SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, frequency, AUDIO_S16SYS, system.Channels(), system.Frequency()) < 0) {
-    throw Error(std::string("Cannot convert recorded samples: ") + SDL_GetError());
-  }
-  const std::size_t bytes = count * sizeof(std::int16_t);
-  std::vector<std::uint8_t> buffer(bytes * static_cast<std::size_t>(cvt.len_mult));
-  std::memcpy(buffer.data(), samples, bytes);
-  cvt.buf = buffer.data();
-  cvt.len = static_cast<int>(bytes);
-  if (SDL_ConvertAudio(&cvt) < 0) throw Error(std::string("Cannot convert recorded samples: ") + SDL_GetError());
-  buffer.resize(static_cast<std::size_t>(cvt.len_cvt));
-  clip->impl_->pcm = std::move(buffer);
+  clip->impl_->pcm = Convert(samples, count * sizeof(std::int16_t), AUDIO_S16SYS, 1, frequency, AUDIO_S16SYS,
+                             system.Channels(), system.Frequency());
   return clip;
 }
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(AudioSamples samples) {
+  auto& system = AudioSystem::Instance();
+  system.Open();
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->impl_->frequency = system.Frequency();
+  clip->impl_->channels = system.Channels();
+  if (!samples.Empty()) {
+    clip->impl_->pcm = Convert(samples.data.data(), samples.data.size() * sizeof(float), AUDIO_F32SYS, samples.channels,
+                               samples.frequency, AUDIO_S16SYS, system.Channels(), system.Frequency());
+  }
+  clip->impl_->source = std::move(samples);
+  return clip;
+}
+
+const AudioSamples& AudioClip::samples() const { return impl_->source; }
 
 double AudioClip::length() const {
   if (impl_->music) return impl_->musicLength;

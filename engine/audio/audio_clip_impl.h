@@ -18,6 +18,7 @@ struct AudioClip::Impl {
   int channels = 0;
   Mix_Music* music = nullptr;
   double musicLength = 0;  // seconds
+  AudioSamples source;
   int BytesPerFrame() const { return channels * 2; }
   ~Impl();
 };

@@ -397,7 +397,7 @@ TEST_F(AudioTest, RecordedSamplesBecomeAClip) {
 TEST_F(AudioTest, MicrophoneRecordsSilenceOrFailsCleanly) {
   AudioCapture capture;
   try {
-    capture.Start(16000);
+    capture.Start({}, 16000);
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("microphone"), std::string::npos) << e.what();
     EXPECT_FALSE(capture.IsRecording());
@@ -409,8 +409,9 @@ TEST_F(AudioTest, MicrophoneRecordsSilenceOrFailsCleanly) {
   capture.Stop();
   const auto samples = capture.Samples();
   EXPECT_FALSE(capture.IsRecording());
-  EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](std::int16_t s) { return s == 0; }));
-  EXPECT_EQ(capture.SampleCount(), samples.size()) << "recorded after Stop";
+  EXPECT_EQ(samples.frequency, 16000);
+  EXPECT_TRUE(std::all_of(samples.data.begin(), samples.data.end(), [](float s) { return s == 0; }));
+  EXPECT_EQ(capture.SampleCount(), samples.data.size()) << "recorded after Stop";
 }
 
 // Run with SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE set, in a process of its own.
