@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <iostream>
@@ -35,6 +36,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/util/json_record.h"
 #include "platform/native_player.h"
+#include "platform/permissions.h"
 #include "platform/simulated_native_player.h"
 #include "platform/system_language.h"
 
@@ -97,6 +99,21 @@ void RegisterCalls(engine::AutomationDriver& driver) {
   });
   driver.RegisterCall("baseUrls", [](const engine::Json&) -> engine::Json {
     return {{"baseUrl", BaseUrls::baseUrl}, {"voicesBaseUrl", BaseUrls::voicesBaseUrl}};
+  });
+  // The user's answer to the phone's question for a permission ("grant"), or, without one, its state.
+  driver.RegisterCommand("permission", [](const engine::Json& command) -> engine::Json {
+    const auto name = command.at("name").get<std::string>();
+    if (command.contains("grant")) {
+      if (command.at("grant").get<bool>()) {
+        platform::Permissions::Grant(name);
+      } else {
+        platform::Permissions::Deny(name);
+      }
+    }
+    const auto& requests = platform::Permissions::Requests();
+    return {{"name", name},
+            {"state", platform::Permissions::StateName(platform::Permissions::State(name))},
+            {"requests", std::count(requests.begin(), requests.end(), name)}};
   });
 }
 

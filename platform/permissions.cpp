@@ -1,42 +1,71 @@
 #include "platform/permissions.h"
 
-#include <algorithm>
+#include <map>
 
 #include "engine/core/log.h"
+#include "platform/native_player.h"
 
 namespace platform {
 namespace {
 
-struct State {
-  std::vector<std::string> granted;
+struct Record {
+  std::map<std::string, PermissionState> states;
   std::vector<std::string> requests;
 };
 
-State& Current() {
-  static State state;
-  return state;
+Record& Current() {
+  static Record record;
+  return record;
+}
+
+bool AsksAtRunTime() { return CurrentPlatform() == RuntimePlatform::Android; }
+
+void Answer(const std::string& permission, bool granted) {
+  Current().states[permission] = granted ? PermissionState::Granted : PermissionState::Denied;
+  engine::Log::Info("Permission " + std::string(granted ? "granted: " : "denied: ") + permission);
+  if (!Permissions::OnAnswered.Empty()) Permissions::OnAnswered.Invoke(permission, granted);
 }
 
 }  // namespace
 
+PermissionState Permissions::State(const std::string& permission) {
+  const auto& states = Current().states;
+  const auto found = states.find(permission);
+  if (found != states.end()) return found->second;
+  return AsksAtRunTime() ? PermissionState::NotAsked : PermissionState::Granted;
+}
+
 bool Permissions::HasUserAuthorizedPermission(const std::string& permission) {
-  const auto& granted = Current().granted;
-  return std::find(granted.begin(), granted.end(), permission) != granted.end();
+  return State(permission) == PermissionState::Granted;
 }
 
 void Permissions::RequestUserPermission(const std::string& permission) {
   Current().requests.push_back(permission);
   engine::Log::Info("Permission requested: " + permission);
+  if (State(permission) == PermissionState::Granted) return;
+  if (!AsksAtRunTime()) {
+    Answer(permission, true);
+    return;
+  }
+  Current().states[permission] = PermissionState::Asked;
 }
 
-void Permissions::Grant(const std::string& permission) {
-  if (!HasUserAuthorizedPermission(permission)) Current().granted.push_back(permission);
-}
+void Permissions::Grant(const std::string& permission) { Answer(permission, true); }
 
-void Permissions::Deny(const std::string& permission) { std::erase(Current().granted, permission); }
+void Permissions::Deny(const std::string& permission) { Answer(permission, false); }
 
 const std::vector<std::string>& Permissions::Requests() { return Current().requests; }
 
-void Permissions::Reset() { Current() = State{}; }
+void Permissions::Reset() { Current() = Record{}; }
+
+std::string Permissions::StateName(PermissionState state) {
+  switch (state) {
+    case PermissionState::NotAsked: return "not asked";
+    case PermissionState::Asked: return "asked";
+    case PermissionState::Granted: return "granted";
+    case PermissionState::Denied: return "denied";
+  }
+  return "not asked";
+}
 
 }  // namespace platform

@@ -287,6 +287,8 @@ void AutomationDriver::AddTreeHook(TreeHook hook) { TreeHooks().push_back(std::m
 
 void AutomationDriver::RegisterCall(const std::string& name, Call call) { calls_[name] = std::move(call); }
 
+void AutomationDriver::RegisterCommand(const std::string& name, Call command) { commands_[name] = std::move(command); }
+
 void AutomationDriver::RunFrames(int n) {
   for (int i = 0; i < n && !Engine::Instance().QuitRequested(); ++i) {
     RunFrame();
@@ -581,6 +583,12 @@ Json AutomationDriver::Execute(const Json& command) {
     if (cmd == "quit") {
       quit_ = true;
       return Ok();
+    }
+    if (auto it = commands_.find(cmd); it != commands_.end()) {
+      Json answer = it->second(command);
+      if (!answer.is_object()) answer = Json{{"result", answer}};
+      answer["ok"] = true;
+      return answer;
     }
     return Fail("unknown command " + cmd);
   } catch (const std::exception& e) {

@@ -29,6 +29,9 @@ class AutomationDriver {
 
   // Operations that have no screen of their own; a call throws to fail.
   void RegisterCall(const std::string& name, Call call);
+  // A command of its own ("cmd": name) that a layer above the engine answers,
+  // as the phone's answers to permission requests; built-in commands win.
+  void RegisterCommand(const std::string& name, Call command);
   // Answers one command (exposed for tests).
   Json Execute(const Json& command);
   // Reads commands until "quit", the end of input, or the application quits.
@@ -57,6 +60,7 @@ class AutomationDriver {
   Json FrameTimes(const Json& command);
 
   std::map<std::string, Call> calls_;
+  std::map<std::string, Call> commands_;
   bool quit_ = false;
   bool paused_ = false;
   // Wall time of the frames run since the last "frameTimes" command.
