@@ -266,7 +266,8 @@ const std::array<std::string_view, Translations::KeyCount>& Translations::Keys()
     "switch_on_notifications_subtitle",
     "pin_category",
     // Keys of our own follow the common ones, which keep their positions.
-    "nothing_found"
+    "nothing_found",
+    "nothing_heard"
   };
   // clang-format on
   return keys;
