@@ -267,7 +267,8 @@ const std::array<std::string_view, Translations::KeyCount>& Translations::Keys()
     "pin_category",
     // Keys of our own follow the common ones, which keep their positions.
     "nothing_found",
-    "nothing_heard"
+    "nothing_heard",
+    "allow_microphone"
   };
   // clang-format on
   return keys;
