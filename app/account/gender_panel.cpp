@@ -30,7 +30,7 @@ void GenderPanel::HandleGenderChange(const std::string& gender) {
   if (chosen_) return;
   chosen_ = true;
   SettingsPropertiesService::SetGender(gender);
-  if (!OnGenderChanged.Empty()) OnGenderChanged.Invoke(gender);
+  OnGenderChanged.Invoke(gender);
   HidePanel();
 }
 

@@ -11,8 +11,6 @@ engine::ObjectTemplate ProfilePage::Template() {
   });
 }
 
-void ProfilePage::Start() {
-  if (!AppMenu::onPageChange.Empty()) AppMenu::onPageChange.Invoke(AppMenuItem::Profile);
-}
+void ProfilePage::Start() { AppMenu::onPageChange.Invoke(AppMenuItem::Profile); }
 
 }  // namespace app

@@ -143,12 +143,12 @@ void SoundsController::OnReturnForeground(int currentPhraseIndex, float timerTim
   engine::Log::Info("SoundsController: back in the foreground");
   engine::Log::Info("totalSeconds: " + std::to_string(totalSeconds));
   if (totalSeconds < 2) return;
-  if (!OnWakeUp.Empty()) OnWakeUp.Invoke(currentPhraseIndex);
+  OnWakeUp.Invoke(currentPhraseIndex);
   if (!PathFollowerState::isGameStarted) return;
   UpdateProgressAfterBackground(categoryId_);
   PathFollowerState::id = currentPhraseIndex;
   TimerManager::timeSpent = timerTimeSpent;
-  if (!OnCategoryWakeUp.Empty()) OnCategoryWakeUp.Invoke();
+  OnCategoryWakeUp.Invoke();
 }
 
 void SoundsController::UpdateProgressAfterBackground(const std::string& categoryId) {

@@ -24,7 +24,7 @@ void TimerManager::StartTimer(float time) {
 void TimerManager::StopTimer() {
   timerStarted = false;
   timeSpent = 0;
-  if (!GamePlayPanelTimer::OnHideTimerCount.Empty()) GamePlayPanelTimer::OnHideTimerCount.Invoke();
+  GamePlayPanelTimer::OnHideTimerCount.Invoke();
 }
 
 float TimerManager::GetTimeLeft() { return CeilSeconds(static_cast<double>(currentTime) * 60 - timeSpent); }
@@ -49,14 +49,14 @@ void TimerManager::FixedUpdate() {
   const float left = GetTimeLeft();
   if (left <= 0) {
     StopTimer();
-    if (!GamePlayPanelTimer::OnPlayButtonNotPlaying.Empty()) GamePlayPanelTimer::OnPlayButtonNotPlaying.Invoke();
-    if (!PathFollowerState::OnStopCategoryPlayRequest.Empty()) PathFollowerState::OnStopCategoryPlayRequest.Invoke();
-    if (!OnTimerStop.Empty()) OnTimerStop.Invoke();
+    GamePlayPanelTimer::OnPlayButtonNotPlaying.Invoke();
+    PathFollowerState::OnStopCategoryPlayRequest.Invoke();
+    OnTimerStop.Invoke();
     return;
   }
   const std::string text = Format(static_cast<int>(left));
-  if (!GamePlayPanelTimer::OnSetTimerCount.Empty()) GamePlayPanelTimer::OnSetTimerCount.Invoke(text);
-  if (!OnTimerChange.Empty()) OnTimerChange.Invoke(text);
+  GamePlayPanelTimer::OnSetTimerCount.Invoke(text);
+  OnTimerChange.Invoke(text);
 }
 
 }  // namespace app

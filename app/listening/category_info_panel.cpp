@@ -73,9 +73,7 @@ void CategoryInfoPanel::ShowVoice(const std::string& voiceId) {
 void CategoryInfoPanel::Start() {
   BindStart();
   if (phrasesButton) {
-    phrasesButton->AddListener([this] {
-      if (!OnPhrasesManagerOpen.Empty()) OnPhrasesManagerOpen.Invoke(currentCategory);
-    });
+    phrasesButton->AddListener([this] { OnPhrasesManagerOpen.Invoke(currentCategory); });
   }
   if (voiceSelectorButton) voiceSelectorButton->AddListener([this] { OpenVoiceChoice(); });
   if (selectedVoice && selectedVoice->Button) selectedVoice->Button->AddListener([this] { OpenVoiceChoice(); });
@@ -96,7 +94,7 @@ void CategoryInfoPanel::RunStart() {
   StartRoutine(RebindStartLater());
   HidePanel();
   Following::panelState.UseCategories();
-  if (!OnFullCategoryClick.Empty()) OnFullCategoryClick.Invoke(currentCategory);
+  OnFullCategoryClick.Invoke(currentCategory);
 }
 
 engine::Routine CategoryInfoPanel::RebindStartLater() {

@@ -576,7 +576,7 @@ void Following::BackFromGame() {
     const bool realCategory = listening && listening->category.id != Receiver::FavoritesCategoryId &&
                               listening->category.id != Receiver::MyPhrasesCategoryId;
     if (realCategory) {
-      if (!OnCategoryGamePlayClosed.Empty()) OnCategoryGamePlayClosed.Invoke(listening->category);
+      OnCategoryGamePlayClosed.Invoke(listening->category);
       if (FavoriteManager::Instance) FavoriteManager::Instance->Save();
     }
   };
@@ -585,7 +585,7 @@ void Following::BackFromGame() {
   } else {
     saveProgressAndFavorites();
   }
-  if (!OnGamePlayClosed.Empty()) OnGamePlayClosed.Invoke(nullptr);
+  OnGamePlayClosed.Invoke(nullptr);
 
   StopFollowerRoutines();
   if (particleSystem) particleSystem->Stop();

@@ -17,10 +17,6 @@ constexpr float IconSize = 24;
 // The menus are hidden during a listening; the row keeps clear of the phone's home gesture.
 constexpr float RowBottom = 44;
 
-void Raise(const engine::Event<>& event) {
-  if (!event.Empty()) event.Invoke();
-}
-
 void SetActive(engine::GameObject* object, bool active) {
   if (object) object->SetActive(active);
 }
@@ -67,8 +63,8 @@ void GamePlayPanel::Awake() {
 void GamePlayPanel::Start() {
   SetPlayButtonPlayedState(false);
   playStopButton->AddListener([this] { HandlePlayStopClick(); });
-  favoritesButton->AddListener([this] { Raise(OnFavoriteButtonClick); });
-  blackListButton->AddListener([this] { Raise(OnBlackListButtonClick); });
+  favoritesButton->AddListener([this] { OnFavoriteButtonClick.Invoke(); });
+  blackListButton->AddListener([this] { OnBlackListButtonClick.Invoke(); });
   timerButton->AddListener([] { Open(&OverlayHost::ShowTimerPanel); });
   RemindPhraseButton->AddListener([this] {
     if (auto* panels = OverlayHost::Instance) panels->ShowRemindPhrasePanel(currentPhrase);
@@ -87,14 +83,11 @@ void GamePlayPanel::LateUpdate() {
 }
 
 void GamePlayPanel::HandlePlayStopClick() {
-  Raise(isPlayButtonPlayed ? OnStopButtonClick : OnPlayButtonClick);
+  (isPlayButtonPlayed ? OnStopButtonClick : OnPlayButtonClick).Invoke();
   SetPlayButtonPlayedState(!isPlayButtonPlayed);
 }
 
-void GamePlayPanel::HandleShareClick() {
-  if (OnShareButtonClick.Empty()) return;
-  OnShareButtonClick.Invoke(IntentData{"", currentPhrase});
-}
+void GamePlayPanel::HandleShareClick() { OnShareButtonClick.Invoke(IntentData{"", currentPhrase}); }
 
 void GamePlayPanel::SetPlayButtonPlayedState(bool state) {
   isPlayButtonPlayed = state;

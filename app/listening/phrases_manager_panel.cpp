@@ -75,7 +75,7 @@ void PhrasesManagerPanel::ClearStates() {
 
 void PhrasesManagerPanel::OnDisable() {
   if (currentCategory.id.empty()) return;
-  if (!CategoriesManager::OnShouldAllCategoriesUpdate.Empty()) CategoriesManager::OnShouldAllCategoriesUpdate.Invoke();
+  CategoriesManager::OnShouldAllCategoriesUpdate.Invoke();
   auto* favorites = FavoriteManager::Instance;
   auto* blackList = BlackListManager::Instance;
   // Both marks live in one record: written once for the two.

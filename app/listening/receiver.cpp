@@ -219,7 +219,7 @@ void Receiver::StartListening(const std::vector<std::string>& phrases, const std
   if (Following::Instance && id >= 0 && id < static_cast<int>(points.size())) {
     Following::Instance->Game(points[id]->transform.position, ListeningPlan{currentCategory, phrases, pathes, names, id});
   }
-  if (!OnCategoryListeningStarted.Empty()) OnCategoryListeningStarted.Invoke(&currentCategory);
+  OnCategoryListeningStarted.Invoke(&currentCategory);
 }
 
 engine::Vec2 Receiver::LayoutPosition(int index, int pointsCount) {

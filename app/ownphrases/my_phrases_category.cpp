@@ -19,7 +19,7 @@ void MyPhrasesCategory::Awake() {
   if (ActiveSwitcher) {
     Subscribe(ActiveSwitcher->onValueChanged, [this](bool) {
       currentItem.ToggleActive();
-      if (!OnActiveChange.Empty()) OnActiveChange.Invoke(currentItem);
+      OnActiveChange.Invoke(currentItem);
       Redraw();
     });
   }
@@ -30,9 +30,7 @@ void MyPhrasesCategory::Awake() {
     });
   }
   if (EditButton) {
-    EditButton->AddListener([this] {
-      if (!OnEdit.Empty()) OnEdit.Invoke(currentItem);
-    });
+    EditButton->AddListener([this] { OnEdit.Invoke(currentItem); });
   }
   Subscribe(MyPhrasesData::OnCategoryChanged, [this](const MyPhraseCategoryItem& changed) {
     if (changed.id != currentItem.id) return;

@@ -54,7 +54,7 @@ void MyPhrasesData::SavePhrases() {
 void MyPhrasesData::AddNewPhrase(const MyPhraseItem& phraseItem) {
   GetPhraseItems().push_back(phraseItem);
   SavePhrases();
-  if (!OnPhraseAdded.Empty()) OnPhraseAdded.Invoke(phraseItem);
+  OnPhraseAdded.Invoke(phraseItem);
 }
 
 void MyPhrasesData::ChangePhrase(const MyPhraseItem& phraseItem) {
@@ -63,7 +63,7 @@ void MyPhrasesData::ChangePhrase(const MyPhraseItem& phraseItem) {
   if (stored == items.end()) return;
   *stored = phraseItem;
   SavePhrases();
-  if (!OnPhraseChanged.Empty()) OnPhraseChanged.Invoke(phraseItem);
+  OnPhraseChanged.Invoke(phraseItem);
 }
 
 void MyPhrasesData::RemovePhrase(const MyPhraseItem& phraseItem) {
@@ -74,7 +74,7 @@ void MyPhrasesData::RemovePhrase(const MyPhraseItem& phraseItem) {
   items.erase(stored);
   SavePhrases();
   RemovePhraseFiles(removed, false);
-  if (!OnPhraseRemoved.Empty()) OnPhraseRemoved.Invoke(removed);
+  OnPhraseRemoved.Invoke(removed);
 }
 
 void MyPhrasesData::RemovePhraseFiles(const MyPhraseItem& phraseItem, bool myVoiceOnly) {
@@ -101,7 +101,7 @@ MyPhraseCategoryItem MyPhrasesData::GetOrAddNewCategory(const MyPhraseCategoryIt
                           : FindById(categories, category.id);
   if (found != categories.end()) return *found;
   AddCategory(category);
-  if (!OnCategoryAdded.Empty()) OnCategoryAdded.Invoke(category);
+  OnCategoryAdded.Invoke(category);
   return category;
 }
 
@@ -111,7 +111,7 @@ void MyPhrasesData::ChangeCategory(const MyPhraseCategoryItem& category) {
   if (stored == categories.end()) return;
   *stored = category;
   SavePhrases();
-  if (!OnCategoryChanged.Empty()) OnCategoryChanged.Invoke(category);
+  OnCategoryChanged.Invoke(category);
 }
 
 void MyPhrasesData::RemoveCategoryWithPhrases(const MyPhraseCategoryItem& categoryItem) {
@@ -125,7 +125,7 @@ void MyPhrasesData::RemoveCategoryWithPhrases(const MyPhraseCategoryItem& catego
     return true;
   });
   for (const auto& phrase : removed) RemovePhraseFiles(phrase, true);
-  if (!OnCategoryRemoved.Empty()) OnCategoryRemoved.Invoke();
+  OnCategoryRemoved.Invoke();
   SavePhrases();
 }
 

@@ -50,7 +50,7 @@ void MyPhrasesDownloader::CreateVoicesOnServer(const std::string& voiceId) {
     StartVoicesGeneration();
     return;
   }
-  if (!OnVoicesDownloaded.Empty()) OnVoicesDownloaded.Invoke(voiceId);
+  OnVoicesDownloaded.Invoke(voiceId);
 }
 
 std::vector<MyPhraseItem> MyPhrasesDownloader::GetNewPhraseItems(const std::string& ext) const {
@@ -111,7 +111,7 @@ void MyPhrasesDownloader::HandleGenerationSuccess(const std::string& remotePath)
 
 void MyPhrasesDownloader::HandleVoicesDownloaded() {
   StopWaitingForArchive();
-  if (!OnVoicesDownloaded.Empty()) OnVoicesDownloaded.Invoke(currentVoiceId);
+  OnVoicesDownloaded.Invoke(currentVoiceId);
 }
 
 void MyPhrasesDownloader::HandleServerVoicesCreationCancel() {

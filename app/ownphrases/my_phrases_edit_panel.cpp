@@ -31,7 +31,7 @@ void MyPhrasesEditPanel::Awake() {
   if (SaveButton) SaveButton->AddListener([this] { HandleSave(); });
   if (BackButton) {
     BackButton->AddListener([this] {
-      if (!OnPhraseEditCancel.Empty()) OnPhraseEditCancel.Invoke();
+      OnPhraseEditCancel.Invoke();
       if (phraseInput) phraseInput->SetText("");
       HidePanel();
     });
@@ -265,7 +265,7 @@ void MyPhrasesEditPanel::HandleSave() {
   }
   item.phrase = MyPhrasesData::TrimTyped(phraseInput ? phraseInput->text() : std::string());
   if (item.phrase.empty()) return;
-  if (!OnPhraseSubmit.Empty()) OnPhraseSubmit.Invoke(item);
+  OnPhraseSubmit.Invoke(item);
   // A stored recording loaded again is not rewritten: each decoding and writing would lose a step of every sample.
   if (clip && clipIsTake_) {
     try {

@@ -44,8 +44,7 @@ MyPhrasesManager::PhrasesEntities MyPhrasesManager::GeneratePhrasesEntities(cons
 void MyPhrasesManager::HandleVoicesDownloaded(const std::string& voiceId) {
   const PhrasesEntities entities = GeneratePhrasesEntities(voiceId);
   if (voiceId != MyPhrasesData::MyOwnVoicesFolder || !entities.texts.empty()) {
-    if (!OnMyPhrasesListeningStart.Empty())
-      OnMyPhrasesListeningStart.Invoke(entities.texts, entities.paths, entities.names);
+    OnMyPhrasesListeningStart.Invoke(entities.texts, entities.paths, entities.names);
     return;
   }
   if (auto* panels = OverlayHost::Instance) panels->ShowMyOwnPhrasesAttentionPanel();

@@ -5,21 +5,14 @@
 #include "app/ui/fader_panel.h"
 
 namespace app {
-namespace {
-
-void Raise(engine::Event<>& event) {
-  if (!event.Empty()) event.Invoke();
-}
-
-}  // namespace
 
 void MyPhrasesMenu::Start() {
-  if (StartListeningButton) StartListeningButton->AddListener([] { Raise(OnStartListeningButtonClick); });
+  if (StartListeningButton) StartListeningButton->AddListener([] { OnStartListeningButtonClick.Invoke(); });
   for (auto* button : AddCategoryButtons) {
-    if (button) button->AddListener([] { Raise(OnOpenEditCategoryPanelButtonClick); });
+    if (button) button->AddListener([] { OnOpenEditCategoryPanelButtonClick.Invoke(); });
   }
   for (auto* button : AddPhraseButtons) {
-    if (button) button->AddListener([] { Raise(OnOpenEditPanelButtonClick); });
+    if (button) button->AddListener([] { OnOpenEditPanelButtonClick.Invoke(); });
   }
   if (TutorialButton) {
     TutorialButton->AddListener([] {

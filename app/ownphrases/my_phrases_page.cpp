@@ -186,8 +186,8 @@ void MyPhrasesPage::ShowVoicesSelector(bool withMyOwnVoice) {
 
 void MyPhrasesPage::HandleVoiceSelected(const Voice& voice) {
   if (voice.id == MyPhrasesData::MyOwnVoicesFolder) {
-    if (!MyPhrasesDownloader::OnVoicesDownloaded.Empty()) MyPhrasesDownloader::OnVoicesDownloaded.Invoke(voice.id);
-  } else if (!MyPhrasesDownloader::OnVoicesDownloadStart.Empty()) {
+    MyPhrasesDownloader::OnVoicesDownloaded.Invoke(voice.id);
+  } else {
     MyPhrasesDownloader::OnVoicesDownloadStart.Invoke(voice.id);
   }
   if (auto* log = ActionLogEvents::instance)

@@ -14,7 +14,7 @@ void MyPhrasesPhrase::Awake() {
   if (ActiveSwitcher) {
     Subscribe(ActiveSwitcher->onValueChanged, [this](bool) {
       currentPhraseItem.active = !currentPhraseItem.active;
-      if (!OnPhraseActiveChange.Empty()) OnPhraseActiveChange.Invoke(currentPhraseItem);
+      OnPhraseActiveChange.Invoke(currentPhraseItem);
       Redraw();
     });
   }
@@ -25,9 +25,7 @@ void MyPhrasesPhrase::Awake() {
     });
   }
   if (EditButton) {
-    EditButton->AddListener([this] {
-      if (!OnPhraseEdit.Empty()) OnPhraseEdit.Invoke(currentPhraseItem);
-    });
+    EditButton->AddListener([this] { OnPhraseEdit.Invoke(currentPhraseItem); });
   }
   Subscribe(MyPhrasesData::OnPhraseChanged, [this](const MyPhraseItem& changed) { HandlePhraseChanged(changed); });
 }

@@ -79,7 +79,7 @@ void AffirmationsPage::OnDestroy() {
 
 void AffirmationsPage::Start() {
   InitCategories();
-  if (!AppMenu::onPageChange.Empty()) AppMenu::onPageChange.Invoke(AppMenuItem::Affirmations);
+  AppMenu::onPageChange.Invoke(AppMenuItem::Affirmations);
 }
 
 const Category* AffirmationsPage::RecentCategory() {

@@ -12,8 +12,6 @@ engine::ObjectTemplate ArticlesPage::Template() {
   });
 }
 
-void ArticlesPage::Start() {
-  if (!AppMenu::onPageChange.Empty()) AppMenu::onPageChange.Invoke(AppMenuItem::Articles);
-}
+void ArticlesPage::Start() { AppMenu::onPageChange.Invoke(AppMenuItem::Articles); }
 
 }  // namespace app

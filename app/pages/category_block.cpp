@@ -70,7 +70,7 @@ void CategoryBlock::OnEnable() {
   bound_ = true;
   if (Button) {
     Button->AddListener([this] {
-      if (currentCategory && !OnCategoryOpen.Empty()) OnCategoryOpen.Invoke(*currentCategory);
+      if (currentCategory) OnCategoryOpen.Invoke(*currentCategory);
     });
   }
   UpdatePinnedMark();

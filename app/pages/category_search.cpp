@@ -96,9 +96,7 @@ void CategorySearch::Clear() {
   Announce("");
 }
 
-void CategorySearch::Announce(const std::string& query) {
-  if (!onSearchValueChanged.Empty()) onSearchValueChanged.Invoke(query);
-}
+void CategorySearch::Announce(const std::string& query) { onSearchValueChanged.Invoke(query); }
 
 CategorySearch* CategorySearch::Create(engine::GameObject* parent, engine::RectTransform rect) {
   constexpr float Height = 48;

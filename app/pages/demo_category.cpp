@@ -36,9 +36,7 @@ void DemoCategory::Start() {
   Subscribe(FollowingEvents::OnGamePlayClosed, [this](const Category*) { UpdateCategoryProgress(); });
   Subscribe(ReceiverEvents::OnMainPageProgressNeedToUpdate, [this] { UpdateCategoryProgress(); });
   if (ContinueButton) {
-    ContinueButton->AddListener([category] {
-      if (!CategoryBlock::OnCategoryOpen.Empty()) CategoryBlock::OnCategoryOpen.Invoke(category);
-    });
+    ContinueButton->AddListener([category] { CategoryBlock::OnCategoryOpen.Invoke(category); });
   }
 }
 

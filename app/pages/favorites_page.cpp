@@ -38,9 +38,7 @@ void FavoritesPage::OnDestroy() {
 
 void FavoritesPage::Start() {
   if (!PlayButton) return;
-  PlayButton->AddListener([] {
-    if (!FavoriteManager::OnFavoriteListeningOpen.Empty()) FavoriteManager::OnFavoriteListeningOpen.Invoke();
-  });
+  PlayButton->AddListener([] { FavoriteManager::OnFavoriteListeningOpen.Invoke(); });
 }
 
 void FavoritesPage::OnEnable() {

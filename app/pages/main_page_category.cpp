@@ -36,9 +36,8 @@ void MainPageCategory::OnEnable() {
 }
 
 void MainPageCategory::SetCategory(const Category& category) {
-  Show(false, category.id, category.icon, category.name, [category] {
-    if (!CategoryBlock::OnCategoryOpen.Empty()) CategoryBlock::OnCategoryOpen.Invoke(category);
-  });
+  Show(false, category.id, category.icon, category.name,
+       [category] { CategoryBlock::OnCategoryOpen.Invoke(category); });
 }
 
 void MainPageCategory::SetMyPhraseCategory(const MyPhraseCategoryItem& category) {

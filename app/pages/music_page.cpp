@@ -11,8 +11,6 @@ engine::ObjectTemplate MusicPage::Template() {
   });
 }
 
-void MusicPage::Start() {
-  if (!AppMenu::onPageChange.Empty()) AppMenu::onPageChange.Invoke(AppMenuItem::Music);
-}
+void MusicPage::Start() { AppMenu::onPageChange.Invoke(AppMenuItem::Music); }
 
 }  // namespace app

@@ -12,8 +12,6 @@ engine::ObjectTemplate VirtualMentorPage::Template() {
   });
 }
 
-void VirtualMentorPage::Start() {
-  if (!AppMenu::onPageChange.Empty()) AppMenu::onPageChange.Invoke(AppMenuItem::Mentor);
-}
+void VirtualMentorPage::Start() { AppMenu::onPageChange.Invoke(AppMenuItem::Mentor); }
 
 }  // namespace app

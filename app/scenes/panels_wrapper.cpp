@@ -259,9 +259,7 @@ void PanelsWrapper::HideCurrentPage() {
   if (auto* page = currentPage.Get()) page->HidePanel();
 }
 
-void PanelsWrapper::SetMainPagesVisible(bool visible) {
-  if (!OnSetMainPagesVisible.Empty()) OnSetMainPagesVisible.Invoke(visible);
-}
+void PanelsWrapper::SetMainPagesVisible(bool visible) { OnSetMainPagesVisible.Invoke(visible); }
 
 void PanelsWrapper::ShowAppropriatePanelAfterExit() {
   if (PrefsService::IsRateDoneState()) return;

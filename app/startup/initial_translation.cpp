@@ -13,7 +13,7 @@ void InitialTranslation::TranslateScene() {
     for (const auto& root : scene->Roots()) root->GetComponentsInChildren(elements, true);
   }
   for (auto* element : elements) element->TranslateTo();
-  if (!OnInitialTranslationDone.Empty()) OnInitialTranslationDone.Invoke();
+  OnInitialTranslationDone.Invoke();
 }
 
 }  // namespace app

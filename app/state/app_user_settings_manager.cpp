@@ -37,9 +37,7 @@ engine::Task<> PutProfile(AppUserSettingsManager::ServerCopy copy) {
   auto* server = ProfileServer::Instance;
   if (!server) throw engine::Error("No ID token for the profile request to " + copy.url);
   const std::string answer = co_await server->Put(std::move(copy.url), std::move(copy.json));
-  if (!AppUserSettingsManager::OnServerCopyAnswered.Empty()) {
-    AppUserSettingsManager::OnServerCopyAnswered.Invoke(answer);
-  }
+  AppUserSettingsManager::OnServerCopyAnswered.Invoke(answer);
 }
 
 engine::Task<> SendServerCopies(std::shared_ptr<AppUserSettingsManager::ServerCopyQueue> queue) {
@@ -209,8 +207,8 @@ bool AppUserSettingsManager::Login(const std::string& userSettingsFromServer) {
   data = std::move(fromServer);
   data.progress.ConvertCountsToTotal();
   SaveUserData(false);
-  if (!OnUserAuthStatusChanged.Empty()) OnUserAuthStatusChanged.Invoke(true);
-  if (!ReceiverEvents::OnMainPageProgressNeedToUpdate.Empty()) ReceiverEvents::OnMainPageProgressNeedToUpdate.Invoke();
+  OnUserAuthStatusChanged.Invoke(true);
+  ReceiverEvents::OnMainPageProgressNeedToUpdate.Invoke();
   return true;
 }
 
@@ -219,7 +217,7 @@ void AppUserSettingsManager::Logout() {
   data = stored && !stored->empty() ? ParseOrBackup(*stored) : AppUserSettings{};
   data.progress.ConvertCountsToTotal();
   SaveUserData(false);
-  if (!OnUserAuthStatusChanged.Empty()) OnUserAuthStatusChanged.Invoke(false);
+  OnUserAuthStatusChanged.Invoke(false);
 }
 
 std::optional<std::string> AppUserSettingsManager::GetGenderFromPolling() const {
@@ -239,7 +237,7 @@ std::optional<std::string> AppUserSettingsManager::GetGender() {
 }
 
 void AppUserSettingsManager::CheckGender() {
-  if (!GetGender() && !OnGenderPanelRequest.Empty()) OnGenderPanelRequest.Invoke();
+  if (!GetGender()) OnGenderPanelRequest.Invoke();
 }
 
 }  // namespace app

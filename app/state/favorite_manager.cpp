@@ -72,7 +72,7 @@ void FavoriteManager::Remove(const std::string& determinator, engine::GameObject
   if (point) SetPointFavoriteActive(point, false);
   favorites->phrases.erase(it);
   if (isSave) Save();
-  if (!OnFavoritePhraseRemoved.Empty()) OnFavoritePhraseRemoved.Invoke(code);
+  OnFavoritePhraseRemoved.Invoke(code);
   RefreshFavoritesPage();
 }
 

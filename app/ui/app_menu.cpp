@@ -148,7 +148,7 @@ void AppMenu::Start() {
   }
   Bind(Affirmations, [] {
     Open(&OverlayHost::ShowAffirmationsPage);
-    if (!onPageChange.Empty()) onPageChange.Invoke(AppMenuItem::Affirmations);
+    onPageChange.Invoke(AppMenuItem::Affirmations);
   });
   Bind(Mentor, [] { Open(&OverlayHost::ShowVirtualMentorPage); });
   Bind(Music, [] { Open(&OverlayHost::ShowMusicPage); });

@@ -105,9 +105,7 @@ void PagedScrollView::UpdateVisibility() {
   }
 }
 
-void PagedScrollView::RaisePageChange(int pageIndex) {
-  if (!OnPageChange.Empty()) OnPageChange.Invoke(pageIndex);
-}
+void PagedScrollView::RaisePageChange(int pageIndex) { OnPageChange.Invoke(pageIndex); }
 
 void PagedScrollView::GoToPage(int pageIndex) {
   RunTimePageIndex = pageIndex;

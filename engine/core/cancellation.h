@@ -44,7 +44,7 @@ class CancellationTokenSource {
   void Cancel() {
     if (state_->cancelled) return;
     state_->cancelled = true;
-    if (!state_->onCancel.Empty()) state_->onCancel.Invoke();
+    state_->onCancel.Invoke();
   }
   bool IsCancellationRequested() const { return state_->cancelled; }
 

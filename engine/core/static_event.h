@@ -37,7 +37,8 @@ class Subscription {
 };
 
 // A list of callbacks held by a publisher, usually as a static member.
-// Publishers check Empty() before Invoke(): an event nobody listens to is not raised.
+// Invoke() raises the event only when it is not empty, so publishers call it
+// without checking for listeners.
 template <class... Args>
 class Event {
  public:
@@ -57,6 +58,7 @@ class Event {
   // Callbacks connected when the event is raised are called in subscription
   // order; one disconnected during the call is skipped.
   void Invoke(Args... args) const {
+    if (slots_->empty()) return;
     auto snapshot = *slots_;
     for (const auto& slot : snapshot) {
       if (slot->connected) slot->callback(args...);
