@@ -64,7 +64,6 @@ void Component::Refresh() {
   const bool should = !destroyed_ && enabled_ && active;
   if (should && !onEnableCalled_) {
     onEnableCalled_ = true;
-    if (!started_) startPending_ = true;
     RunGuarded(*this, [this] { OnEnable(); });
   } else if (!should && onEnableCalled_) {
     onEnableCalled_ = false;
@@ -72,10 +71,7 @@ void Component::Refresh() {
   }
   if (!active) StopAllRoutines();
   // Starting it would call nothing and step nothing: skip the Start list.
-  if (onEnableCalled_ && !started_ && NothingToRun()) {
-    started_ = true;
-    startPending_ = false;
-  }
+  if (onEnableCalled_ && !started_ && NothingToRun()) started_ = true;
   FrameLists::Instance().Sync(*this);
 }
 
@@ -86,7 +82,6 @@ bool Component::NothingToRun() const {
 }
 
 void Component::DoStart() {
-  startPending_ = false;
   if (started_ || !onEnableCalled_) return;
   started_ = true;
   FrameLists::Instance().Sync(*this);

@@ -118,7 +118,6 @@ class Component {
   bool awoken_ = false;
   bool onEnableCalled_ = false;
   bool started_ = false;
-  bool startPending_ = false;
   bool destroyed_ = false;
   bool asleep_ = false;
   // Steps found to be the empty default, for this component and for its whole type.
