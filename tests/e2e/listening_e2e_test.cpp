@@ -6,7 +6,10 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
+#include <source_location>
+#include <string>
 
 #include "app_fixture.h"
 
@@ -22,6 +25,19 @@ constexpr const char* InfoPanel = "//CategoryInfoPanel";
 constexpr const char* FavouritesPlay =
     "Canvas/SafeArea/MainPages/PagesContainer/AffirmationsPage/Card/Content/Pager/Viewport/Pages/FavoritesPage/Content/"
     "FavoritesPage/PlayButton";
+
+// Names the step of a long walk that a failure happened in: each Begin ends
+// the step before it, so a failure reports the step's name and line.
+class Steps {
+ public:
+  void Begin(const std::string& name, std::source_location at = std::source_location::current()) {
+    trace_.reset();
+    trace_.emplace(at.file_name(), static_cast<int>(at.line()), "step: " + name);
+  }
+
+ private:
+  std::optional<::testing::ScopedTrace> trace_;
+};
 
 json Prefs(AppProcess& app) { return app.Send({{"cmd", "prefs"}}).at("prefs"); }
 
@@ -169,10 +185,13 @@ class ListeningE2ETest : public AppFixture {
 };
 
 TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
+  Steps step;
+  step.Begin("first start");
   auto app = FirstStart();
   ASSERT_FALSE(HasFailure());
 
   // The category sheet: another voice, and the pin.
+  step.Begin("category sheet");
   const std::string tileName = TextOf(*app, FirstTile, "Body/Name");
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"path", FirstTile}})));
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", InfoPanel}})));
@@ -199,6 +218,7 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
   EXPECT_EQ(UserRecord(*app).at("pinned_categories"), json::array({categoryId}));
 
   // Start: the chosen voice's pack comes down behind the loading overlay.
+  step.Begin("voice pack download");
   app->Send({{"cmd", "advance"}, {"seconds", 0.8}});
   const auto mark = RequestMark();
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"text", "Start listening"}})));
@@ -208,6 +228,7 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
   EXPECT_EQ(CountRequests(RequestsSince(mark), "/assets/voicesMp3/" + voiceId + ".zip"), 1u);
 
   // The marker lands on the start point and the phrase is heard and shown.
+  step.Begin("landing on the start point");
   ASSERT_TRUE(AdvanceUntil(*app, [&] { return Landed(*app); })) << Follower(*app).dump();
   EXPECT_TRUE(Succeeded(app->WaitFor({{"gone", "//LoadingPanel"}})));
   json points = Tree(*app, PointsPath);
@@ -231,6 +252,7 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
   ASSERT_TRUE(Succeeded(app->WaitFor({{"gone", "//GamePlayTutorial"}})));
 
   // A tap on another point: the player travels there and that phrase plays.
+  step.Begin("tap on another point");
   points = Tree(*app, PointsPath);
   const std::string tapped = NearestOtherPoint(points);
   ASSERT_FALSE(tapped.empty()) << "no other point within reach";
@@ -245,6 +267,7 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
       *app, [&] { return ShownPoint(Tree(*app, PointsPath)) == tapped; }, 3));
 
   // Autoplay walks on by itself, one phrase after the other.
+  step.Begin("autoplay walk");
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "PlayStopButton"}})));
   EXPECT_TRUE(Follower(*app).value("autoplay", false));
   std::vector<int> walked;
@@ -268,6 +291,7 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
   }
 
   // The phrase on show becomes a favourite: its point alone changes colour.
+  step.Begin("favourite");
   const auto coloursBefore = PointColours(Tree(*app, PointsPath));
   const std::string favouritePhrase = Follower(*app).at("phrase");
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "FavoritesButton"}})));
@@ -280,6 +304,7 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
   const json favouriteColour = PointColours(Tree(*app, PointsPath)).at(favouritePoint);
 
   // Leaving with the back key clears the field and keeps the progress.
+  step.Begin("first exit");
   ASSERT_NO_FATAL_FAILURE(Leave(*app));
   EXPECT_FALSE(Follower(*app).value("isGameStarted", true));
   EXPECT_FALSE(Follower(*app).value("autoplay", true));
@@ -291,6 +316,7 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
   EXPECT_FALSE(app->WaitFor({{"object", "//RateUsPanel"}}, 0.5).value("ok", true));
 
   // The second and third exits: the pack is not fetched again; the third offers the rating.
+  step.Begin("second and third exits");
   for (int exit = 2; exit <= 3; ++exit) {
     const auto again = RequestMark();
     ASSERT_EQ(OpenFirstTileAndStart(*app), tileName);
@@ -304,6 +330,7 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
   ASSERT_TRUE(Succeeded(app->WaitFor({{"gone", "//RateUsPanel"}})));
 
   // The favourites page lists the phrase and plays it as a listening of its own.
+  step.Begin("favourites listening");
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"text", "Favourites"}})));
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//FavoritesPhrase"}})));
   EXPECT_EQ(TextOf(*app, "//FavoritesPhrase", "PhraseText"), favouritePhrase);
@@ -331,6 +358,8 @@ class PhoneListeningTest : public ListeningE2ETest, public ::testing::WithParamI
 
 TEST_P(PhoneListeningTest, TheBackgroundPlayerCarriesTheListening) {
   const bool stopOnReturn = GetParam();
+  Steps step;
+  step.Begin("start on the phone");
   auto app = FirstStart({"--platform", "android"});
   ASSERT_FALSE(HasFailure());
   OpenFirstTileAndStart(*app);
@@ -347,6 +376,7 @@ TEST_P(PhoneListeningTest, TheBackgroundPlayerCarriesTheListening) {
   ASSERT_TRUE(Succeeded(app->WaitFor({{"gone", "//GamePlayTutorial"}})));
 
   if (!stopOnReturn) {
+    step.Begin("stop listening turned off");
     ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "SettingsButton"}})));
     ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//Settings"}})));
     app->Send({{"cmd", "advance"}, {"seconds", 1}});
@@ -358,6 +388,7 @@ TEST_P(PhoneListeningTest, TheBackgroundPlayerCarriesTheListening) {
   }
 
   // Autoplay hands the whole list over; its first step moves to the next phrase.
+  step.Begin("autoplay handed to the player");
   const int firstStep = Follower(*app).at("id");
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "PlayStopButton"}})));
   ASSERT_TRUE(Follower(*app).value("autoplay", false));
@@ -370,6 +401,7 @@ TEST_P(PhoneListeningTest, TheBackgroundPlayerCarriesTheListening) {
   EXPECT_EQ(player.at("excluded"), json::array());
 
   // Away for a minute: the player walks on alone.
+  step.Begin("away");
   const std::string phraseBeforePause = Follower(*app).at("phrase");
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "app"}, {"event", "pause"}})));
   app->Send({{"cmd", "advance"}, {"seconds", 60}});
@@ -380,6 +412,7 @@ TEST_P(PhoneListeningTest, TheBackgroundPlayerCarriesTheListening) {
   const int playerPhrase = player.at("current");
   EXPECT_EQ(playerPhrase, played.back());
 
+  step.Begin("return");
   std::set<int> expected(played.begin(), played.end());
   expected.insert({startId, firstStep});
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "app"}, {"event", "resume"}})));
@@ -390,6 +423,7 @@ TEST_P(PhoneListeningTest, TheBackgroundPlayerCarriesTheListening) {
   EXPECT_EQ(follower.at("id"), playerPhrase);
   EXPECT_EQ(follower.value("autoplay", !stopOnReturn), !stopOnReturn);
   EXPECT_EQ(Sounds(*app).at("player").value("available", stopOnReturn), !stopOnReturn);
+  step.Begin("the phone's phrase taken up");
   // The screen takes up the phrase the phone is speaking at once: its point, its
   // text, the marker on its way there; the hop the pause cut short is dropped.
   const std::string spokenPath = Sounds(*app).at("player").at("phrase");
@@ -409,6 +443,7 @@ TEST_P(PhoneListeningTest, TheBackgroundPlayerCarriesTheListening) {
       3))
       << "the marker goes to the phone's phrase";
   if (!stopOnReturn) {
+    step.Begin("walk on in the foreground");
     // The walk goes on in the foreground with the phrase after it; the phone's
     // phrase is not played again meanwhile.
     std::vector<int> shown;
