@@ -23,7 +23,7 @@ bool AsksAtRunTime() { return CurrentPlatform() == RuntimePlatform::Android; }
 void Answer(const std::string& permission, bool granted) {
   Current().states[permission] = granted ? PermissionState::Granted : PermissionState::Denied;
   engine::Log::Info("Permission " + std::string(granted ? "granted: " : "denied: ") + permission);
-  if (!Permissions::OnAnswered.Empty()) Permissions::OnAnswered.Invoke(permission, granted);
+  Permissions::OnAnswered.Invoke(permission, granted);
 }
 
 }  // namespace

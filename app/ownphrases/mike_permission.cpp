@@ -10,7 +10,7 @@ void MikePermission::Awake() {
   if (button) button->AddListener([] { platform::Microphone::RequestPermission(); });
   answered_ = platform::Permissions::OnAnswered.Subscribe([](const std::string& permission, bool granted) {
     if (permission != platform::Microphone::Permission || !granted) return;
-    if (!OnPermissionGranted.Empty()) OnPermissionGranted.Invoke();
+    OnPermissionGranted.Invoke();
   });
 }
 
