@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "identity_keys.h"
 
@@ -22,8 +21,7 @@ void Fail(const char* what, const std::string& token) {
 }
 
 std::int64_t Now() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 struct Fixture {
@@ -60,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (*verified != claims) Fail("the claims came back changed", token);
       const auto exp = claims.find("exp");
       if (!StringClaimHolds(claims, "iss", server::IdentityKeys::Issuer) ||
-          !StringClaimHolds(claims, "aud", server::IdentityKeys::Audience) || !StringClaimHolds(claims, "sub", nullptr) ||
-          exp == claims.end() || !exp->is_number_integer() || exp->get<std::int64_t>() <= Now()) {
+          !StringClaimHolds(claims, "aud", server::IdentityKeys::Audience) ||
+          !StringClaimHolds(claims, "sub", nullptr) || exp == claims.end() || !exp->is_number_integer() ||
+          exp->get<std::int64_t>() <= Now()) {
         Fail("claims that do not hold were accepted", token);
       }
       break;

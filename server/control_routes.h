@@ -7,12 +7,12 @@ class Listener;
 
 // /__faults on the application listener: tests read and change the fault rules while running.
 class ControlRoutes {
-public:
-    explicit ControlRoutes(FaultTable& faults);
-    void Register(Listener& app);
+ public:
+  explicit ControlRoutes(FaultTable& faults);
+  void Register(Listener& app);
 
-private:
-    FaultTable& faults;
+ private:
+  FaultTable& faults;
 };
 
 }  // namespace server

@@ -8,12 +8,12 @@ namespace server {
 // POST /dev/identity/token stands in for Google and Apple sign-in: it hands out signed ID
 // tokens, for clients on this machine only.
 class DevIdentityApi : public ApiArea {
-public:
-    explicit DevIdentityApi(const ApiContext& context);
-    void Register(Listener& app) override;
+ public:
+  explicit DevIdentityApi(const ApiContext& context);
+  void Register(Listener& app) override;
 
-private:
-    const ApiContext& context;
+ private:
+  const ApiContext& context;
 };
 
 }  // namespace server

@@ -48,7 +48,9 @@ void SoundsController::SetCategory(const std::vector<std::string>& paths, const 
   Player().SetCategory(paths, categoryName, blackIds, favoriteIds);
 }
 
-void SoundsController::SetCurrentPhraseIndex(int currentVoiceIndex) { Player().SetCurrentVoiceIndex(currentVoiceIndex); }
+void SoundsController::SetCurrentPhraseIndex(int currentVoiceIndex) {
+  Player().SetCurrentVoiceIndex(currentVoiceIndex);
+}
 
 engine::Routine SoundsController::PlayPhraseOneShot(std::string path, std::function<void(float)> durationCallback) {
   co_await engine::NextFrame();

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/audio/desktop_player.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
 #include "engine/core/single_instance.h"
 #include "engine/core/static_event.h"
-#include "app/audio/desktop_player.h"
 #include "platform/background_player.h"
 
 namespace app {

@@ -50,12 +50,12 @@ void CategoryInfoPanel::InitPanel(const Category& category) {
   ShowVoice(PrefsService::GetCategoryVoice(category.id, category.default_voice));
   const int percent = TotalProgress(category.id);
   if (phrasesCountText) {
-    phrasesCountText->text = FormatField(PanelFrame::Tr("phrases_count", "Phrases count: {0}"),
-                                         std::to_string(category.phrases.size()));
+    phrasesCountText->text =
+        FormatField(PanelFrame::Tr("phrases_count", "Phrases count: {0}"), std::to_string(category.phrases.size()));
   }
   if (progressText) {
-    progressText->text = FormatField(PanelFrame::Tr("current_progress", "The category progress is {0}%"),
-                                     std::to_string(percent));
+    progressText->text =
+        FormatField(PanelFrame::Tr("current_progress", "The category progress is {0}%"), std::to_string(percent));
   }
   if (progressBar) progressBar->SetCurrentPercent(percent);
   UpdatePinLook();
@@ -123,9 +123,9 @@ void CategoryInfoPanel::UpdatePinLook() {
   auto* image = icon ? icon->GetComponent<engine::Image>() : nullptr;
   if (!image) return;
   const auto* manager = AppUserSettingsManager::Instance;
-  const bool pinned = manager && std::find(manager->data.pinned_categories.begin(),
-                                           manager->data.pinned_categories.end(),
-                                           currentCategory.id) != manager->data.pinned_categories.end();
+  const bool pinned =
+      manager && std::find(manager->data.pinned_categories.begin(), manager->data.pinned_categories.end(),
+                           currentCategory.id) != manager->data.pinned_categories.end();
   image->color = engine::Color{1, 1, 1, pinned ? PinnedAlpha : UnpinnedAlpha};
   for (const auto& child : icon->Children()) {
     if (auto* part = child->GetComponent<engine::Image>()) part->color = image->color;
@@ -158,18 +158,17 @@ engine::ObjectTemplate CategoryInfoPanel::Template() {
       return engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {inset, -top - height}, {-inset, -top}};
     };
 
-    panel->categoryIcons =
-        CategoryIcons::Create(content, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {-48, -100}, {48, -4}}, theme::Accent,
-                              theme::SurfaceRaised);
+    panel->categoryIcons = CategoryIcons::Create(content, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {-48, -100}, {48, -4}},
+                                                 theme::Accent, theme::SurfaceRaised);
 
     auto* quote = PanelFrame::AddImage(content, "PhraseCard", row(120, 150), theme::Surface, theme::CornerRadius);
     quote->raycastTarget = false;
     PanelFrame::AddText(quote->gameObject(), "Mark", "\u201c", {{0, 1}, {0, 1}, {0, 1}, {14, -52}, {54, -4}}, 48,
                         theme::Accent)
         ->raycastTarget = false;
-    panel->phrase = PanelFrame::AddText(quote->gameObject(), "Phrase", "",
-                                        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {28, 16}, {-28, -30}}, theme::BodySize + 2,
-                                        theme::TextPrimary);
+    panel->phrase =
+        PanelFrame::AddText(quote->gameObject(), "Phrase", "", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {28, 16}, {-28, -30}},
+                            theme::BodySize + 2, theme::TextPrimary);
     panel->phrase->raycastTarget = false;
 
     panel->phrasesCountText =
@@ -194,23 +193,23 @@ engine::ObjectTemplate CategoryInfoPanel::Template() {
     constexpr float ActionsTop = 508;
     auto* actions = content->AddChild("Actions");
     actions->rect = row(ActionsTop, theme::ButtonHeight);
-    panel->phrasesButton = PanelFrame::AddButton(actions, "PhrasesButton", PanelFrame::Tr("phrases", "Phrases"),
-                                                 {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * (theme::ButtonHeight + 12), 0}},
-                                                 false);
-    auto* pin = PanelFrame::AddImage(actions, "PinCategoryButton",
-                                     {{1, 0}, {1, 1}, {1, 0.5f}, {-2 * theme::ButtonHeight - 12, 0},
-                                      {-theme::ButtonHeight - 12, 0}},
-                                     theme::SurfaceRaised, theme::ButtonHeight / 2);
+    panel->phrasesButton =
+        PanelFrame::AddButton(actions, "PhrasesButton", PanelFrame::Tr("phrases", "Phrases"),
+                              {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * (theme::ButtonHeight + 12), 0}}, false);
+    auto* pin = PanelFrame::AddImage(
+        actions, "PinCategoryButton",
+        {{1, 0}, {1, 1}, {1, 0.5f}, {-2 * theme::ButtonHeight - 12, 0}, {-theme::ButtonHeight - 12, 0}},
+        theme::SurfaceRaised, theme::ButtonHeight / 2);
     panel->pinCategoryButton = pin->gameObject()->AddComponent<engine::Button>();
     // The pin's head is the "Icon" image; its needle follows the head's look.
-    auto* pinIcon = PanelFrame::AddShape(pin->gameObject(), "Icon", {16, 16}, {3, 5},
-                                         engine::Color{1, 1, 1, UnpinnedAlpha}, 8);
+    auto* pinIcon =
+        PanelFrame::AddShape(pin->gameObject(), "Icon", {16, 16}, {3, 5}, engine::Color{1, 1, 1, UnpinnedAlpha}, 8);
     PanelFrame::AddShape(pinIcon->gameObject(), "Needle", {3, 13}, {-5, -9}, engine::Color{1, 1, 1, UnpinnedAlpha},
                          1.5f, -30);
 
-    auto* settings = PanelFrame::AddImage(actions, "SettingsButton",
-                                          {{1, 0}, {1, 1}, {1, 0.5f}, {-theme::ButtonHeight, 0}, {0, 0}},
-                                          theme::SurfaceRaised, theme::ButtonHeight / 2);
+    auto* settings =
+        PanelFrame::AddImage(actions, "SettingsButton", {{1, 0}, {1, 1}, {1, 0.5f}, {-theme::ButtonHeight, 0}, {0, 0}},
+                             theme::SurfaceRaised, theme::ButtonHeight / 2);
     panel->settingsButton = settings->gameObject()->AddComponent<engine::Button>();
     // A gear: a disc with teeth and a hole.
     auto* gear = settings->gameObject()->AddChild("Gear");
@@ -221,9 +220,9 @@ engine::ObjectTemplate CategoryInfoPanel::Template() {
     PanelFrame::AddShape(gear, "Disc", {20, 20}, {}, theme::TextPrimary, 10);
     PanelFrame::AddShape(gear, "Hole", {8, 8}, {}, theme::SurfaceRaised, 4);
 
-    panel->startButton = PanelFrame::AddButton(content, "StartButton",
-                                               PanelFrame::Tr("start_listening", "Start listening"),
-                                               {{0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {0, 8 + theme::ButtonHeight + 8}});
+    panel->startButton =
+        PanelFrame::AddButton(content, "StartButton", PanelFrame::Tr("start_listening", "Start listening"),
+                              {{0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {0, 8 + theme::ButtonHeight + 8}});
     return root;
   });
 }

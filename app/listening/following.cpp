@@ -384,8 +384,7 @@ int Following::GetNextId(int currentId, int totalPointCount, const std::string& 
 }
 
 void Following::GenerateNextPlayingId() {
-  const int total =
-      plan_ ? static_cast<int>(plan_->category.phrases.size()) : PointsCount();
+  const int total = plan_ ? static_cast<int>(plan_->category.phrases.size()) : PointsCount();
   const int next = GetNextId(id, total, latestPoint ? latestPoint->Name() : std::string());
   id = next < PointsCount() ? next : 0;
 }

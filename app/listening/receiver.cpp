@@ -217,7 +217,8 @@ void Receiver::StartListening(const std::vector<std::string>& phrases, const std
   }
   SetPhrasesFavoriteInitialStates();
   if (Following::Instance && id >= 0 && id < static_cast<int>(points.size())) {
-    Following::Instance->Game(points[id]->transform.position, ListeningPlan{currentCategory, phrases, pathes, names, id});
+    Following::Instance->Game(points[id]->transform.position,
+                              ListeningPlan{currentCategory, phrases, pathes, names, id});
   }
   OnCategoryListeningStarted.Invoke(&currentCategory);
 }

@@ -16,11 +16,11 @@ constexpr float FaceSize = 44;
 
 int VoiceBlock::FaceIndexOf(std::string_view imageType) {
   static constexpr std::array<std::pair<std::string_view, int>, 25> Table{{
-      {"ermil", 0},     {"alena", 1},    {"filipp", 2},     {"michael", 3}, {"allison", 4},   {"dasha", 4},
-      {"lisa", 5},      {"julia", 5},    {"kevin", 6},      {"vladimir", 6}, {"dmitri", 7},    {"mikhail", 7},
-      {"margarita", 9}, {"laura", 9},    {"svetlana", 10},  {"roman", 11},  {"aaryahi", 12},  {"akarsh", 13},
-      {"aayush", 14},   {"ahana", 15},   {"myOwn", 16},     {"beatriz", 17}, {"eduardo", 18}, {"afonso", 19},
-      {"clara", 20},
+      {"ermil", 0},  {"alena", 1},    {"filipp", 2},    {"michael", 3}, {"allison", 4},
+      {"dasha", 4},  {"lisa", 5},     {"julia", 5},     {"kevin", 6},   {"vladimir", 6},
+      {"dmitri", 7}, {"mikhail", 7},  {"margarita", 9}, {"laura", 9},   {"svetlana", 10},
+      {"roman", 11}, {"aaryahi", 12}, {"akarsh", 13},   {"aayush", 14}, {"ahana", 15},
+      {"myOwn", 16}, {"beatriz", 17}, {"eduardo", 18},  {"afonso", 19}, {"clara", 20},
   }};
   for (const auto& [name, index] : Table) {
     if (name == imageType) return index;
@@ -62,9 +62,8 @@ VoiceBlock* VoiceBlock::Create(engine::GameObject* parent, engine::RectTransform
   card->Faces = DefaultFaces();
 
   card->FaceImage = PanelFrame::AddImage(
-      object, "FaceImage",
-      {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {10, -FaceSize / 2}, {10 + FaceSize, FaceSize / 2}}, card->Faces[0],
-      FaceSize / 2);
+      object, "FaceImage", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {10, -FaceSize / 2}, {10 + FaceSize, FaceSize / 2}},
+      card->Faces[0], FaceSize / 2);
   card->FaceImage->raycastTarget = false;
   // A person in the avatar's shadow colour.
   engine::Color shade = theme::Surface;
@@ -72,9 +71,9 @@ VoiceBlock* VoiceBlock::Create(engine::GameObject* parent, engine::RectTransform
   PanelFrame::AddShape(card->FaceImage->gameObject(), "Head", {16, 16}, {0, 6}, shade, 8);
   PanelFrame::AddShape(card->FaceImage->gameObject(), "Shoulders", {24, 12}, {0, -11}, shade, 6);
 
-  card->VoiceName = PanelFrame::AddText(object, "VoiceName", "",
-                                        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {10 + FaceSize + 14, 6}, {-16, -6}},
-                                        theme::BodySize, theme::TextPrimary);
+  card->VoiceName =
+      PanelFrame::AddText(object, "VoiceName", "", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {10 + FaceSize + 14, 6}, {-16, -6}},
+                          theme::BodySize, theme::TextPrimary);
   card->VoiceName->alignment = engine::TextAlignment::Left;
   card->VoiceName->wrap = false;
   card->VoiceName->raycastTarget = false;

@@ -112,8 +112,8 @@ CategorySearch* CategorySearch::Create(engine::GameObject* parent, engine::RectT
 
   auto* input = object->AddChild("SearchField");
   input->rect = engine::RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {46, 4}, {-52, -4}};
-  auto* text = PanelFrame::AddText(input, "Text", "", engine::RectTransform::Stretch(), theme::BodySize,
-                                   theme::TextPrimary);
+  auto* text =
+      PanelFrame::AddText(input, "Text", "", engine::RectTransform::Stretch(), theme::BodySize, theme::TextPrimary);
   text->alignment = engine::TextAlignment::Left;
   text->wrap = false;
   text->raycastTarget = false;
@@ -128,8 +128,8 @@ CategorySearch* CategorySearch::Create(engine::GameObject* parent, engine::RectT
   search->searchField->textComponent = text;
   search->searchField->placeholder = hint->gameObject();
 
-  auto* close = PanelFrame::AddImage(object, "CloseButton",
-                                     {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-44, -18}, {-8, 18}}, theme::SurfaceRaised, 18);
+  auto* close = PanelFrame::AddImage(object, "CloseButton", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-44, -18}, {-8, 18}},
+                                     theme::SurfaceRaised, 18);
   search->closeButton = close->gameObject()->AddComponent<engine::Button>();
   PanelFrame::AddText(close->gameObject(), "Text", "\u00d7", engine::RectTransform::Stretch(), theme::BodySize,
                       theme::TextSecondary)

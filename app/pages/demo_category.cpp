@@ -59,18 +59,18 @@ engine::ObjectTemplate DemoCategory::Template() {
     card->Title->alignment = engine::TextAlignment::Left;
     card->icon = CategoryIcon::Create(root.get(), {{0, 1}, {0, 1}, {0, 1}, {20, -112}, {72, -60}}, theme::Accent,
                                       theme::Surface);
-    card->CategoryName = PanelFrame::AddText(root.get(), "CategoryName", "",
-                                             {{0, 1}, {1, 1}, {0.5f, 1}, {88, -90}, {-20, -60}}, theme::BodySize,
-                                             theme::TextPrimary);
+    card->CategoryName =
+        PanelFrame::AddText(root.get(), "CategoryName", "", {{0, 1}, {1, 1}, {0.5f, 1}, {88, -90}, {-20, -60}},
+                            theme::BodySize, theme::TextPrimary);
     card->CategoryName->alignment = engine::TextAlignment::Left;
-    card->PhrasesCount = PanelFrame::AddText(root.get(), "PhrasesCount", "",
-                                             {{0, 1}, {1, 1}, {0.5f, 1}, {88, -114}, {-20, -92}}, theme::CaptionSize,
-                                             theme::TextSecondary);
+    card->PhrasesCount =
+        PanelFrame::AddText(root.get(), "PhrasesCount", "", {{0, 1}, {1, 1}, {0.5f, 1}, {88, -114}, {-20, -92}},
+                            theme::CaptionSize, theme::TextSecondary);
     card->PhrasesCount->alignment = engine::TextAlignment::Left;
     card->progressBar = ProgressBar::Create(root.get(), {{0, 0}, {0.54f, 0}, {0.5f, 0}, {20, 24}, {0, 46}});
-    card->ContinueButton = PanelFrame::AddButton(root.get(), "ContinueButton",
-                                                 PanelFrame::Tr("continue_string", "Continue"),
-                                                 {{0.56f, 0}, {1, 0}, {0.5f, 0}, {8, 14}, {-16, 14 + 44}});
+    card->ContinueButton =
+        PanelFrame::AddButton(root.get(), "ContinueButton", PanelFrame::Tr("continue_string", "Continue"),
+                              {{0.56f, 0}, {1, 0}, {0.5f, 0}, {8, 14}, {-16, 14 + 44}});
     return root;
   });
 }

@@ -88,11 +88,11 @@ engine::ObjectTemplate MainPageCategory::Template() {
     background->cornerRadius = theme::CornerRadius;
     auto* card = root->AddComponent<MainPageCategory>();
     card->Button = root->AddComponent<engine::Button>();
-    card->icon = CategoryIcon::Create(root.get(), {{0, 1}, {0, 1}, {0, 1}, {16, -68}, {68, -16}}, theme::Accent,
-                                      theme::Surface);
-    card->CategoryName = PanelFrame::AddText(root.get(), "CategoryName", "",
-                                             {{0, 0}, {1, 1}, {0.5f, 0.5f}, {16, 46}, {-12, -76}}, theme::BodySize,
-                                             theme::TextPrimary);
+    card->icon =
+        CategoryIcon::Create(root.get(), {{0, 1}, {0, 1}, {0, 1}, {16, -68}, {68, -16}}, theme::Accent, theme::Surface);
+    card->CategoryName =
+        PanelFrame::AddText(root.get(), "CategoryName", "", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {16, 46}, {-12, -76}},
+                            theme::BodySize, theme::TextPrimary);
     card->CategoryName->alignment = engine::TextAlignment::Left;
     card->CategoryName->raycastTarget = false;
     card->progressBar = ProgressBar::Create(root.get(), {{0, 0}, {1, 0}, {0.5f, 0}, {16, 14}, {-14, 36}});

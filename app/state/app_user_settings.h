@@ -120,8 +120,7 @@ struct AppUserSettings {
   BlackListContainer black_list;
   NotificationSettings notifications;
   JSON_FIELDS(id, inner_user_id, apple_user_id, google_user_id, vk_user_id, yandex_user_id, name, email,
-              pinned_categories, polling_result, user_phrases, settings, progress, favorites, black_list,
-              notifications)
+              pinned_categories, polling_result, user_phrases, settings, progress, favorites, black_list, notifications)
 
   // The questionnaire's own-phrases category in the container of the stored
   // language; none when either is missing.

@@ -24,8 +24,7 @@ struct SettingsProperties {
   bool isStopListeningActive = true;
   bool isPlatFavoritesOnly = true;
   JSON_FIELDS(isGraphicsSwitchedOff, id, background, voice, delay, gender, selectedPictureUrl, threshold, intensity,
-              size, iterations, isEnergyTunnelOn, isAndroidAudioFocusActive, isStopListeningActive,
-              isPlatFavoritesOnly)
+              size, iterations, isEnergyTunnelOn, isAndroidAudioFocusActive, isStopListeningActive, isPlatFavoritesOnly)
 };
 
 }  // namespace app

@@ -63,7 +63,8 @@ engine::Image* Equaliser(engine::GameObject* box) {
     if (i > 0) PanelFrame::AddShape(bars->gameObject(), "Gap", {Gap, Height + 2}, {x - (Bar + Gap) / 2, 0}, BarColor);
     const float above = Height - heights[i];
     if (above > 0) {
-      PanelFrame::AddShape(bars->gameObject(), "Top", {Bar + 0.5f, above + 1}, {x, Height / 2 - above / 2 + 0.5f}, BarColor);
+      PanelFrame::AddShape(bars->gameObject(), "Top", {Bar + 0.5f, above + 1}, {x, Height / 2 - above / 2 + 0.5f},
+                           BarColor);
     }
   }
   return bars;

@@ -35,7 +35,8 @@ void Bind(engine::Button* button, void (OverlayHost::*show)()) {
 
 // Three bars, the usual sign of a menu.
 void MenuBars(engine::GameObject* parent) {
-  for (float y : {6.0f, 0.0f, -6.0f}) PanelFrame::AddShape(parent, "Bar", {18, 2.5f}, {0, y}, theme::TextPrimary, 1.25f);
+  for (float y : {6.0f, 0.0f, -6.0f})
+    PanelFrame::AddShape(parent, "Bar", {18, 2.5f}, {0, y}, theme::TextPrimary, 1.25f);
 }
 
 // Three sliders with their knobs at different places.

@@ -13,11 +13,11 @@ inline const engine::Color SkyBottom = engine::Color::Rgb(36, 23, 66);
 inline const engine::Color Surface = engine::Color::Rgb(28, 33, 68, 235);
 inline const engine::Color SurfaceRaised = engine::Color::Rgb(43, 49, 94, 245);
 inline const engine::Color Scrim = engine::Color::Rgb(5, 7, 20, 190);
-inline const engine::Color Accent = engine::Color::Rgb(247, 196, 104);      // warm star gold
+inline const engine::Color Accent = engine::Color::Rgb(247, 196, 104);  // warm star gold
 inline const engine::Color AccentSoft = engine::Color::Rgb(247, 196, 104, 70);
 // The empty part of a slider or progress bar: moonlight, not a muddy shade of the gold fill.
 inline const engine::Color Track = engine::Color::Rgb(160, 190, 255, 48);
-inline const engine::Color Glow = engine::Color::Rgb(160, 190, 255);        // moonlight blue
+inline const engine::Color Glow = engine::Color::Rgb(160, 190, 255);  // moonlight blue
 inline const engine::Color TextPrimary = engine::Color::Rgb(240, 238, 250);
 inline const engine::Color TextSecondary = engine::Color::Rgb(174, 176, 210);
 inline const engine::Color TextOnAccent = engine::Color::Rgb(30, 22, 40);

@@ -117,7 +117,8 @@ void FrameLists::Prepare(Phase phase) {
   if (list.holes > 0) {
     std::erase(list.items, nullptr);
     list.holes = 0;
-    for (std::size_t i = 0; i < list.items.size(); ++i) list.items[i]->frameSlots_[phase] = static_cast<std::uint32_t>(i);
+    for (std::size_t i = 0; i < list.items.size(); ++i)
+      list.items[i]->frameSlots_[phase] = static_cast<std::uint32_t>(i);
   }
   if (phase == Reap) return;
   if (list.orderEpoch != orderEpoch_) {

@@ -129,15 +129,12 @@ class TaskSource {
   bool IsDone() const { return state_->done.IsDone(); }
 
   template <class U = T>
-    requires(!std::is_void_v<U>)
-  void SetResult(U value) {
+  requires(!std::is_void_v<U>) void SetResult(U value) {
     if (IsDone()) return;
     state_->value.emplace(std::move(value));
     state_->done.Complete();
   }
-  void SetResult()
-    requires std::is_void_v<T>
-  {
+  void SetResult() requires std::is_void_v<T> {
     if (IsDone()) return;
     state_->done.Complete();
   }

@@ -130,8 +130,8 @@ void Dropdown::Show() {
   content->rect = RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, -contentHeight}, {0, 0}};
   scroll->content = content;
   // The chosen row in view, as near the middle as the ends allow.
-  const float scrolled = std::clamp(static_cast<float>(value_) * itemHeight - (height - itemHeight) / 2, 0.0f,
-                                    contentHeight - height);
+  const float scrolled =
+      std::clamp(static_cast<float>(value_) * itemHeight - (height - itemHeight) / 2, 0.0f, contentHeight - height);
   content->rect->SetAnchoredPosition({0, scrolled});
 
   for (int i = 0; i < count; ++i) {

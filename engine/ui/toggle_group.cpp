@@ -64,4 +64,3 @@ void ToggleGroup::Start() {
 }
 
 }  // namespace engine
-

@@ -42,8 +42,7 @@ Circle WorldCircle(const CircleCollider2D& collider, ParentFrame& frame) {
   frame.Use(o.Parent());
   const float x = t.position.x * frame.pose.scale.x;
   const float y = t.position.y * frame.pose.scale.y;
-  const float scale =
-      std::max(std::abs(frame.pose.scale.x * t.scale.x), std::abs(frame.pose.scale.y * t.scale.y));
+  const float scale = std::max(std::abs(frame.pose.scale.x * t.scale.x), std::abs(frame.pose.scale.y * t.scale.y));
   return {{frame.pose.position.x + x * frame.c - y * frame.s, frame.pose.position.y + x * frame.s + y * frame.c},
           collider.radius * scale};
 }

@@ -145,9 +145,9 @@ TEST_F(CategoryInfoTest, FacesFollowTheImageTypeExactlyAndUnknownOnesShowTheFirs
     const char* imageType;
     int face;
   };
-  for (const Case& c : {Case{"ermil", 0}, Case{"alena", 1}, Case{"filipp", 2}, Case{"dasha", 4}, Case{"julia", 5},
-                        Case{"mikhail", 7}, Case{"laura", 9}, Case{"myOwn", 16}, Case{"clara", 20},
-                        Case{"Alena", 0}, Case{"james", 0}, Case{"", 0}}) {
+  for (const Case& c :
+       {Case{"ermil", 0}, Case{"alena", 1}, Case{"filipp", 2}, Case{"dasha", 4}, Case{"julia", 5}, Case{"mikhail", 7},
+        Case{"laura", 9}, Case{"myOwn", 16}, Case{"clara", 20}, Case{"Alena", 0}, Case{"james", 0}, Case{"", 0}}) {
     EXPECT_EQ(VoiceBlock::FaceIndexOf(c.imageType), c.face) << "'" << c.imageType << "'";
   }
   auto* panel = Open("a");

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/wav_file.h"
-
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/wav_file.h"
 #include "app/audio/following_events.h"
 #include "app/audio/path_follower_state.h"
 #include "app/audio/sounds_controller.h"

@@ -36,8 +36,9 @@ class PagesTest : public SceneTestFixture {
     Load([build](engine::Scene& scene) {
       scene.AddRoot(engine::GameObject::Create("AppUserSettingsManager"))->AddComponent<app::AppUserSettingsManager>();
       scene.AddRoot(engine::GameObject::Create("ProgressManager"))->AddComponent<app::ProgressManager>();
-      scene.AddRoot(engine::GameObject::Create("FavoriteManager"))->AddComponent<app::FavoriteManager>()->PhraseTemplate =
-          app::FavoritesPhrase::Template();
+      scene.AddRoot(engine::GameObject::Create("FavoriteManager"))
+          ->AddComponent<app::FavoriteManager>()
+          ->PhraseTemplate = app::FavoritesPhrase::Template();
       auto canvas = engine::GameObject::Create("Canvas");
       canvas->rect = engine::RectTransform::Stretch();
       canvas->AddComponent<engine::Canvas>();

@@ -2,8 +2,6 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-
-#include "../support/closed_port.h"
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "../support/closed_port.h"
 #include "app/content/base_urls.h"
 #include "app_test_fixture.h"
 #include "engine/core/cancellation.h"
@@ -44,9 +43,7 @@ class RequesterTest : public apptest::AppTestFixture {
                    "app:/app-data/wait=delay:" + std::to_string(WaitDelaySeconds), "--fault",
                    "app:/app-data/broken=status:500"});
   }
-  static void TearDownTestSuite() {
-    server_.Stop();
-  }
+  static void TearDownTestSuite() { server_.Stop(); }
 
   static std::string Url(const std::string& path) { return server_->AppUrl() + path; }
 

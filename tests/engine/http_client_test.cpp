@@ -2,8 +2,6 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-
-#include "../support/closed_port.h"
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -14,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "../support/closed_port.h"
 #include "engine/core/error.h"
 #include "engine/files/files.h"
 #include "file_size_limit.h"
