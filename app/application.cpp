@@ -38,6 +38,7 @@
 #include "platform/native_player.h"
 #include "platform/permissions.h"
 #include "platform/simulated_native_player.h"
+#include "platform/system_browser.h"
 #include "platform/system_language.h"
 
 namespace app {
@@ -99,6 +100,10 @@ void RegisterCalls(engine::AutomationDriver& driver) {
   });
   driver.RegisterCall("baseUrls", [](const engine::Json&) -> engine::Json {
     return {{"baseUrl", BaseUrls::baseUrl}, {"voicesBaseUrl", BaseUrls::voicesBaseUrl}};
+  });
+  // The addresses handed to the system browser or mail program, in order.
+  driver.RegisterCall("browser", [](const engine::Json&) -> engine::Json {
+    return {{"opened", platform::SystemBrowser::Opened()}};
   });
   // The user's answer to the phone's question for a permission ("grant"), or, without one, its state.
   driver.RegisterCommand("permission", [](const engine::Json& command) -> engine::Json {
@@ -284,6 +289,7 @@ int Run(const Options& options) {
       window.emplace();
       try {
         window->Open("Orvessa");
+        platform::SystemBrowser::SetDesktopOpening(true);
       } catch (const std::exception& e) {
         engine::Log::Error(std::string(e.what()) + ": running headless");
         window.reset();
