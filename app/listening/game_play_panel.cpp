@@ -1,6 +1,7 @@
 #include "app/listening/game_play_panel.h"
 
 #include "app/audio/game_play_panel_timer.h"
+#include "app/listening/flower_tree_button.h"
 #include "app/ui/overlay_host.h"
 #include "app/ui/panel_frame.h"
 #include "app/ui/theme.h"
@@ -14,6 +15,8 @@ constexpr float RoundSize = 52;
 constexpr float PlaySize = 76;
 constexpr float TopButtonSize = 46;
 constexpr float IconSize = 24;
+// Its petals reach past the autoplay disc; breathing, they stay clear of the neighbours' centres.
+constexpr float FlowerSize = 124;
 // The menus are hidden during a listening; the row keeps clear of the phone's home gesture.
 constexpr float RowBottom = 44;
 
@@ -136,6 +139,15 @@ engine::ObjectTemplate GamePlayPanel::Template() {
     // Nothing but the controls takes a press, so the points of the field stay tappable.
     auto* row = root->AddChild("Controls");
     row->rect = engine::RectTransform::Stretch();
+
+    // The turning flower round the autoplay button, under every button of the row.
+    // Centred on the button's centre: the emblem turns and breathes about its pivot.
+    constexpr float FlowerY = RowBottom + PlaySize / 2;
+    FlowerTreeButton::Create(row, {{0.5f, 0},
+                                   {0.5f, 0},
+                                   {0.5f, 0.5f},
+                                   {-FlowerSize / 2, FlowerY - FlowerSize / 2},
+                                   {FlowerSize / 2, FlowerY + FlowerSize / 2}});
 
     panel->RemindPhraseButton =
         AddRound(row, "RemindPhraseButton", RowCell(0.12f, RoundSize), RoundSize, theme::SurfaceRaised);

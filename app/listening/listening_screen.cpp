@@ -1,8 +1,12 @@
 #include "app/listening/listening_screen.h"
 
 #include "app/listening/camera_follow.h"
+#include "app/listening/energy_path_controller.h"
+#include "app/listening/flower_tree_button.h"
+#include "app/listening/flower_voice_progress.h"
 #include "app/listening/following.h"
 #include "app/listening/receiver.h"
+#include "app/listening/settings_properties_service.h"
 #include "app/ui/fader.h"
 #include "app/ui/panel_frame.h"
 #include "app/ui/theme.h"
@@ -22,6 +26,8 @@ namespace app {
 namespace {
 
 constexpr const char* OverlayName = "ListeningOverlay";
+// Where the energy path's spiral starts its slow turn.
+constexpr float EnergyPathAngle = 30;
 
 engine::Color WithAlpha(engine::Color c, float a) {
   c.a = a;
@@ -74,6 +80,11 @@ engine::Json FollowerState(const Following& f) {
 void ListeningScreen::AddDriverHooks(engine::AutomationDriver& driver) {
   engine::AutomationDriver::AddTreeHook([](const engine::GameObject& object, engine::Json& node) {
     if (auto* f = object.GetComponent<Following>()) node["follower"] = FollowerState(*f);
+    if (object.GetComponent<FlowerTreeButton>()) {
+      node["flower"] = {{"angle", object.transform.rotation.z}, {"scale", object.transform.scale.x}};
+    }
+    if (auto* path = object.GetComponent<EnergyPathController>()) node["energyPath"] = {{"rotation", path->rotation}};
+    if (auto* ring = object.GetComponent<FlowerVoiceProgress>()) node["progress"] = ring->Progress();
   });
   driver.RegisterCall("listening", [](const engine::Json&) -> engine::Json {
     auto* f = Following::Instance;
@@ -195,6 +206,10 @@ void ListeningScreen::BuildWorld(engine::Scene& scene) {
   if (auto* tunnel = FindRoot(scene, "EnergyTunnel")) {
     following->EnergyTunnelParticles = tunnel->GetComponent<engine::ParticleSystem>();
     follow->carried.push_back(tunnel);
+    auto* path = EnergyPathController::Create(tunnel, EnergyPathAngle)->gameObject();
+    if (auto* service = FindRoot(scene, "SettingsPropertiesService")) {
+      if (auto* settings = service->GetComponent<SettingsPropertiesService>()) settings->EnergyPath = path;
+    }
   }
   following->GlowEffect = FindRoot(scene, "GlowEffect");
 

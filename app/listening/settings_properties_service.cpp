@@ -147,6 +147,7 @@ void SettingsPropertiesService::ApplyVoicesInterval(float value) {
 // The tunnel shows only during a listening: a hidden one just learns whether
 // to start when it first appears.
 void SettingsPropertiesService::ApplyEnergyTunnel(bool active) {
+  if (EnergyPath) EnergyPath->SetActive(active);
   if (!EnergyTunnelParticles) return;
   EnergyTunnelParticles->playOnAwake = active;
   if (!EnergyTunnelParticles->gameObject()->ActiveInHierarchy()) return;

@@ -27,6 +27,8 @@ class SettingsPropertiesService : public engine::Component, public engine::Singl
   // The built-in picture; none shows the drawn sky under the holder.
   std::optional<Sprite> DefaultBackgroundImage;
   engine::ParticleSystem* EnergyTunnelParticles = nullptr;
+  // The tunnel's turning decoration, shown with it.
+  engine::GameObject* EnergyPath = nullptr;
 
   // The settings of the current user record, read afresh on every call, so a
   // sign-in or sign-out that replaces the record is seen at once.

@@ -99,6 +99,7 @@ struct CanvasOp {
   Color color;
   Rect rect;  // the element, in pixels of its space
   double radius = 0;
+  double outline = 0;
   bool filled = false;
   FillMethod fillMethod = FillMethod::Horizontal;
   float fillAmount = 1;
@@ -114,10 +115,10 @@ struct CanvasOp {
 
 bool SameDrawing(const CanvasOp& a, const CanvasOp& b) {
   return a.key == b.key && a.kind == b.kind && SameMatrix(a.matrix, b.matrix) && a.alpha == b.alpha &&
-         a.color == b.color && a.rect == b.rect && a.radius == b.radius && a.filled == b.filled &&
-         a.fillMethod == b.fillMethod && a.fillAmount == b.fillAmount && a.source == b.source && a.target == b.target &&
-         a.text == b.text && a.textSize == b.textSize && a.wrapWidth == b.wrapWidth && a.alignment == b.alignment &&
-         a.textX == b.textX && a.textY == b.textY;
+         a.color == b.color && a.rect == b.rect && a.radius == b.radius && a.outline == b.outline &&
+         a.filled == b.filled && a.fillMethod == b.fillMethod && a.fillAmount == b.fillAmount && a.source == b.source &&
+         a.target == b.target && a.text == b.text && a.textSize == b.textSize && a.wrapWidth == b.wrapWidth &&
+         a.alignment == b.alignment && a.textX == b.textX && a.textY == b.textY;
 }
 
 bool SameClips(const std::vector<Clip>& ca, int a, const std::vector<Clip>& cb, int b) {
@@ -473,6 +474,7 @@ struct CairoRenderer::State {
     if (image.source.empty()) {
       op.kind = CanvasOp::Kind::Shape;
       op.radius = image.cornerRadius * scale;
+      op.outline = image.outlineWidth * scale;
       Finish(op, r);
       return;
     }
@@ -635,6 +637,12 @@ struct CairoRenderer::State {
       case CanvasOp::Kind::Shape:
         if (op.filled) ClipToFill(cr, r, op.fillMethod, op.fillAmount);
         RoundedRectangle(cr, r.x, r.y, r.width, r.height, op.radius);
+        if (op.outline > 0 && 2 * op.outline < std::min(r.width, r.height)) {
+          // The inner edge cut out by the even-odd rule, so only the band is filled.
+          const double w = op.outline;
+          RoundedRectangle(cr, r.x + w, r.y + w, r.width - 2 * w, r.height - 2 * w, std::max(0.0, op.radius - w));
+          cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        }
         cairo_set_source_rgba(cr, op.color.r, op.color.g, op.color.b, op.alpha);
         cairo_fill(cr);
         break;

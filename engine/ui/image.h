@@ -18,6 +18,9 @@ class Image : public Component {
   Color color{1, 1, 1, 1};
   // Rounded corners of a plain shape, in canvas units.
   float cornerRadius = 0;
+  // A plain shape drawn as its outline this wide, in canvas units, hollow
+  // inside (a ring, with the corners of a disc); 0 fills it.
+  float outlineWidth = 0;
   // Partial drawing: with `filled`, only fillAmount (0..1) of the image is drawn.
   bool filled = false;
   FillMethod fillMethod = FillMethod::Horizontal;

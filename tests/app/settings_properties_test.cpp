@@ -181,12 +181,16 @@ TEST_F(SettingsPropertiesTest, GlowAndTunnelFollowTheSettingsAndShowOnlyWithALis
   Frames(30);
   EXPECT_FALSE(tunnel->IsPlaying()) << "switched off: a shown tunnel stays dark";
   EXPECT_TRUE(tunnel->Particles().empty());
+  ASSERT_NE(service.EnergyPath, nullptr);
+  EXPECT_FALSE(service.EnergyPath->ActiveInHierarchy()) << "the path's spiral goes with the tunnel's light";
   service.SetOnOfEnergyTunnel(true);
   Frames(30);
   EXPECT_TRUE(tunnel->IsPlaying());
   EXPECT_FALSE(tunnel->Particles().empty());
+  EXPECT_TRUE(service.EnergyPath->ActiveInHierarchy());
   service.SetOnOfEnergyTunnel(false);
   EXPECT_FALSE(tunnel->IsPlaying());
+  EXPECT_FALSE(service.EnergyPath->ActiveInHierarchy());
   EXPECT_FALSE(SettingsPropertiesService::properties().isEnergyTunnelOn);
 }
 

@@ -154,6 +154,30 @@ TEST_F(RenderTest, FilledImagesShowTheirFraction) {
   }
 }
 
+TEST_F(RenderTest, AnOutlinedDiscIsAHollowRingThatFillsLikeAnyImage) {
+  // A ring of 200 across and 20 wide in the middle: pixels 130..330 across, 380..580 down.
+  struct Case {
+    float amount;
+    bool topLeftBand;  // the band just left of the top, the last of a clockwise fill
+  };
+  for (const Case c : {Case{1, true}, Case{1.5f, true}, Case{0.75f, false}}) {
+    LoadCanvas([&](GameObject& canvas, Scene&) {
+      auto* ring = AddImage(canvas, "Ring", RectTransform::Centered({200, 200}), Red);
+      ring->cornerRadius = 100;
+      ring->outlineWidth = 20;
+      ring->filled = true;
+      ring->fillMethod = FillMethod::Radial360;
+      ring->fillAmount = c.amount;
+    });
+    const Bitmap& frame = Render();
+    const std::string name = "filled to " + std::to_string(c.amount);
+    EXPECT_EQ(Count(frame, {200, 450, 260, 510}, Opaque), 0) << name << ": hollow inside";
+    EXPECT_EQ(Count(frame, {232, 384, 240, 396}, Opaque), 8 * 12) << name << ": the band right of the top";
+    EXPECT_EQ(Count(frame, {220, 384, 228, 396}, Opaque) == 8 * 12, c.topLeftBand) << name;
+    ResetEngine();
+  }
+}
+
 TEST_F(RenderTest, TextDrawsLatinCyrillicAndDevanagariInsideItsRectangle) {
   for (const std::string text : {"Affirmations", "Аффирмации", "प्रतिज्ञान"}) {
     LoadCanvas([&](GameObject& canvas, Scene&) {
