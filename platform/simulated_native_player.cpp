@@ -10,8 +10,10 @@
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
+#include "platform/local_notifications.h"
 #include "platform/native_player.h"
 #include "platform/native_player_host.h"
+#include "platform/permissions.h"
 
 namespace platform {
 namespace {
@@ -263,8 +265,12 @@ void SimulatedNativePlayer::DestroyBackgroundMusicMetadata() {
 void SimulatedNativePlayer::ChangeIsFocusRequestActive(bool active) { focusRequestActive_ = active; }
 
 int SimulatedNativePlayer::checkNotificationPermission() {
-  engine::Log::Info(std::string(LogPrefix) + "notification permission " + std::to_string(notificationPermission));
-  return notificationPermission;
+  // Once the user has allowed notifications the host says so (2); before, what was set for it.
+  const bool granted = CurrentPlatform() == RuntimePlatform::Android &&
+                       Permissions::State(LocalNotifications::Permission) == PermissionState::Granted;
+  const int status = granted ? 2 : notificationPermission;
+  engine::Log::Info(std::string(LogPrefix) + "notification permission " + std::to_string(status));
+  return status;
 }
 
 void SimulatedNativePlayer::openNotificationSettings() {

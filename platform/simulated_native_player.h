@@ -78,7 +78,8 @@ class SimulatedNativePlayer {
   bool FocusRequestActive() const { return focusRequestActive_; }
   const std::string& PlayingPhrase() const { return phrasePath_; }
 
-  int notificationPermission = 0;  // what checkNotificationPermission answers
+  // What checkNotificationPermission answers until notifications are granted (then 2).
+  int notificationPermission = 0;
   int notificationSettingsOpened = 0;
   int feedbackDialogsShown = 0;
 
