@@ -44,6 +44,7 @@
 #include "app/pages/favorites_phrase.h"
 #include "app/pages/music_page.h"
 #include "app/pages/virtual_mentor_page.h"
+#include "app/reminders/last_notification_check.h"
 #include "app/reminders/notification_settings_panel.h"
 #include "app/scenes/page_panels_wrapper.h"
 #include "app/scenes/panels_wrapper.h"
@@ -218,6 +219,7 @@ void BuildMainScene(engine::Scene& scene) {
   blackList->BlackPointImpulseColor = engine::Color::Rgb(104, 96, 132, 60);
   scene.AddRoot(engine::GameObject::Create("ProgressManager"))->AddComponent<ProgressManager>();
   scene.AddRoot(engine::GameObject::Create("PhrasePlayCountManager"))->AddComponent<PhrasePlayCountManager>();
+  scene.AddRoot(engine::GameObject::Create("LastNotificationCheck"))->AddComponent<LastNotificationCheck>();
 
   auto canvas = engine::GameObject::Create("Canvas");
   canvas->rect = engine::RectTransform::Stretch();
