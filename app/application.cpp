@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -35,6 +36,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/util/json_record.h"
+#include "platform/local_notifications.h"
 #include "platform/native_player.h"
 #include "platform/permissions.h"
 #include "platform/simulated_native_player.h"
@@ -43,6 +45,59 @@
 
 namespace app {
 namespace {
+
+// How long `--deliver-notifications` stays for a click on what it showed.
+constexpr double DeliveryLingerSeconds = 600;
+
+std::string LocalTimeText(std::int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  return text;
+}
+
+std::string StatusName(platform::NotificationStatus status) {
+  switch (status) {
+    case platform::NotificationStatus::Scheduled: return "scheduled";
+    case platform::NotificationStatus::Delivered: return "delivered";
+    case platform::NotificationStatus::Unknown: break;
+  }
+  return "unknown";
+}
+
+// The local notification service as the driver sees it: the schedule with
+// statuses, the channels, and on Android the host's status and settings page.
+engine::Json NotificationsAnswer() {
+  engine::Json list = engine::Json::array();
+  for (const auto& n : platform::LocalNotifications::All()) {
+    list.push_back({{"id", n.id},
+                    {"channel", n.channel},
+                    {"title", n.title},
+                    {"text", n.text},
+                    {"intentData", n.intentData},
+                    {"fireTime", LocalTimeText(n.fireTime)},
+                    {"status", StatusName(n.status)}});
+  }
+  engine::Json channels = engine::Json::array();
+  for (const auto& c : platform::LocalNotifications::Channels()) {
+    channels.push_back({{"id", c.id}, {"name", c.name}, {"description", c.description}, {"importance", c.importance}});
+  }
+  engine::Json answer = {{"notifications", list}, {"channels", channels}};
+  if (platform::CurrentPlatform() == platform::RuntimePlatform::Android) {
+    answer["permissionStatus"] = platform::Android().checkNotificationPermission();
+    answer["settingsOpened"] = platform::SimulatedNativePlayer::Shared().notificationSettingsOpened;
+  }
+  return answer;
+}
+
+// The program itself, started again for a click on a notification it showed.
+std::string SelfPath() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string("orvessa");
+}
 
 void RegisterCalls(engine::AutomationDriver& driver) {
   ListeningScreen::AddDriverHooks(driver);
@@ -104,6 +159,20 @@ void RegisterCalls(engine::AutomationDriver& driver) {
   // The addresses handed to the system browser or mail program, in order.
   driver.RegisterCall("browser", [](const engine::Json&) -> engine::Json {
     return {{"opened", platform::SystemBrowser::Opened()}};
+  });
+  driver.RegisterCommand("notifications", [](const engine::Json&) { return NotificationsAnswer(); });
+  // As the user's tap on a posted notification.
+  driver.RegisterCommand("open-notification", [](const engine::Json& command) -> engine::Json {
+    const int id = command.at("id").get<int>();
+    if (!platform::LocalNotifications::OpenedFrom(id)) throw engine::Error("no notification " + std::to_string(id));
+    platform::LocalNotifications::OnOpened.Invoke();
+    return {{"id", id}};
+  });
+  // The host's notification status on Android until the user grants notifications (then 2).
+  driver.RegisterCall("notificationStatus", [](const engine::Json& command) -> engine::Json {
+    auto& host = platform::SimulatedNativePlayer::Shared();
+    if (command.contains("status")) host.notificationPermission = command.at("status").get<int>();
+    return {{"status", host.notificationPermission}};
   });
   // The user's answer to the phone's question for a permission ("grant"), or, without one, its state.
   driver.RegisterCommand("permission", [](const engine::Json& command) -> engine::Json {
@@ -268,6 +337,22 @@ int Run(const Options& options) {
   if (!options.logFile.empty()) engine::Log::SetFile(options.logFile);
   if (!options.systemLanguage.empty()) platform::SetSystemLanguage(options.systemLanguage);
   platform::SetCurrentPlatform(options.runtimePlatform);
+  platform::LocalNotifications::requireRegisteredChannels =
+      options.runtimePlatform == platform::RuntimePlatform::Android;
+  if (options.deliverNotifications) {
+    return platform::LocalNotifications::RunDeliveryCommand(SelfPath(), DeliveryLingerSeconds);
+  }
+  if (options.openNotification && platform::LocalNotifications::ApplicationRunning(engine::PersistentDataPath())) {
+    try {
+      platform::LocalNotifications::RequestOpen(engine::PersistentDataPath(), options.openNotification);
+      engine::Log::Info("Notification " + std::to_string(options.openNotification) +
+                        " handed to the running application");
+      return 0;
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("The running application cannot be told of the notification: ") + e.what());
+      return 1;
+    }
+  }
   if (options.stallTimeout > 0) InitialSceneLoading::requestLimits = {options.stallTimeout, options.stallTimeout};
   BaseUrls::Configure(options.server.empty() ? settings::ServerUrl : options.server,
                       options.cdn.empty() ? settings::CdnUrl : options.cdn, settings::ApiToken);
@@ -278,6 +363,16 @@ int Run(const Options& options) {
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("The data folder cannot be used: ") + e.what());
     return 1;
+  }
+  if (!platform::LocalNotifications::HoldRunningLock()) {
+    engine::Log::Info("Another run uses this data folder: openings from notifications go to it");
+  }
+  if (options.openNotification) {
+    try {
+      platform::LocalNotifications::OpenedFrom(options.openNotification);
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("The notification schedule cannot be read: ") + e.what());
+    }
   }
 
   engine::Time::SetMode(engine::Time::Mode::Virtual);
@@ -299,7 +394,10 @@ int Run(const Options& options) {
   engine::Log::Info(std::string("Orvessa ") + settings::AppVersion + ", data in " + engine::PersistentDataPath());
 
   RegisterScenes();
+  platform::LocalNotifications::EnsureHost();
   engine::SceneManager::LoadSceneAsync(StartSceneName);
+  engine::Subscription raiseOnOpening;
+  if (window) raiseOnOpening = platform::LocalNotifications::OnOpened.Subscribe([&window] { window->Raise(); });
 
   int code = 0;
   if (options.drive) {
@@ -323,7 +421,9 @@ int Run(const Options& options) {
     }
     code = RunUnattended(recorder ? &*recorder : nullptr);
   }
+  raiseOnOpening.Release();
   engine::Engine::Instance().Reset();
+  platform::LocalNotifications::Reset();
   engine::KeyValueStore::Close();
   return code;
 }

@@ -24,6 +24,12 @@ struct Options {
   // `--exit-on-main-frame`: with a window, quit once it has shown the main
   // scene's first frame (how long a start in a window takes, for benchmarks).
   bool exitOnMainFrame = false;
+  // `--deliver-notifications`: show the reminders that are due and quit, with
+  // no window, fonts or audio (a timer runs it while the application does not).
+  bool deliverNotifications = false;
+  // `--open-notification ID`: start as opened from that notification, or hand
+  // it to the application already running on the data folder.
+  int openNotification = 0;
 };
 
 // Sets up the stores, the servers and the scenes, then runs a host until

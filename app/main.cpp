@@ -30,7 +30,10 @@ void Usage() {
       "                    (default: the desktop)\n"
       "  --stall-timeout SECONDS  the start's requests give up after this long without a connection\n"
       "                    or a byte (default: 10 s to connect, 20 s without a byte)\n"
-      "  --exit-on-main-frame  with a window: quit once the main scene's first frame is shown");
+      "  --exit-on-main-frame  with a window: quit once the main scene's first frame is shown\n"
+      "  --deliver-notifications  show the reminders that are due and quit (no window)\n"
+      "  --open-notification ID   start as opened from that notification, or hand it to the\n"
+      "                    application already running on the data folder");
 }
 
 }  // namespace
@@ -52,7 +55,18 @@ int main(int argc, char** argv) {
       options.drive = true;
     else if (arg == "--exit-on-main-frame")
       options.exitOnMainFrame = true;
-    else if (arg == "--server")
+    else if (arg == "--deliver-notifications")
+      options.deliverNotifications = true;
+    else if (arg == "--open-notification") {
+      const std::string text = value();
+      char* end = nullptr;
+      const long id = std::strtol(text.c_str(), &end, 10);
+      if (end == text.c_str() || *end != '\0' || id <= 0 || id > 2147483647L) {
+        std::fprintf(stderr, "orvessa: --open-notification takes a notification id, not %s\n", text.c_str());
+        return 2;
+      }
+      options.openNotification = static_cast<int>(id);
+    } else if (arg == "--server")
       options.server = value();
     else if (arg == "--cdn")
       options.cdn = value();

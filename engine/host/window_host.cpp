@@ -255,6 +255,12 @@ void WindowHost::Open(const std::string& title) {
             std::to_string(usable.w) + " x " + std::to_string(usable.h));
 }
 
+void WindowHost::Raise() {
+  if (!state_->window) return;
+  SDL_RestoreWindow(state_->window);
+  SDL_RaiseWindow(state_->window);
+}
+
 void WindowHost::Close() {
   auto& s = *state_;
   if (!s.window) return;

@@ -36,6 +36,8 @@ class WindowHost {
   void Open(const std::string& title);
   void Close();
   bool IsOpen() const;
+  // Brings the window to the front, restored if it was minimised (the user opened something of ours).
+  void Raise();
 
   // Runs frames until the application quits, sleeping between them to keep
   // the target frame rate; returns the exit code.
