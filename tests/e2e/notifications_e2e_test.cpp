@@ -1,0 +1,126 @@
+// Reminders as a new user meets them: a first start schedules the nine slots
+// with English texts, a motivation falls due on the wall clock and is shown,
+// and opening the application from it offers it for sharing; while the
+// application is closed the delivery command shows what fell due, and an
+// opening from the command line reaches the application that runs.
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+
+#include "app_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+using testsupport::AppProcess;
+
+class NotificationsE2ETest : public AppFixture {
+ protected:
+  // A first start in English with the wall clock at `local`, up to the main scene.
+  std::unique_ptr<AppProcess> StartAt(const std::string& local) {
+    auto app = Launch();
+    EXPECT_TRUE(Succeeded(app->Send({{"cmd", "clock"}, {"local", local}})));
+    EXPECT_TRUE(Succeeded(app->WaitFor({{"object", "//LanguagesSelectorPanel"}})));
+    EXPECT_TRUE(Succeeded(app->Call("selectLanguage", {{"code", "en"}})));
+    EXPECT_TRUE(Succeeded(app->WaitFor({{"scene", "MainScene"}})));
+    return app;
+  }
+
+  static std::map<int, json> Schedule(AppProcess& app) {
+    std::map<int, json> byId;
+    const json answer = app.Send({{"cmd", "notifications"}});
+    for (const auto& n : answer.at("notifications")) byId[n.at("id").get<int>()] = n;
+    return byId;
+  }
+
+  // Another run of the program on the same data folder, without a session bus; its exit code and output.
+  std::pair<int, std::string> RunProgram(const std::string& args) const {
+    const std::string command = "env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR='" + Root().string() + "' '" +
+                                AppProcess::DefaultExecutable() + "' " + args + " --data-dir '" + DataDir().string() +
+                                "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    while (pipe && fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pipe ? pclose(pipe) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  }
+};
+
+TEST_F(NotificationsE2ETest, AStartSchedulesTheSlotsADueMotivationIsShownAndOpeningItOffersTheShare) {
+  StartServer();
+  auto app = StartAt("2026-06-10T10:00:00");
+
+  // Which texts of the English content may fill which slot.
+  std::map<std::string, std::set<std::string>> texts;
+  const json content = json::parse(ReadFile(CachedFile("notifications/en.json")));
+  for (const auto& n : content.at("notifications")) {
+    texts[n.at("notification_type").at("code").get<std::string>()].insert(n.at("title").get<std::string>() + "|" +
+                                                                          n.at("text").get<std::string>());
+  }
+  const std::map<int, std::pair<std::string, std::string>> expected = {
+      {100, {"reminder_3", "2026-06-13T20:00:00"}},      {200, {"reminder_7", "2026-06-17T20:00:00"}},
+      {300, {"reminder_14", "2026-06-24T20:00:00"}},     {500, {"morning", "2026-06-11T09:00:00"}},
+      {800, {"evening", "2026-06-10T20:00:00"}},         {900, {"evening", "2026-06-11T20:00:00"}},
+      {1000, {"reminder_day_1", "2026-06-10T14:00:00"}}, {2000, {"reminder_day_2", "2026-06-11T14:00:00"}},
+  };
+  auto schedule = Schedule(*app);
+  ASSERT_EQ(schedule.size(), expected.size()) << "400 is cancelled: 09:00 has passed";
+  for (const auto& [id, slot] : expected) {
+    ASSERT_EQ(schedule.count(id), 1u) << id;
+    const auto& n = schedule.at(id);
+    EXPECT_EQ(n.at("fireTime"), slot.second) << id;
+    EXPECT_EQ(n.at("status"), "scheduled") << id;
+    EXPECT_EQ(texts[slot.first].count(n.at("title").get<std::string>() + "|" + n.at("text").get<std::string>()), 1u)
+        << id << " carries a text of its slot: " << n.dump();
+  }
+
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "clock"}, {"local", "2026-06-10T19:59:58"}})));
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "advance"}, {"seconds", 3}})));
+  schedule = Schedule(*app);
+  EXPECT_EQ(schedule.at(800).at("status"), "delivered");
+  EXPECT_EQ(schedule.at(900).at("status"), "scheduled");
+  const std::string title = schedule.at(800).at("title");
+  const std::string text = schedule.at(800).at("text");
+  EXPECT_TRUE(Succeeded(app->WaitFor({{"log", "Notification 800 delivered on eveningChannel: " + title}})));
+
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "open-notification"}, {"id", 800}})));
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//ShareMessagePanel"}})));
+  EXPECT_TRUE(Succeeded(app->WaitFor({{"text", text}})));
+  EXPECT_FALSE(app->Send({{"cmd", "open-notification"}, {"id", 12345}}).value("ok", true)) << "an unknown id";
+}
+
+TEST_F(NotificationsE2ETest, TheDeliveryCommandShowsWhatFellDueWhileTheApplicationIsClosed) {
+  StartServer();
+  // Scheduled on a day long past, so every slot is due for the real clock of the command.
+  auto app = StartAt("2020-06-10T10:00:00");
+  const auto [runningCode, runningOutput] = RunProgram("--deliver-notifications");
+  EXPECT_EQ(runningCode, 0) << runningOutput;
+  EXPECT_NE(runningOutput.find("The application is running: it delivers its own notifications"), std::string::npos)
+      << runningOutput;
+  ASSERT_EQ(app->Stop(), 0);
+
+  const auto [code, output] = RunProgram("--deliver-notifications");
+  EXPECT_EQ(code, 0) << output;
+  for (int id : {100, 200, 300, 500, 800, 900, 1000, 2000}) {
+    EXPECT_NE(output.find("Notification " + std::to_string(id) + " delivered"), std::string::npos) << output;
+  }
+  EXPECT_EQ(output.find("Main scene"), std::string::npos) << "no start: " << output;
+  const auto [againCode, again] = RunProgram("--deliver-notifications");
+  EXPECT_EQ(again.find("delivered"), std::string::npos) << "each is shown once: " << again;
+}
+
+TEST_F(NotificationsE2ETest, AnOpeningFromTheCommandLineReachesTheRunningApplication) {
+  StartServer();
+  auto app = StartAt("2026-06-10T10:00:00");
+  const std::string text = Schedule(*app).at(500).at("text");
+
+  const auto [code, output] = RunProgram("--open-notification 500");
+  EXPECT_EQ(code, 0) << output;
+  EXPECT_NE(output.find("Notification 500 handed to the running application"), std::string::npos) << output;
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//ShareMessagePanel"}})));
+  EXPECT_TRUE(Succeeded(app->WaitFor({{"text", text}})));
+}
+
+}  // namespace
