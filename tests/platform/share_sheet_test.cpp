@@ -1,0 +1,63 @@
+#include "platform/share_sheet.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace platform {
+namespace {
+
+// HOME, XDG_CONFIG_HOME and XDG_PICTURES_DIR of a made-up user, put back afterwards.
+class PicturesFolderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = std::filesystem::temp_directory_path() / ("orvessa-home-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home_ / ".config");
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"}) {
+      const char* value = getenv(name);
+      saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
+    setenv("HOME", home_.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_PICTURES_DIR");
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+    std::filesystem::remove_all(home_);
+  }
+  void WriteUserDirs(const std::string& line) { std::ofstream(home_ / ".config/user-dirs.dirs") << line << "\n"; }
+
+  std::filesystem::path home_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(PicturesFolderTest, FollowsTheUserDirsThenTheEnvironmentThenPictures) {
+  EXPECT_EQ(ShareSheet::PicturesFolder(), (home_ / "Pictures").string()) << "nothing names one";
+  setenv("XDG_PICTURES_DIR", "/srv/shots", 1);
+  EXPECT_EQ(ShareSheet::PicturesFolder(), "/srv/shots");
+  WriteUserDirs("XDG_PICTURES_DIR=\"$HOME/Bilder\"");
+  EXPECT_EQ(ShareSheet::PicturesFolder(), (home_ / "Bilder").string()) << "the user's own configuration first";
+  EXPECT_EQ(ShareSheet::SaveFolder(), (home_ / "Bilder/Orvessa").string());
+  unsetenv("XDG_PICTURES_DIR");
+  WriteUserDirs("XDG_PICTURES_DIR=\"$HOME/\"");
+  EXPECT_EQ(ShareSheet::PicturesFolder(), (home_ / "Pictures").string()) << "the home folder itself is no answer";
+}
+
+TEST(ShareSheetTest, ClipboardTextIsTheTextThenTheLink) {
+  EXPECT_EQ(ShareSheet::ClipboardTextOf({"https://x.org", "s", "t", "Hello", {}}), "Hello\nhttps://x.org");
+  EXPECT_EQ(ShareSheet::ClipboardTextOf({"", "s", "t", "Hello", {}}), "Hello");
+  EXPECT_EQ(ShareSheet::ClipboardTextOf({"https://x.org", "", "", "", {}}), "https://x.org");
+}
+
+}  // namespace
+}  // namespace platform
