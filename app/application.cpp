@@ -39,6 +39,8 @@
 #include "platform/local_notifications.h"
 #include "platform/native_player.h"
 #include "platform/permissions.h"
+#include "platform/rating_dialog.h"
+#include "platform/share_sheet.h"
 #include "platform/simulated_native_player.h"
 #include "platform/system_browser.h"
 #include "platform/system_language.h"
@@ -173,6 +175,21 @@ void RegisterCalls(engine::AutomationDriver& driver) {
     auto& host = platform::SimulatedNativePlayer::Shared();
     if (command.contains("status")) host.notificationPermission = command.at("status").get<int>();
     return {{"status", host.notificationPermission}};
+  });
+  // Every share handed to the share sheet, the desktop's clipboard text and the phone's rating requests.
+  driver.RegisterCall("shares", [](const engine::Json&) -> engine::Json {
+    engine::Json shares = engine::Json::array();
+    for (const auto& share : platform::ShareSheet::Shared()) {
+      shares.push_back({{"link", share.link},
+                        {"subject", share.subject},
+                        {"title", share.title},
+                        {"text", share.text},
+                        {"files", share.files}});
+    }
+    return {{"shares", shares},
+            {"clipboard", platform::ShareSheet::ClipboardText()},
+            {"saveFolder", platform::ShareSheet::SaveFolder()},
+            {"ratingRequests", platform::RatingDialog::Requests()}};
   });
   // The user's answer to the phone's question for a permission ("grant"), or, without one, its state.
   driver.RegisterCommand("permission", [](const engine::Json& command) -> engine::Json {
@@ -385,6 +402,7 @@ int Run(const Options& options) {
       try {
         window->Open("Orvessa");
         platform::SystemBrowser::SetDesktopOpening(true);
+        platform::ShareSheet::SetDesktopClipboard(true);
       } catch (const std::exception& e) {
         engine::Log::Error(std::string(e.what()) + ": running headless");
         window.reset();

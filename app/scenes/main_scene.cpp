@@ -9,6 +9,7 @@
 #include "app/account/rate_us_panel.h"
 #include "app/account/settings.h"
 #include "app/account/share_message_panel.h"
+#include "app/account/share_notice.h"
 #include "app/audio/music_manager.h"
 #include "app/audio/sounds_controller.h"
 #include "app/audio/timer_manager.h"
@@ -173,6 +174,7 @@ void AssignTemplates(PanelsWrapper& panels) {
   panels.MessagePanelTemplate = MessagePopup::Template();
   panels.SharePanelTemplate = ShareMessagePanel::Template();
   panels.RateUsPanelTemplate = RateUsPanel::Template();
+  panels.ShareNoticeTemplate = ShareNotice::Template();
   panels.OfflineModePanelTemplate = ScenePanels::OfflineMode();
   panels.UpdatePanelTemplate = ScenePanels::NewVersion();
   panels.CloseAppPanelTemplate = ScenePanels::CloseApp();

@@ -7,6 +7,7 @@
 #include "app/account/rate_us_panel.h"
 #include "app/account/settings.h"
 #include "app/account/share_message_panel.h"
+#include "app/account/share_notice.h"
 #include "app/content/data_service.h"
 #include "app/listening/category_info_panel.h"
 #include "app/listening/game_play_my_phrases_tutorial.h"
@@ -227,6 +228,10 @@ void PanelsWrapper::ShowSharePanel(const IntentData& intentData) {
 }
 
 void PanelsWrapper::ShowRateUsPanel() { ShowNew<RateUsPanel>(RateUsPanelTemplate, "RateUsPanel"); }
+
+void PanelsWrapper::ShowShareNotice(const std::string& text) {
+  if (auto* notice = Create<ShareNotice>(ShareNoticeTemplate, gameObject(), "ShareNotice")) notice->ShowNotice(text);
+}
 void PanelsWrapper::ShowOfflineModePanel() { ShowNew<FaderPanel>(OfflineModePanelTemplate, "the offline notice"); }
 void PanelsWrapper::ShowNewVersionPanel() { ShowNew<FaderPanel>(UpdatePanelTemplate, "the new-version notice"); }
 

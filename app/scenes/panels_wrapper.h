@@ -60,6 +60,7 @@ class PanelsWrapper : public engine::Component, public OverlayHost, public Liste
   engine::ObjectTemplate MessagePanelTemplate;
   engine::ObjectTemplate SharePanelTemplate;
   engine::ObjectTemplate RateUsPanelTemplate;
+  engine::ObjectTemplate ShareNoticeTemplate;
   engine::ObjectTemplate OfflineModePanelTemplate;
   engine::ObjectTemplate UpdatePanelTemplate;
   engine::ObjectTemplate CloseAppPanelTemplate;
@@ -80,7 +81,7 @@ class PanelsWrapper : public engine::Component, public OverlayHost, public Liste
   void ShowTimerPanel() override;
   void ShowRemindPhrasePanel(const std::string& phraseText) override;
   void ShowSettingsPanel() override;
-  void ShowNotificationsSettingsPanel();
+  void ShowNotificationsSettingsPanel() override;
   void ShowAboutAppPanel() override;
   void ShowAuthPanel();
   void ShowGenderPanel() override;
@@ -100,6 +101,7 @@ class PanelsWrapper : public engine::Component, public OverlayHost, public Liste
   void ShowMessagePanel(const std::string& header, const std::string& text, bool isDanger);
   void ShowSharePanel(const IntentData& intentData);
   void ShowRateUsPanel() override;
+  void ShowShareNotice(const std::string& text) override;
   void ShowOfflineModePanel() override;
   void ShowNewVersionPanel() override;
   void ShowCloseAppPanel() override;

@@ -26,6 +26,8 @@ class OverlayHost {
   virtual void ShowTimerPanel() = 0;
   virtual void ShowRemindPhrasePanel(const std::string& phraseText) = 0;
   virtual void ShowSettingsPanel() = 0;
+  // The reminder settings (switches, times, permission), from the profile page.
+  virtual void ShowNotificationsSettingsPanel() = 0;
   virtual void ShowAboutAppPanel() = 0;
   virtual void ShowGenderPanel() = 0;
   virtual void ShowWelcomePanel(bool pollingOnly) = 0;
@@ -39,6 +41,8 @@ class OverlayHost {
                                                            std::function<void(const Voice&)> onVoiceSelected) = 0;
   virtual void ShowAiPanel() = 0;
   virtual void ShowRateUsPanel() = 0;
+  // A short notice that goes by itself: what a share did on the desktop.
+  virtual void ShowShareNotice(const std::string& text) = 0;
   virtual void ShowOfflineModePanel() = 0;
   virtual void ShowNewVersionPanel() = 0;
   virtual void ShowCloseAppPanel() = 0;
