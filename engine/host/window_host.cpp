@@ -23,6 +23,9 @@ struct WindowHost::State {
   SDL_Window* window = nullptr;
   SDL_Renderer* sdlRenderer = nullptr;
   SDL_Texture* texture = nullptr;
+  // Without a renderer: the window surface last drawn into, and the parts sent this frame.
+  SDL_Surface* shownSurface = nullptr;
+  std::vector<SDL_Rect> parts;
   int textureWidth = 0;
   int textureHeight = 0;
   bool minimised = false;
@@ -36,10 +39,24 @@ struct WindowHost::State {
   // Where the screen lies in the window; refreshed whenever the window's size may have changed.
   Letterbox box;
 
+  // The window's drawable size in pixels.
+  void PixelsOf(int& pw, int& ph) const {
+    pw = ph = 1;
+    if (sdlRenderer) {
+      SDL_GetRendererOutputSize(sdlRenderer, &pw, &ph);
+      return;
+    }
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_GetWindowSizeInPixels(window, &pw, &ph);
+#else
+    SDL_GetWindowSize(window, &pw, &ph);
+#endif
+  }
+
   Letterbox Fit() const {
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(sdlRenderer, &pw, &ph);
+    PixelsOf(pw, ph);
     return Letterbox::Fit({float(LogicalWidth), float(LogicalHeight)}, {float(ww), float(wh)}, {float(pw), float(ph)});
   }
 
@@ -60,6 +77,10 @@ struct WindowHost::State {
     MatchScreenToWindow();
     const Bitmap& frame = renderer->Render();
     const std::vector<Rect>& damage = renderer->Damage();
+    if (!sdlRenderer) {
+      PresentOnSurface(frame, damage);
+      return;
+    }
     if (damage.empty() && !exposed && texture) return;
     if (!texture || textureWidth != frame.width || textureHeight != frame.height) {
       if (texture) SDL_DestroyTexture(texture);
@@ -89,6 +110,53 @@ struct WindowHost::State {
     const SDL_Rect target{box.x, box.y, frame.width, frame.height};
     SDL_RenderCopy(sdlRenderer, texture, nullptr, &target);
     SDL_RenderPresent(sdlRenderer);
+    ++framesShown;
+  }
+
+  // The frame's pixels in rectangle r copied into the window's surface at the screen's place.
+  void CopyToSurface(SDL_Surface* surface, const Bitmap& frame, const SDL_Rect& r) {
+    const int x = box.x + r.x, y = box.y + r.y;
+    if (x < 0 || y < 0 || x + r.w > surface->w || y + r.h > surface->h || r.w <= 0 || r.h <= 0) return;
+    const std::uint32_t* from = frame.pixels.data() + std::size_t(r.y) * frame.width + r.x;
+    auto* to = static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y) * surface->pitch +
+               std::size_t(x) * surface->format->BytesPerPixel;
+    // Read as opaque: the colours are premultiplied, so they already are the frame over black.
+    SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, from, frame.width * 4, surface->format->format, to,
+                      surface->pitch);
+  }
+
+  // The window's own pixels, without a GPU context: only the changed parts are
+  // copied and sent to the display, so a small moving region costs only its rectangle.
+  void PresentOnSurface(const Bitmap& frame, const std::vector<Rect>& damage) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) {
+      Log::Error(std::string("Cannot draw into the window: ") + SDL_GetError());
+      return;
+    }
+    const bool whole =
+        exposed || surface != shownSurface || frame.width != textureWidth || frame.height != textureHeight;
+    if (!whole && damage.empty()) return;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    parts.clear();
+    if (whole) {
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      CopyToSurface(surface, frame, {0, 0, frame.width, frame.height});
+    } else {
+      for (const Rect& r : damage) {
+        const SDL_Rect part{int(r.x), int(r.y), int(r.width), int(r.height)};
+        CopyToSurface(surface, frame, part);
+        parts.push_back({box.x + part.x, box.y + part.y, part.w, part.h});
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole)
+      SDL_UpdateWindowSurface(window);
+    else
+      SDL_UpdateWindowSurfaceRects(window, parts.data(), int(parts.size()));
+    shownSurface = surface;
+    textureWidth = frame.width;
+    textureHeight = frame.height;
+    exposed = false;
     ++framesShown;
   }
 
@@ -232,9 +300,16 @@ void WindowHost::Open(const std::string& title) {
   SDL_SetWindowMinimumSize(s.window, std::min(width, LogicalWidth / 3), std::min(height, LogicalHeight / 3));
   SDL_SetWindowPosition(s.window, usable.x + (usable.w - width) / 2, usable.y + (usable.h - height) / 2);
 
-  s.sdlRenderer = SDL_CreateRenderer(s.window, -1, 0);
-  if (!s.sdlRenderer) s.sdlRenderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!s.sdlRenderer) {
+  // The frames are drawn on the CPU already: the window's own surface takes
+  // them without a GPU context (which on a display without acceleration would
+  // redraw the whole window in software on every frame). A renderer only
+  // where the window has no surface of its own.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!SDL_GetWindowSurface(s.window)) {
+    s.sdlRenderer = SDL_CreateRenderer(s.window, -1, 0);
+    if (!s.sdlRenderer) s.sdlRenderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!s.sdlRenderer && !SDL_GetWindowSurface(s.window)) {
     const std::string reason = SDL_GetError();
     Close();
     throw Error("cannot draw into the window: " + reason);
@@ -273,6 +348,7 @@ void WindowHost::Close() {
   s.sdlRenderer = nullptr;
   s.window = nullptr;
   s.textureWidth = s.textureHeight = 0;
+  s.shownSurface = nullptr;
   SDL_EnableScreenSaver();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -352,8 +428,17 @@ Rect WindowHost::ScreenArea() const {
 
 Vec2 WindowHost::PixelSize() const {
   int w = 0, h = 0;
-  if (state_->sdlRenderer) SDL_GetRendererOutputSize(state_->sdlRenderer, &w, &h);
+  if (state_->window) state_->PixelsOf(w, h);
   return {float(w), float(h)};
+}
+
+Bitmap WindowHost::Shown() const {
+  SDL_Surface* surface = state_->window && !state_->sdlRenderer ? SDL_GetWindowSurface(state_->window) : nullptr;
+  if (!surface) return {};
+  Bitmap shown(surface->w, surface->h);
+  SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                    SDL_PIXELFORMAT_ARGB8888, shown.pixels.data(), surface->w * 4);
+  return shown;
 }
 
 long WindowHost::FramesShown() const { return state_->framesShown; }

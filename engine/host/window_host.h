@@ -16,7 +16,8 @@ namespace engine {
 // scroll) as scrolling, both mapped through the bars to screen pixels, Escape
 // as the back key, minimise and restore as application pause and resume,
 // focus changes and closing (quit) to the engine, runs frames in real time at
-// Screen::targetFrameRate and shows a frame only when the renderer changed it.
+// Screen::targetFrameRate and shows a frame only when the renderer changed it,
+// sending only the changed parts to the display.
 // With nothing to run (Engine::HasFrameWork) it runs no frames at all until
 // input comes or a routine's timed wait ends.
 // Constructing it needs no display; Open does.
@@ -57,6 +58,8 @@ class WindowHost {
   Vec2 PixelSize() const;
   // Where the engine's screen lies in the drawable, in pixels.
   Rect ScreenArea() const;
+  // What the window holds, bars included, as last shown; empty where frames go through a GPU texture.
+  Bitmap Shown() const;
   // Frames shown: only those in which something visible changed.
   long FramesShown() const;
   // How often the loop waited for input or a timer, having nothing to run.

@@ -20,6 +20,7 @@
 #include "engine/host/headless_host.h"
 #include "engine/host/letterbox.h"
 #include "engine/host/window_host.h"
+#include "engine/render/cairo_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -353,6 +354,68 @@ TEST_F(HostTest, ResizedWindowKeepsThePortraitScreenCentredAtItsOwnPixels) {
   ASSERT_TRUE(window.Step());
   EXPECT_EQ(window.ScreenArea(), (Rect{472, 0, 336, 700}));
   EXPECT_EQ(Screen::height(), 700);
+  window.Close();
+}
+
+// Keeps a copy of each frame it draws, to compare with what the window shows.
+class KeepingRenderer : public Renderer {
+ public:
+  const Bitmap& Render() override {
+    last = inner.Render();
+    return last;
+  }
+  const std::vector<Rect>& Damage() const override { return inner.Damage(); }
+  void SetIncremental(bool incremental) override { inner.SetIncremental(incremental); }
+  CairoRenderer inner;
+  Bitmap last;
+};
+
+TEST_F(HostTest, TheWindowShowsEachFrameBetweenBlackBarsAlsoWhenOnlyAPartChanged) {
+  VirtualDisplay display(1280, 1024);
+  if (!display.Ready()) GTEST_SKIP() << "Xvfb is not installed";
+  Image* square = nullptr;
+  Load([&](Scene& scene) {
+    BuildScreen(scene);
+    square = scene.Find("Canvas/Square")->GetComponent<Image>();
+  });
+  auto owned = std::make_unique<KeepingRenderer>();
+  KeepingRenderer* renderer = owned.get();
+  WindowHost window(std::move(owned));
+  window.Open("Orvessa test");
+  window.Resize(1000, 800);
+  // The frame over black, as the window shows it, in the screen's area; black bars beside it.
+  auto mismatches = [&] {
+    const Bitmap shown = window.Shown();
+    const Rect area = window.ScreenArea();
+    if (Vec2{float(shown.width), float(shown.height)} != window.PixelSize()) return -1;
+    int wrong = 0;
+    for (int y = 0; y < shown.height; ++y) {
+      for (int x = 0; x < shown.width; ++x) {
+        const int sx = x - int(area.x), sy = y - int(area.y);
+        const bool inside = sx >= 0 && sy >= 0 && sx < renderer->last.width && sy < renderer->last.height;
+        const std::uint32_t expected = inside ? 0xFF000000u | (renderer->last.At(sx, sy) & 0xFFFFFFu) : 0xFF000000u;
+        wrong += shown.At(x, y) != expected ? 1 : 0;
+      }
+    }
+    return wrong;
+  };
+  ASSERT_TRUE(window.Step());
+  EXPECT_EQ(mismatches(), 0) << "the first frame";
+  EXPECT_EQ(window.Shown().At(500, 100), 0xFFFF0000u);
+
+  square->color = {0, 1, 0, 1};
+  ASSERT_TRUE(window.Step());
+  const long shown = window.FramesShown();
+  ASSERT_EQ(renderer->Damage().size(), 1u) << "only the square changed";
+  EXPECT_LT(renderer->Damage()[0].width, 200);
+  EXPECT_EQ(mismatches(), 0) << "the square repainted alone";
+  ASSERT_TRUE(window.Step());
+  EXPECT_EQ(window.FramesShown(), shown) << "nothing changed, nothing sent";
+
+  window.Resize(1280, 700);
+  ASSERT_TRUE(window.Step());
+  EXPECT_EQ(mismatches(), 0) << "shown whole again at the new size";
+  EXPECT_EQ(window.Shown().At(100, 350), 0xFF000000u) << "the new bars are black";
   window.Close();
 }
 
