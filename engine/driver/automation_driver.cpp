@@ -206,10 +206,21 @@ void PressAndRelease(Vec2 at) {
   StepFrames(1);
 }
 
+// The object a pointer command acts on: the active one named `name`, else the one at `path`.
+GameObject* PointerTarget(const Json& command, std::string& what) {
+  if (command.contains("name")) {
+    what = command["name"].get<std::string>();
+    return FindActiveByName(what);
+  }
+  what = command.at("path").get<std::string>();
+  auto* o = SceneManager::Find(what);
+  return o && o->ActiveInHierarchy() ? o : nullptr;
+}
+
 Json Drag(const Json& command) {
-  const auto path = command.at("path").get<std::string>();
-  auto* o = SceneManager::Find(path);
-  if (!o || !o->ActiveInHierarchy()) return Fail("no active object at " + path);
+  std::string path;
+  auto* o = PointerTarget(command, path);
+  if (!o) return Fail("no active object at " + path);
   auto touch = TouchAt(*o);
   if (!touch) return Fail(path + " has no rectangle on the screen");
   if (touch->reach == Touch::Reach::Nothing) return Fail("nothing at the centre of " + path + " takes a press");
@@ -234,9 +245,9 @@ Json Drag(const Json& command) {
 // the user, towards the top), spread evenly over `steps` events one frame
 // apart, as a touchpad sends a scroll in fractions.
 Json Wheel(const Json& command) {
-  const auto path = command.at("path").get<std::string>();
-  auto* o = SceneManager::Find(path);
-  if (!o || !o->ActiveInHierarchy()) return Fail("no active object at " + path);
+  std::string path;
+  auto* o = PointerTarget(command, path);
+  if (!o) return Fail("no active object at " + path);
   auto touch = TouchAt(*o);
   if (!touch) return Fail(path + " has no rectangle on the screen");
   if (touch->reach == Touch::Reach::Nothing) return Fail("nothing at the centre of " + path + " takes the pointer");
