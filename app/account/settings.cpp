@@ -7,6 +7,7 @@
 #include "app/listening/settings_properties_service.h"
 #include "app/net/action_log_events.h"
 #include "app/net/user_identity.h"
+#include "app/pages/music_panel.h"
 #include "app/state/app_user_settings_manager.h"
 #include "app/state/phrase_play_count_manager.h"
 #include "app/ui/overlay_host.h"
@@ -249,7 +250,7 @@ engine::ObjectTemplate Settings::Template() {
     auto root =
         PanelFrame::Build<Settings>("Settings", PanelFrame::Kind::Sheet, PanelFrame::Tr("settings", "Settings"));
     auto* page = root->GetComponent<Settings>();
-    page->MusicPanelTemplate = PlainSheet("MusicPanel", "music", "Music");
+    page->MusicPanelTemplate = MusicPanel::Template();
     page->BackgroundImagePanelTemplate = PlainSheet("BackgroundImagePanel", "change_background", "Change background");
 
     auto* list = PanelFrame::AddVerticalScroll(PanelFrame::Content(*root), "ScrollView",

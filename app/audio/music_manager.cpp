@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/audio/following_events.h"
+#include "app/audio/music_events.h"
 #include "app/audio/path_follower_state.h"
 #include "app/audio/sounds_controller.h"
 #include "app/audio/voice_packs.h"
@@ -28,6 +29,8 @@ void MusicManager::Awake() { Instance = this; }
 void MusicManager::Start() {
   Subscribe(ReceiverEvents::OnCategoryListeningStarted, [this](const Category* c) { HandleInCategoryState(c); });
   Subscribe(FollowingEvents::OnGamePlayClosed, [this](const Category* c) { HandleInCategoryState(c); });
+  Subscribe(MusicEvents::OnMusicIconClick, [this](const Music& music) { HandleMusicChoice(music); });
+  Subscribe(MusicEvents::OnPanelOpenedState, [this](bool opened) { UpdateStateIfMusicPanel(opened); });
   if (SoundsController::Instance) source = SoundsController::Instance->source;
 }
 

@@ -11,6 +11,7 @@
 #include "app/pages/favorites_page.h"
 #include "app/pages/main_image.h"
 #include "app/pages/main_page_category.h"
+#include "app/pages/main_page_music.h"
 #include "app/pages/scroll_view_controller.h"
 #include "app/prefs/prefs_service.h"
 #include "app/state/app_user_settings_manager.h"
@@ -195,6 +196,8 @@ engine::ObjectTemplate AffirmationsPage::Template() {
     demo->rect = Row(top, demoHeight);
     column->AddChild(std::move(demo));
     top += demoHeight + 22;
+    MainPageMusic::Create(column, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -top - MainPageMusic::Height}, {0, -top}});
+    top += MainPageMusic::Height + 22;
     PanelFrame::AddText(column, "AllCategories", PanelFrame::Tr("all_categories", "All categories"), Row(top, 28),
                         theme::BodySize, theme::TextPrimary)
         ->alignment = engine::TextAlignment::Left;
