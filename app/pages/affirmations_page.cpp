@@ -133,7 +133,12 @@ void AffirmationsPage::InitCategories() {
 void AffirmationsPage::LateUpdate() {
   if (!catalogueColumn_ || !catalogueColumn_->rect) return;
   const auto* catalogue = CategoriesManager::Instance;
-  const float height = catalogueTop_ + (catalogue ? catalogue->ListHeight() : 0) + theme::Margin;
+  float height = catalogueTop_ + (catalogue ? catalogue->ListHeight() : 0) + theme::Margin;
+  if (musicTeaser_ && musicTeaser_->rect) {
+    const engine::Vec2 at{0, -height};
+    if (musicTeaser_->rect->AnchoredPosition() != at) musicTeaser_->rect->SetAnchoredPosition(at);
+    height += MainPageMusic::Height + theme::Margin;
+  }
   if (catalogueColumn_->rect->SizeDelta().y != height) catalogueColumn_->rect->SetSize({0, height});
 }
 
@@ -196,8 +201,6 @@ engine::ObjectTemplate AffirmationsPage::Template() {
     demo->rect = Row(top, demoHeight);
     column->AddChild(std::move(demo));
     top += demoHeight + 22;
-    MainPageMusic::Create(column, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -top - MainPageMusic::Height}, {0, -top}});
-    top += MainPageMusic::Height + 22;
     PanelFrame::AddText(column, "AllCategories", PanelFrame::Tr("all_categories", "All categories"), Row(top, 28),
                         theme::BodySize, theme::TextPrimary)
         ->alignment = engine::TextAlignment::Left;
@@ -220,6 +223,9 @@ engine::ObjectTemplate AffirmationsPage::Template() {
     manager->CategoryTemplate = CategoryBlock::Template();
     manager->CategoriesScrollView = culling;
     manager->NothingFound = nothingFound->gameObject();
+
+    // Below the tiles, so the catalogue keeps its place on the first screen; placed as the list grows.
+    page->musicTeaser_ = MainPageMusic::Create(column, Row(top, MainPageMusic::Height))->gameObject();
 
     FavoritesPage::Create(addPage("FavoritesPage"));
 

@@ -40,6 +40,8 @@ class AffirmationsPage : public FaderPanel {
   // The scrolled column of the catalogue page, sized to what it holds.
   engine::GameObject* catalogueColumn_ = nullptr;
   float catalogueTop_ = 0;
+  // The music teaser under the tiles, moved as the list's height changes.
+  engine::GameObject* musicTeaser_ = nullptr;
 };
 
 }  // namespace app

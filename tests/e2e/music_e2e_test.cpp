@@ -1,4 +1,4 @@
-// Music as a new user meets it: the main page's teaser, the music page with
+// Music as a new user meets it: the main page's teaser, the menu's music page with
 // every track's picture, a track opened, played and seeked with the finger,
 // made the background music of listenings, and closed.
 #include <string>
@@ -11,6 +11,7 @@ using nlohmann::json;
 using testsupport::AppProcess;
 
 constexpr const char* Player = "//MusicListeningPanel";
+constexpr const char* MenuMusic = "Canvas/SafeArea/BottomMenu/Bar/Music";
 constexpr const char* PlayerClose = "Canvas/SafeArea/PagePanelsWrapper/MusicListeningPanel/Card/CloseButton";
 
 json Music(AppProcess& app) { return app.Call("sounds").at("music"); }
@@ -36,7 +37,7 @@ TEST_F(MusicE2ETest, ATrackIsPlayedSeekedAndMadeTheBackgroundMusic) {
   ASSERT_TRUE(Succeeded(app->WaitFor({{"text", "Rain on Leaves"}}))) << "the teaser's second track";
   app->Send({{"cmd", "advance"}, {"seconds", 2}});
 
-  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "GoToPageButton"}})));
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"path", MenuMusic}})));
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//MusicPage"}})));
   ASSERT_TRUE(Succeeded(app->WaitFor({{"text", "Starlit Lullaby"}}, 10))) << "every track, after the page's pause";
   app->Send({{"cmd", "advance"}, {"seconds", 2}});
