@@ -182,6 +182,11 @@ bool Listener::IsLoopbackClient(const httplib::Request& request) {
 
 void Listener::AnswerText(httplib::Response& response, int status, const std::string& text) {
   response.status = status;
+  // These statuses have no body; one sent anyway would be read as the start of the next answer
+  // on the same connection.
+  if (status == 204 || status == 304 || (status >= 100 && status < 200)) {
+    return;
+  }
   response.set_content(text, "text/plain");
 }
 

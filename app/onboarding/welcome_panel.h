@@ -1,19 +1,64 @@
 #pragma once
 
+#include "app/ui/fader.h"
 #include "app/ui/fader_panel.h"
 #include "engine/core/object_template.h"
+#include "engine/core/static_event.h"
+#include "engine/ui/button.h"
 
 namespace app {
 
-// The welcome questionnaire.
+class PagedScrollView;
+class PollingResultLoader;
+
+// The welcome panel of the first start: greeting, introduction, the questions, the analysis that
+// writes the "For you" category, sign-in and the reminder settings, one page each. Opened again
+// from the main page it runs the questionnaire alone, from the introduction, and Continue after
+// the analysis closes it.
 class WelcomePanel : public FaderPanel {
  public:
-  // Opened for the questionnaire alone, from its first question.
-  bool pollingOnly = false;
+  enum Page {
+    FirstPage = 0,
+    IntroPage = 1,
+    QuestionsPage = 2,
+    AnalysisPage = 3,
+    SignInPage = 4,
+    NotificationsPage = 5
+  };
+
+  // The questionnaire's result is stored; the main page rebuilds its cards.
+  static inline engine::Event<> OnPollingResultReady;
+
+  PagedScrollView* pagedScrollView = nullptr;
+  app::PollingResultLoader* PollingResultLoader = nullptr;
+  // Where the panel manager places the sign-in block; its close, success and failure all go on to
+  // the reminder settings (GoToNotificationsPage).
+  engine::GameObject* AuthPanelHost = nullptr;
+  Fader* ContinueButton = nullptr;
+  Fader* ConclusionText = nullptr;
+  engine::Button* SignInButton = nullptr;
+  engine::Button* closeButton = nullptr;
+  // Stand-ins until the sign-in and reminder blocks take their places: each moves on as its
+  // block's close would.
+  engine::Button* SkipSignInButton = nullptr;
+  engine::Button* NotificationsDoneButton = nullptr;
+  bool isPollingOnly = false;
 
   void ShowPollingOnly();
+  void GoNextAfterScoring();
+  void GoToNotificationsPage();
+  void HandleScoringFinished();
+  void HandleNotificationsClose();
+  int CurrentPage() const;
 
   static engine::ObjectTemplate Template();
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+
+ private:
+  bool enabledOnce_ = false;
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/content/data_service.h"
+#include "app/onboarding/welcome_panel.h"
 #include "app/ownphrases/my_phrases_page.h"
 #include "app/pages/categories_manager.h"
 #include "app/pages/category_block.h"
@@ -80,6 +81,7 @@ void AffirmationsPage::OnDestroy() {
 
 void AffirmationsPage::Start() {
   InitCategories();
+  Subscribe(WelcomePanel::OnPollingResultReady, [this] { InitCategories(); });
   AppMenu::onPageChange.Invoke(AppMenuItem::Affirmations);
 }
 

@@ -83,7 +83,7 @@ class PanelsWrapper : public engine::Component, public OverlayHost, public Liste
   void ShowSettingsPanel() override;
   void ShowNotificationsSettingsPanel() override;
   void ShowAboutAppPanel() override;
-  void ShowAuthPanel();
+  void ShowAuthPanel() override;
   void ShowGenderPanel() override;
   void ShowWelcomePanel(bool pollingOnly) override;
   void ShowMyPhrasesCategoryPanel(const MyPhraseCategoryItem& category) override;

@@ -29,6 +29,7 @@ class OverlayHost {
   // The reminder settings (switches, times, permission), from the profile page.
   virtual void ShowNotificationsSettingsPanel() = 0;
   virtual void ShowAboutAppPanel() = 0;
+  virtual void ShowAuthPanel() = 0;
   virtual void ShowGenderPanel() = 0;
   virtual void ShowWelcomePanel(bool pollingOnly) = 0;
   virtual void ShowMyPhrasesCategoryPanel(const MyPhraseCategoryItem& category) = 0;

@@ -92,7 +92,7 @@ TEST_F(MainPageTest, ANewUserSeesTheForYouPlaceholderAndTheFirstDefaultCategory)
   cards[0]->Button->Click();
   auto* welcome = TopOverlay()->GetComponent<app::WelcomePanel>();
   ASSERT_NE(welcome, nullptr);
-  EXPECT_TRUE(welcome->pollingOnly);
+  EXPECT_TRUE(welcome->isPollingOnly);
 }
 
 TEST_F(MainPageTest, TheRecentCardFollowsTheStoredCategoryAndIsLeftOutWithoutAnyFallback) {

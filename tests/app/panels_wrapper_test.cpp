@@ -137,7 +137,7 @@ TEST_F(PanelsWrapperTest, ArgumentsReachTheirPanels) {
             "A phrase to share");
 
   panels->ShowWelcomePanel(true);
-  EXPECT_TRUE(Top()->GetComponent<app::WelcomePanel>()->pollingOnly);
+  EXPECT_TRUE(Top()->GetComponent<app::WelcomePanel>()->isPollingOnly);
   EXPECT_TRUE(Top()->ActiveSelf());
 
   panels->ShowGamePlayTutorial(false);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "content_folder.h"
 #include "support/server_process.h"
@@ -68,6 +69,36 @@ TEST_F(AdviceTest, QueryAndGenderChooseThePhrases) {
   // "calm" phrases in Russian agree with the speaker.
   EXPECT_NE(first("query=calm&language_id=ru&gender=male&count=1"),
             first("query=calm&language_id=ru&gender=female&count=1"));
+}
+
+// The questionnaire sends its answers as one text ("A, B, C, "): each topic the answers name gives
+// one of the five phrases first, so different answers come back as different categories, capital
+// letters of either language included.
+TEST_F(AdviceTest, QuestionnaireAnswersChooseAPhraseOfEachTopicTheyName) {
+  const auto five = [&](const std::string& form) {
+    std::vector<std::string> phrases;
+    const auto body = nlohmann::json::parse(Ask(form + "&count=5")->body);
+    for (const auto& phrase : body["affirmations"]) {
+      phrases.push_back(phrase);
+    }
+    return phrases;
+  };
+  const auto money = five("query=Finances%2C+Money+worries%2C+Creativity%2C+&language_id=en&gender=male");
+  EXPECT_EQ(money, (std::vector<std::string>{"Money comes to me easily and often.", "Ideas come to me freely.",
+                                             "I manage my money wisely.", "I trust my creative voice.",
+                                             "I deserve abundance."}));
+  const auto love =
+      five("query=Love+and+relationships%2C+Low+self-esteem%2C+Never+enough+time%2C+&language_id=en&gender=male");
+  EXPECT_EQ(std::vector<std::string>(love.begin(), love.begin() + 3),
+            (std::vector<std::string>{"I am worthy of love.", "I believe in myself.",
+                                      "I have enough time for what matters."}));
+  // "Здоровье, Творчество, " from the Russian questionnaire, worded for a woman.
+  const auto russian = five(
+      "query=%D0%97%D0%B4%D0%BE%D1%80%D0%BE%D0%B2%D1%8C%D0%B5%2C+%D0%A2%D0%B2%D0%BE%D1%80%D1%87%D0%B5%D1%81%D1%82%D0%"
+      "B2%D0%BE%2C+&language_id=ru&gender=female");
+  EXPECT_EQ(std::vector<std::string>(russian.begin(), russian.begin() + 2),
+            (std::vector<std::string>{"Моё тело сильное и здоровое.", "Идеи свободно приходят ко мне."}));
+  EXPECT_EQ(russian[4], "Я полна энергии.");
 }
 
 TEST_F(AdviceTest, RefusesWithoutTokenOrAUsableCount) {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "app/ui/fader_panel.h"
+#include "engine/core/object_template.h"
+#include "engine/ui/text.h"
+
+namespace app {
+
+// One answer of a question card: a button that fades in. Its value is the answer's key, shown as
+// the key's translation (the key itself without one); a tap raises WelcomePolling.OnAnswerSelected.
+class PollingAnswerButton : public FaderPanel {
+ public:
+  static constexpr float Height = 58;
+
+  engine::Text* title = nullptr;
+
+  const std::string& value() const { return value_; }
+  void SetValue(const std::string& key);
+
+  static engine::ObjectTemplate Template();
+
+ protected:
+  void Awake() override;
+
+ private:
+  std::string value_;
+};
+
+}  // namespace app
