@@ -1,0 +1,126 @@
+// The first start as a new user meets it: the welcome panel from its greeting through the questions,
+// the analysis against the stand-in server's advice route, the sign-in page and the reminder page;
+// then the "For you" category on the main page and among the own phrases, and no panel on the next
+// start.
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+using testsupport::AppProcess;
+
+constexpr const char* Pages = "Canvas/SafeArea/PanelsWrapper/WelcomePanel/Card/Content/Pager/Pages/";
+constexpr const char* PageRows =
+    "Canvas/SafeArea/MainPages/PagesContainer/AffirmationsPage/Card/Content/Pager/Viewport/Pages/MyPhrasesPage/"
+    "Content/MyPhrasesPage/AvailablePhrasesPanel/PhasesListParent/";
+
+void CollectTexts(const json& node, const std::string& name, std::vector<std::string>& texts) {
+  if ((name.empty() || node.at("name") == name) && node.contains("text")) texts.push_back(node.at("text"));
+  for (const auto& c : node.at("children")) CollectTexts(c, name, texts);
+}
+std::vector<std::string> Texts(AppProcess& app, const std::string& path, const std::string& name) {
+  std::vector<std::string> texts;
+  const json answer = app.Send({{"cmd", "tree"}, {"path", path}});
+  if (answer.value("ok", false)) CollectTexts(answer.at("tree").at(0), name, texts);
+  return texts;
+}
+json Record(AppProcess& app) {
+  return json::parse(app.Send({{"cmd", "prefs"}}).at("prefs").at("AppUserSettings").get<std::string>());
+}
+
+class WelcomeE2ETest : public AppFixture {
+ protected:
+  static void Tap(AppProcess& app, const json& target, double settle = 0.7) {
+    json command = target;
+    command["cmd"] = "tap";
+    ASSERT_TRUE(Succeeded(app.Send(command))) << target.dump();
+    app.Send({{"cmd", "advance"}, {"seconds", settle}});
+  }
+  static void TapPage(AppProcess& app, const std::string& page, const std::string& button) {
+    Tap(app, {{"path", std::string(Pages) + page + "/Content/" + button}});
+  }
+};
+
+TEST_F(WelcomeE2ETest, AFirstStartRunsTheWholeWelcomePanelAndFindsTheForYouCategory) {
+  StartServer();
+  auto app = Launch();
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//LanguagesSelectorPanel"}})));
+  ASSERT_TRUE(Succeeded(app->Call("selectLanguage", {{"code", "en"}})));
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"scene", "MainScene"}})));
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", std::string(Pages) + "FirstPage/Content/LetsBeginButton"}})));
+  app->Send({{"cmd", "advance"}, {"seconds", 1}});
+  EXPECT_EQ(Texts(*app, std::string(Pages) + "FirstPage", "Title"), std::vector<std::string>{"Welcome to Orvessa"});
+
+  TapPage(*app, "FirstPage", "LetsBeginButton");
+  TapPage(*app, "IntroPage", "StartPollingButton");
+  ASSERT_FALSE(HasFailure());
+  const std::vector<std::string> answers = {
+      "Female", "31 to 40", "Love and relationships", "To build happy relationships", "Low self-esteem", "Creativity"};
+  std::vector<std::string> questions;
+  for (const auto& answer : answers) {
+    // Every answer of the card has faded in after 0.7 s.
+    app->Send({{"cmd", "advance"}, {"seconds", 0.8}});
+    const auto titles = Texts(*app, std::string(Pages) + "QuestionsPage", "Title");
+    if (!titles.empty()) questions.push_back(titles.front());
+    Tap(*app, {{"text", answer}}, 0.1);
+  }
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(questions.front(), "What is your gender?") << "the gender question comes first";
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", std::string(Pages) + "AnalysisPage/Content/ContinueButton"}}, 30)));
+
+  const json record = Record(*app);
+  ASSERT_EQ(record.at("polling_result").size(), answers.size());
+  EXPECT_EQ(record.at("polling_result").at(0).at("value"), "answer_gender_female");
+  const json& own = record.at("user_phrases").at(0);
+  ASSERT_EQ(own.at("categories").size(), 1u) << own.dump();
+  const json& forYou = own.at("categories").at(0);
+  EXPECT_EQ(forYou.at("name"), "For you");
+  EXPECT_EQ(forYou.at("icon"), 11);
+  EXPECT_TRUE(forYou.at("pollingCategory"));
+  std::vector<std::string> phrases;
+  for (const auto& phrase : own.at("phraseItems")) {
+    EXPECT_EQ(phrase.at("categoryId"), forYou.at("id"));
+    phrases.push_back(phrase.at("phrase"));
+  }
+  ASSERT_EQ(phrases.size(), 5u);
+  // The server chose by the answers: love first (named twice), then self-esteem and creativity.
+  EXPECT_EQ(phrases.at(0), "I am worthy of love.");
+
+  TapPage(*app, "AnalysisPage", "ContinueButton");
+  TapPage(*app, "SignInPage", "SkipSignInButton");
+  TapPage(*app, "NotificationsPage", "NotificationsDoneButton");
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"gone", "//WelcomePanel"}})));
+  // The end of the onboarding opens the new category with its phrases.
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//MyPhrasesCategoryPanel"}})));
+  app->Send({{"cmd", "advance"}, {"seconds", 0.6}});
+  const auto rows = Texts(*app, "//MyPhrasesCategoryPanel", "");
+  for (const auto& phrase : phrases) EXPECT_NE(std::find(rows.begin(), rows.end(), phrase), rows.end()) << phrase;
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "key"}, {"key", "back"}})));
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"gone", "//MyPhrasesCategoryPanel"}})));
+
+  // The main page's "For you" card now opens that category rather than the questionnaire.
+  EXPECT_EQ(Texts(*app, "//MainPageCategory", "CategoryName").at(0), "For you");
+  Tap(*app, {{"path", "//MainPageCategory"}});
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//MyPhrasesCategoryPanel"}})));
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "key"}, {"key", "back"}})));
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"gone", "//MyPhrasesCategoryPanel"}})));
+  EXPECT_FALSE(Succeeded(app->WaitFor({{"object", "//WelcomePanel"}}, 1)));
+
+  // Among the own phrases, as a category row of its own.
+  Tap(*app, {{"text", "My phrases"}}, 1);
+  EXPECT_EQ(Texts(*app, std::string(PageRows) + "MyPhrasesCategory", "Name"), std::vector<std::string>{"For you"});
+
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "quit"}})));
+  app->WaitForExit(std::chrono::seconds(10));
+  auto again = Launch();
+  ASSERT_TRUE(Succeeded(again->WaitFor({{"scene", "MainScene"}})));
+  again->Send({{"cmd", "advance"}, {"seconds", 3}});
+  EXPECT_FALSE(Succeeded(again->WaitFor({{"object", "//WelcomePanel"}}, 1))) << "offered on the first start only";
+}
+
+}  // namespace
