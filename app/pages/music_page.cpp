@@ -32,7 +32,7 @@ engine::ObjectTemplate MusicPage::Template() {
     description->alignment = engine::TextAlignment::Left;
     description->raycastTarget = false;
 
-    auto* scroll = PanelFrame::AddVerticalScroll(content, "MusicScroll",
+    auto* scroll = PanelFrame::AddVerticalScroll(content, "MusicList",
                                                  {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, -IntroHeight}}, "Tracks");
     auto* culling = scroll->gameObject()->AddComponent<ScrollViewController>();
     culling->scrollView = scroll;

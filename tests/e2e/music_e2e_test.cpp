@@ -41,6 +41,7 @@ TEST_F(MusicE2ETest, ATrackIsPlayedSeekedAndMadeTheBackgroundMusic) {
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//MusicPage"}})));
   ASSERT_TRUE(Succeeded(app->WaitFor({{"text", "Starlit Lullaby"}}, 10))) << "every track, after the page's pause";
   app->Send({{"cmd", "advance"}, {"seconds", 2}});
+  EXPECT_TRUE(Succeeded(app->Send({{"cmd", "redraw-check"}, {"frames", 10}}))) << "the list with its pictures";
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"text", "Rain on Leaves"}})));
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", Player}})));
   ASSERT_TRUE(Succeeded(app->WaitFor({{"text", "02:00"}}, 20))) << "plays, with its length shown";
@@ -48,6 +49,8 @@ TEST_F(MusicE2ETest, ATrackIsPlayedSeekedAndMadeTheBackgroundMusic) {
   EXPECT_TRUE(playing.at("playing").get<bool>());
   EXPECT_NEAR(playing.at("length").get<double>(), 120, 1);
   EXPECT_LT(playing.at("time").get<double>(), 5);
+  EXPECT_TRUE(Succeeded(app->Send({{"cmd", "redraw-check"}, {"frames", 30}})))
+      << "the player, its ring and pulse moving";
 
   // The finger presses the bar's middle (60 s) and moves a quarter of it back to about 30 s:
   // the track follows 0.4 s after the release, a second before where the bar rests.
