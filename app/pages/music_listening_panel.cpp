@@ -174,6 +174,10 @@ engine::ObjectTemplate MusicListeningPanel::Template() {
     auto* stage = content->AddChild("Stage");
     stage->rect = TopCentred(8, {RingSize, RingSize});
     panel->Impulse = PulseRings::Create(stage, RingSize, theme::Glow);
+    // The ring's empty part, so the ring reads as one at any progress.
+    PanelFrame::AddImage(stage, "RingTrack", engine::RectTransform::Centered({RingSize, RingSize}), theme::Track,
+                         RingSize / 2)
+        ->raycastTarget = false;
     auto* ring = PanelFrame::AddImage(stage, "ProgressImage", engine::RectTransform::Centered({RingSize, RingSize}),
                                       theme::Accent, RingSize / 2);
     ring->filled = true;
