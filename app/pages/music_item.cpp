@@ -24,7 +24,8 @@ void MusicItem::Init(const Music& music) {
   CurrentMusic = music;
   if (Title) Title->text = music.name;
   if (SubTitle) SubTitle->text = PanelFrame::Tr(music.category, music.category);
-  StartRoutine(LoadImageLater(music.image));
+  // A track may come without a picture; the item then keeps its empty frame.
+  if (!music.image.empty()) StartRoutine(LoadImageLater(music.image));
 }
 
 engine::Routine MusicItem::LoadImageLater(std::string url) {
