@@ -36,6 +36,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/util/json_record.h"
+#include "platform/application_presence.h"
 #include "platform/local_notifications.h"
 #include "platform/native_player.h"
 #include "platform/permissions.h"
@@ -359,7 +360,7 @@ int Run(const Options& options) {
   if (options.deliverNotifications) {
     return platform::LocalNotifications::RunDeliveryCommand(SelfPath(), DeliveryLingerSeconds);
   }
-  if (options.openNotification && platform::LocalNotifications::ApplicationRunning(engine::PersistentDataPath())) {
+  if (options.openNotification && platform::ApplicationPresence::Running(engine::PersistentDataPath())) {
     try {
       platform::LocalNotifications::RequestOpen(engine::PersistentDataPath(), options.openNotification);
       engine::Log::Info("Notification " + std::to_string(options.openNotification) +
@@ -381,7 +382,7 @@ int Run(const Options& options) {
     engine::Log::Error(std::string("The data folder cannot be used: ") + e.what());
     return 1;
   }
-  if (!platform::LocalNotifications::HoldRunningLock()) {
+  if (!platform::ApplicationPresence::Hold()) {
     engine::Log::Info("Another run uses this data folder: openings from notifications go to it");
   }
   if (options.openNotification) {
@@ -442,6 +443,7 @@ int Run(const Options& options) {
   raiseOnOpening.Release();
   engine::Engine::Instance().Reset();
   platform::LocalNotifications::Reset();
+  platform::ApplicationPresence::Release();
   engine::KeyValueStore::Close();
   return code;
 }

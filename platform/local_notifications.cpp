@@ -1,13 +1,12 @@
 #include "platform/local_notifications.h"
 
-#include <fcntl.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <exception>
 #include <memory>
 
 #include "engine/core/clock.h"
@@ -18,6 +17,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/files/files.h"
+#include "platform/application_presence.h"
 #include "platform/desktop_notifier.h"
 
 extern char** environ;
@@ -26,7 +26,6 @@ namespace platform {
 namespace {
 
 constexpr const char* ScheduleFile = "notifications.sqlite";
-constexpr const char* LockFile = "orvessa.lock";
 constexpr const char* OpenRequestFile = "open-notification";
 // How often the host looks at the schedule for changes made elsewhere.
 constexpr double RefreshSeconds = 30;
@@ -37,8 +36,6 @@ struct State {
   std::string folder;
   std::unique_ptr<DesktopNotifier> notifier;
   std::optional<ScheduledNotification> lastOpened;
-  int lockFd = -1;
-  std::string lockFolder;
   bool hostExists = false;
   // The earliest scheduled time, as last read; refreshed on every change of ours.
   std::optional<std::int64_t> nextDue;
@@ -137,9 +134,6 @@ void LocalNotifications::Reset() {
   s.schedule.reset();
   s.folder.clear();
   s.lastOpened.reset();
-  if (s.lockFd >= 0) ::close(s.lockFd);
-  s.lockFd = -1;
-  s.lockFolder.clear();
   Changed();
 }
 
@@ -165,6 +159,25 @@ std::vector<ScheduledNotification> LocalNotifications::All() { return Schedule()
 void LocalNotifications::RegisterChannel(const NotificationChannel& channel) { Schedule().RegisterChannel(channel); }
 
 std::vector<NotificationChannel> LocalNotifications::Channels() { return Schedule().Channels(); }
+
+LocalNotifications::Batch::Batch() : exceptions_(std::uncaught_exceptions()) { Schedule().Begin(); }
+
+LocalNotifications::Batch::~Batch() {
+  try {
+    if (std::uncaught_exceptions() > exceptions_) {
+      Schedule().Rollback();
+    } else {
+      Schedule().Commit();
+    }
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("The notification schedule cannot be written: ") + e.what());
+    try {
+      Schedule().Rollback();
+    } catch (const std::exception&) {
+      // Nothing more to do: the file will say so at its next use.
+    }
+  }
+}
 
 int LocalNotifications::DeliverDue(std::int64_t now) {
   auto& schedule = Schedule();
@@ -207,31 +220,6 @@ std::optional<ScheduledNotification> LocalNotifications::TakeLastOpened() {
   return std::exchange(Current().lastOpened, std::nullopt);
 }
 
-bool LocalNotifications::HoldRunningLock() {
-  auto& s = Current();
-  if (s.lockFd >= 0) return s.lockFolder == engine::PersistentDataPath();
-  const std::string path = engine::JoinPath(engine::PersistentDataPath(), LockFile);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return false;
-  }
-  s.lockFd = fd;
-  s.lockFolder = engine::PersistentDataPath();
-  return true;
-}
-
-bool LocalNotifications::ApplicationRunning(const std::string& dataFolder) {
-  // flock is per open file: another open of the lock file here conflicts with ours as with another process's.
-  const std::string path = engine::JoinPath(dataFolder, LockFile);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-  ::close(fd);
-  return held;
-}
-
 void LocalNotifications::RequestOpen(const std::string& dataFolder, int id) {
   engine::WriteFileAtomic(engine::JoinPath(dataFolder, OpenRequestFile), std::to_string(id));
 }
@@ -269,7 +257,7 @@ void LocalNotifications::Poll(std::int64_t now) {
 
 int LocalNotifications::RunDeliveryCommand(const std::string& self, double lingerSeconds) {
   const std::string folder = engine::PersistentDataPath();
-  if (ApplicationRunning(folder)) {
+  if (ApplicationPresence::Running(folder)) {
     engine::Log::Info("The application is running: it delivers its own notifications");
     return 0;
   }
@@ -286,7 +274,7 @@ int LocalNotifications::RunDeliveryCommand(const std::string& self, double linge
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(lingerSeconds);
     while (notifier.OpenCount() > 0 && std::chrono::steady_clock::now() < until) {
       notifier.PumpFor(1.0);
-      if (!ApplicationRunning(folder)) DeliverDue(SystemNow());
+      if (!ApplicationPresence::Running(folder)) DeliverDue(SystemNow());
     }
     return 0;
   } catch (const std::exception& e) {

@@ -30,8 +30,7 @@ class LocalNotifications {
 
   // The schedule in the data folder, opened on first use; throws engine::Error when it cannot be used.
   static NotificationSchedule& Schedule();
-  // Closes the file (the next use opens the one of the current data folder), lets the running
-  // lock go and forgets the opened notification.
+  // Closes the file (the next use opens the one of the current data folder) and forgets the opened one.
   static void Reset();
 
   static NotificationStatus Status(int id);
@@ -41,6 +40,19 @@ class LocalNotifications {
   static std::vector<ScheduledNotification> All();
   static void RegisterChannel(const NotificationChannel& channel);
   static std::vector<NotificationChannel> Channels();
+
+  // The changes made while it lives are written together, with one flush (a
+  // whole scheduling pass); an error escaping its scope drops them.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    int exceptions_;
+  };
 
   // Shows every notification due at `now` (seconds since the epoch) and marks
   // it delivered; returns how many were delivered.
@@ -54,10 +66,6 @@ class LocalNotifications {
   // The notification that opened the application, once: reading it forgets it.
   static std::optional<ScheduledNotification> TakeLastOpened();
 
-  // The application's presence in the data folder: held while it runs, so
-  // the delivery command leaves delivery to it and an opening is handed over.
-  static bool HoldRunningLock();
-  static bool ApplicationRunning(const std::string& dataFolder);
   // Hands an opening to the application running on the folder.
   static void RequestOpen(const std::string& dataFolder, int id);
 
@@ -67,7 +75,8 @@ class LocalNotifications {
   // One round of the host: clicks, handed-over openings, due notifications.
   static void Poll(std::int64_t now);
 
-  // `--deliver-notifications`: delivers what is due and, while a posted
+  // `--deliver-notifications`: unless the application runs (ApplicationPresence),
+  // delivers what is due and, while a posted
   // notification stays open, waits for its click (at most `lingerSeconds`).
   // `self` is the program to start for a click. Returns the exit code.
   static int RunDeliveryCommand(const std::string& self, double lingerSeconds);

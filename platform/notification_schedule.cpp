@@ -90,7 +90,7 @@ NotificationSchedule::NotificationSchedule(const std::string& path) : impl_(std:
     // The delivery command and the application may touch the file at the same moment.
     sqlite3_busy_timeout(impl_->db, 2000);
     impl_->Exec("PRAGMA journal_mode=WAL");
-    impl_->Exec("PRAGMA synchronous=NORMAL");
+    impl_->Exec("PRAGMA synchronous=FULL");
     impl_->Exec(
         "CREATE TABLE IF NOT EXISTS notifications (id INTEGER PRIMARY KEY NOT NULL, channel TEXT NOT NULL, "
         "title TEXT NOT NULL, text TEXT NOT NULL, intent_data TEXT NOT NULL, fire_time INTEGER NOT NULL, "
@@ -188,6 +188,14 @@ std::vector<NotificationChannel> NotificationSchedule::Channels() const {
     channels.push_back({select.Text(0), select.Text(1), select.Text(2), static_cast<int>(select.Int(3))});
   }
   return channels;
+}
+
+void NotificationSchedule::Begin() { impl_->Exec("BEGIN IMMEDIATE"); }
+
+void NotificationSchedule::Commit() { impl_->Exec("COMMIT"); }
+
+void NotificationSchedule::Rollback() {
+  if (!sqlite3_get_autocommit(impl_->db)) impl_->Exec("ROLLBACK");
 }
 
 }  // namespace platform

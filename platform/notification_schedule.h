@@ -33,7 +33,8 @@ struct NotificationChannel {
 // The schedule of local notifications, one SQLite file shared by the running
 // application and the one-shot delivery command (so it is opened with a
 // write-ahead log and waits briefly for the other's lock). No clock inside:
-// every time is given.
+// every time is given. Each change is on disk when it returns, or when the
+// batch it belongs to is committed.
 class NotificationSchedule {
  public:
   // Opens, creating when needed; throws engine::Error when the file cannot be used.
@@ -64,6 +65,12 @@ class NotificationSchedule {
 
   void RegisterChannel(const NotificationChannel& channel);
   std::vector<NotificationChannel> Channels() const;
+
+  // Changes between the two are written together, with one flush to disk;
+  // Rollback drops them. Not nested.
+  void Begin();
+  void Commit();
+  void Rollback();
 
  private:
   struct Impl;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <ctime>
+#include <optional>
 
 #include "app/reminders/notifications_manager.h"
 #include "app/state/app_user_settings_manager.h"
@@ -111,6 +112,13 @@ void DeviceNotifications::ScheduleNotification(platform::ScheduledNotification n
 void DeviceNotifications::ScheduleAllNotifications() {
   const NotificationSettings settings =
       AppUserSettingsManager::Instance ? AppUserSettingsManager::Instance->data.notifications : NotificationSettings{};
+  std::optional<LocalNotifications::Batch> batch;
+  try {
+    batch.emplace();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("The reminders cannot be scheduled: ") + e.what());
+    return;
+  }
   for (const auto& slot : Slots(settings)) {
     try {
       platform::ScheduledNotification notification;
@@ -177,6 +185,7 @@ void AndroidNotifications::RegisterChannels() {
       {M::DayChannel, "Day motivations", motivation, 2},
       {M::EveningChannel, "Evening motivations", motivation, 2},
   };
+  LocalNotifications::Batch batch;
   for (const auto& channel : channels) LocalNotifications::RegisterChannel(channel);
 }
 

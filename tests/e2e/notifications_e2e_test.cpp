@@ -34,10 +34,11 @@ class NotificationsE2ETest : public AppFixture {
     return byId;
   }
 
-  // Another run of the program on the same data folder, without a session bus; its exit code and output.
+  // Another run of the program as users and the timer start it (the launcher), on the same data
+  // folder, without a session bus; its exit code and output.
   std::pair<int, std::string> RunProgram(const std::string& args) const {
     const std::string command = "env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR='" + Root().string() + "' '" +
-                                AppProcess::DefaultExecutable() + "' " + args + " --data-dir '" + DataDir().string() +
+                                ORVESSA_LAUNCHER_EXECUTABLE + "' " + args + " --data-dir '" + DataDir().string() +
                                 "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
@@ -108,7 +109,8 @@ TEST_F(NotificationsE2ETest, TheDeliveryCommandShowsWhatFellDueWhileTheApplicati
   }
   EXPECT_EQ(output.find("Main scene"), std::string::npos) << "no start: " << output;
   const auto [againCode, again] = RunProgram("--deliver-notifications");
-  EXPECT_EQ(again.find("delivered"), std::string::npos) << "each is shown once: " << again;
+  EXPECT_EQ(againCode, 0) << again;
+  EXPECT_EQ(again, "") << "each is shown once, and with nothing due the application is not even loaded";
 }
 
 TEST_F(NotificationsE2ETest, AnOpeningFromTheCommandLineReachesTheRunningApplication) {

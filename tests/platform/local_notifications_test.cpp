@@ -13,6 +13,7 @@
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
+#include "platform/application_presence.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ class LocalNotificationsTest : public testing::Test {
   }
   void TearDown() override {
     LocalNotifications::Reset();
+    platform::ApplicationPresence::Release();
     LocalNotifications::requireRegisteredChannels = false;
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
@@ -147,8 +149,9 @@ TEST_F(LocalNotificationsTest, TheRoundDeliversWhatFellDueAndTheCommandLeavesItT
   EXPECT_EQ(LocalNotifications::Status(800), NotificationStatus::Delivered);
 
   LocalNotifications::ScheduleNotification(Make(900, 100));
-  ASSERT_TRUE(LocalNotifications::HoldRunningLock());
-  EXPECT_TRUE(LocalNotifications::ApplicationRunning(folder));
+  EXPECT_FALSE(platform::ApplicationPresence::Running(folder));
+  ASSERT_TRUE(platform::ApplicationPresence::Hold());
+  EXPECT_TRUE(platform::ApplicationPresence::Running(folder));
   EXPECT_EQ(LocalNotifications::RunDeliveryCommand("orvessa", 0), 0);
   EXPECT_EQ(LocalNotifications::Status(900), NotificationStatus::Scheduled) << "the running application delivers";
   EXPECT_TRUE(engine::Log::Contains("The application is running: it delivers its own notifications"));
