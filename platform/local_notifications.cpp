@@ -133,6 +133,7 @@ void LocalNotifications::Reset() {
   auto& s = Current();
   s.schedule.reset();
   s.folder.clear();
+  s.notifier.reset();
   s.lastOpened.reset();
   Changed();
 }

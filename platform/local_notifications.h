@@ -30,7 +30,8 @@ class LocalNotifications {
 
   // The schedule in the data folder, opened on first use; throws engine::Error when it cannot be used.
   static NotificationSchedule& Schedule();
-  // Closes the file (the next use opens the one of the current data folder) and forgets the opened one.
+  // Closes the file (the next use opens the one of the current data folder), lets the desktop's
+  // service go (the next delivery looks for it again) and forgets the opened notification.
   static void Reset();
 
   static NotificationStatus Status(int id);
