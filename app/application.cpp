@@ -40,7 +40,6 @@
 #include "platform/local_notifications.h"
 #include "platform/native_player.h"
 #include "platform/permissions.h"
-#include "platform/rating_dialog.h"
 #include "platform/share_sheet.h"
 #include "platform/simulated_native_player.h"
 #include "platform/system_browser.h"
@@ -190,7 +189,7 @@ void RegisterCalls(engine::AutomationDriver& driver) {
     return {{"shares", shares},
             {"clipboard", platform::ShareSheet::ClipboardText()},
             {"saveFolder", platform::ShareSheet::SaveFolder()},
-            {"ratingRequests", platform::RatingDialog::Requests()}};
+            {"ratingRequests", platform::SimulatedNativePlayer::Shared().feedbackDialogsShown}};
   });
   // The user's answer to the phone's question for a permission ("grant"), or, without one, its state.
   driver.RegisterCommand("permission", [](const engine::Json& command) -> engine::Json {

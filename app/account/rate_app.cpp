@@ -1,19 +1,12 @@
 #include "app/account/rate_app.h"
 
 #include "app/app_settings.h"
+#include "app/reminders/native_plugin.h"
 #include "engine/core/log.h"
 #include "platform/native_player.h"
-#include "platform/rating_dialog.h"
 #include "platform/system_browser.h"
 
 namespace app {
-namespace {
-
-// The host's rating dialog: Android's feedback dialog; nothing elsewhere.
-void RequestRateUs() { platform::RatingDialog::Request(); }
-
-}  // namespace
-
 bool RateApp::IsRuntimeMobile() { return platform::CurrentPlatform() != platform::RuntimePlatform::Other; }
 
 void RateApp::Start() {
@@ -29,14 +22,14 @@ bool RateApp::TryToShowNative() {
   if (NativeTried || platform::CurrentPlatform() == platform::RuntimePlatform::Android || !IsRuntimeMobile()) {
     return true;
   }
-  RequestRateUs();
+  NativePlugin::RequestRateUs();
   NativeTried = true;
   return false;
 }
 
 void RateApp::RateNative() {
   engine::Log::Info("Native rating requested");
-  if (IsRuntimeMobile()) RequestRateUs();
+  if (IsRuntimeMobile()) NativePlugin::RequestRateUs();
 }
 
 void RateApp::OpenStorePage() { platform::SystemBrowser::Open(settings::StorePage); }

@@ -24,6 +24,10 @@ void NativePlugin::OpenApplicationSetting() {
   if (IsAndroidRuntime()) platform::Android().openNotificationSettings();
 }
 
+void NativePlugin::RequestRateUs() {
+  if (IsAndroidRuntime()) platform::Android().ShowFeedbackDialog();
+}
+
 void NativePlugin::ShowAlert(const std::string&, const std::string&) { engine::Log::Info("IOS ONLY"); }
 
 }  // namespace app

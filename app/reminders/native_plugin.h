@@ -17,6 +17,8 @@ class NativePlugin {
   // The system's notification settings for the application (Android).
   static void OpenApplicationSetting();
   static void ShowAlert(const std::string& title, const std::string& message);
+  // The phone's rating dialog: Android's feedback dialog; nothing elsewhere.
+  static void RequestRateUs();
 };
 
 }  // namespace app

@@ -25,8 +25,8 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "platform/native_player.h"
-#include "platform/rating_dialog.h"
 #include "platform/share_sheet.h"
+#include "platform/simulated_native_player.h"
 #include "platform/system_browser.h"
 #include "scene_test_fixture.h"
 
@@ -44,7 +44,6 @@ class SharingTest : public SceneTestFixture {
     Keep("XDG_PICTURES_DIR", pictures_);
     platform::ShareSheet::Reset();
     platform::SystemBrowser::Reset();
-    platform::RatingDialog::Reset();
     app::RateApp::NativeTried = false;
     Load(app::BuildMainScene);
     panels = app::PanelsWrapper::Instance;
@@ -211,12 +210,13 @@ TEST_F(SharingTest, RateTapsOpenTheStoreOnAndroidAndOnlyFromTheSecondTapOnIos) {
 }
 
 TEST_F(SharingTest, TheNativeRatingRequestReachesOnlyAndroidsHost) {
+  const int before = platform::SimulatedNativePlayer::Shared().feedbackDialogsShown;
   for (auto p : {platform::RuntimePlatform::Android, platform::RuntimePlatform::IPhonePlayer,
                  platform::RuntimePlatform::Other}) {
     platform::SetCurrentPlatform(p);
     app::RateApp::RateNative();
   }
-  EXPECT_EQ(platform::RatingDialog::Requests(), 1);
+  EXPECT_EQ(platform::SimulatedNativePlayer::Shared().feedbackDialogsShown - before, 1);
 }
 
 TEST_F(SharingTest, ClosingTheRateUsPanelStopsTheOffers) {
