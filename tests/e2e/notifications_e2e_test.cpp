@@ -3,10 +3,14 @@
 // and opening the application from it offers it for sharing; while the
 // application is closed the delivery command shows what fell due, and an
 // opening from the command line reaches the application that runs.
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app_fixture.h"
 
@@ -50,6 +54,10 @@ class NotificationsE2ETest : public AppFixture {
 };
 
 TEST_F(NotificationsE2ETest, AStartSchedulesTheSlotsADueMotivationIsShownAndOpeningItOffersTheShare) {
+  // The user's pictures folder, inside the test's own (the application inherits the environment).
+  const auto pictures = Root() / "Pictures";
+  setenv("XDG_CONFIG_HOME", (Root() / "config").c_str(), 1);
+  setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
   StartServer();
   auto app = StartAt("2026-06-10T10:00:00");
 
@@ -90,6 +98,20 @@ TEST_F(NotificationsE2ETest, AStartSchedulesTheSlotsADueMotivationIsShownAndOpen
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//ShareMessagePanel"}})));
   EXPECT_TRUE(Succeeded(app->WaitFor({{"text", text}})));
   EXPECT_FALSE(app->Send({{"cmd", "open-notification"}, {"id", 12345}}).value("ok", true)) << "an unknown id";
+
+  // Shared as a picture of the screen: the text on the clipboard, the picture in the pictures folder.
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "advance"}, {"seconds", 0.6}})));
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "ShareButton"}})));
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//ShareNotice"}})));
+  const json shares = app->Call("shares");
+  ASSERT_EQ(shares.at("shares").size(), 1u) << shares.dump();
+  EXPECT_EQ(shares.at("shares")[0].at("text"), text);
+  EXPECT_EQ(shares.at("clipboard"), text);
+  std::vector<std::filesystem::path> saved;
+  for (const auto& entry : std::filesystem::directory_iterator(pictures / "Orvessa")) saved.push_back(entry.path());
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].extension(), ".png");
+  EXPECT_EQ(ReadFile(saved[0]).substr(1, 3), "PNG");
 }
 
 TEST_F(NotificationsE2ETest, TheDeliveryCommandShowsWhatFellDueWhileTheApplicationIsClosed) {
