@@ -1,12 +1,16 @@
 # Checks the recorded media against the documents: every voice of every category and topic of
 # every language has its pack, holding exactly 0.mp3 ... (n-1).mp3 for the n phrases, and every
-# track and picture named by music.json exists. Run after the packs and tracks are made.
+# track and picture named by music.json exists, every picture of pictures.json has its archive
+# holding exactly the full picture and its preview, and every article's icon has its picture. Run
+# after the media are made.
 # cmake -DSRC_DIR=<content/src> -DLANGUAGES=<lang:from,...> -DPACK_DIR=<voicesMp3 folder>
-#       -DMUSIC_DIR=<music folder> -DSTAMP=<file written on success> -P check_media.cmake
+#       -DMUSIC_DIR=<music folder> -DPICTURE_DIR=<pictures folder>
+#       -DARTICLE_PICTURE_DIR=<article pictures folder> -DSTAMP=<file written on success>
+#       -P check_media.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/content_checks.cmake")
 
-foreach(required SRC_DIR LANGUAGES PACK_DIR MUSIC_DIR STAMP)
+foreach(required SRC_DIR LANGUAGES PACK_DIR MUSIC_DIR PICTURE_DIR ARTICLE_PICTURE_DIR STAMP)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "check_media.cmake: ${required} is not set")
   endif()
@@ -96,4 +100,39 @@ foreach(t RANGE ${last})
   endforeach()
 endforeach()
 
-content_write("${STAMP}" "${packCount} voice packs, ${trackCount} tracks\n")
+file(READ "${SRC_DIR}/pictures.json" pictures)
+content_get(pictureCount "src/pictures.json" "${pictures}" ARRAY pictures)
+math(EXPR last "${pictureCount} - 1")
+foreach(p RANGE ${last})
+  content_get_text(address "src/pictures.json" "${pictures}" pictures ${p} url)
+  string(REGEX REPLACE "^.*/" "" name "${address}")
+  set(archive "${PICTURE_DIR}/${name}.zip")
+  if(NOT EXISTS "${archive}")
+    content_fail("src/pictures.json" "picture '${address}' was not made")
+  endif()
+  pack_entries(entries "${archive}")
+  set(expected "${name}-preview.jpg" "${name}.jpg")
+  list(SORT expected)
+  if(NOT entries STREQUAL expected)
+    content_fail("${archive}" "holds '${entries}' instead of '${expected}'")
+  endif()
+endforeach()
+
+include("${CMAKE_CURRENT_LIST_DIR}/picture_table.cmake")
+foreach(pair IN LISTS languages)
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 1 from)
+  set(doc "src/${from}/articles.json")
+  file(READ "${SRC_DIR}/${from}/articles.json" articles)
+  content_get(articleCount "${doc}" "${articles}" ARRAY articles)
+  math(EXPR last "${articleCount} - 1")
+  foreach(a RANGE ${last})
+    content_get(icon "${doc}" "${articles}" INT articles ${a} icon)
+    if(NOT EXISTS "${ARTICLE_PICTURE_DIR}/article_${icon}.jpg")
+      content_get(id "${doc}" "${articles}" INT articles ${a} id)
+      content_fail("${doc}" "article ${id}: no picture for icon ${icon} (picture_table.cmake draws article_0 …)")
+    endif()
+  endforeach()
+endforeach()
+
+content_write("${STAMP}" "${packCount} voice packs, ${trackCount} tracks, ${pictureCount} pictures\n")
