@@ -7,6 +7,7 @@
 #include "app/listening/settings_properties_service.h"
 #include "app/net/action_log_events.h"
 #include "app/net/user_identity.h"
+#include "app/pages/background_image_panel.h"
 #include "app/pages/music_panel.h"
 #include "app/state/app_user_settings_manager.h"
 #include "app/state/phrase_play_count_manager.h"
@@ -110,13 +111,6 @@ void AddHeading(Column& column, const std::string& name, const std::string& text
       PanelFrame::AddText(row, "Text", text, engine::RectTransform::Stretch(), theme::CaptionSize + 1, theme::Accent);
   heading->alignment = engine::TextAlignment::Left;
   heading->raycastTarget = false;
-}
-
-// A panel that comes with a later screen: a sheet with its title only.
-engine::ObjectTemplate PlainSheet(const char* name, const char* key, const char* fallback) {
-  return engine::ObjectTemplate([name, key, fallback] {
-    return PanelFrame::Build<FaderPanel>(name, PanelFrame::Kind::Sheet, PanelFrame::Tr(key, fallback));
-  });
 }
 
 }  // namespace
@@ -251,7 +245,7 @@ engine::ObjectTemplate Settings::Template() {
         PanelFrame::Build<Settings>("Settings", PanelFrame::Kind::Sheet, PanelFrame::Tr("settings", "Settings"));
     auto* page = root->GetComponent<Settings>();
     page->MusicPanelTemplate = MusicPanel::Template();
-    page->BackgroundImagePanelTemplate = PlainSheet("BackgroundImagePanel", "change_background", "Change background");
+    page->BackgroundImagePanelTemplate = BackgroundImagePanel::Template();
 
     auto* list = PanelFrame::AddVerticalScroll(PanelFrame::Content(*root), "ScrollView",
                                                engine::RectTransform::Stretch(), "Controls")

@@ -43,9 +43,15 @@ void SettingsPropertiesService::SetGender(const std::string& gender) {
   SaveProperties();
 }
 
-void SettingsPropertiesService::Awake() { ClaimInstance(false); }
+void SettingsPropertiesService::Awake() {
+  ClaimInstance(false);
+  if (Instance == this) BackgroundHolder::Current = this;
+}
 
-void SettingsPropertiesService::OnDestroy() { ReleaseInstance(); }
+void SettingsPropertiesService::OnDestroy() {
+  if (BackgroundHolder::Current == this) BackgroundHolder::Current = nullptr;
+  ReleaseInstance();
+}
 
 // Applies everything once when the scene starts; nothing is saved here.
 void SettingsPropertiesService::Start() {
@@ -215,6 +221,20 @@ void SettingsPropertiesService::ShowDefaultBackground() {
   if (!BackgroundPanel) return;
   if (auto* image = BackgroundPanel->GetComponent<engine::Image>()) image->source.clear();
   BackgroundPanel->HideForce();
+}
+
+void SettingsPropertiesService::ShowDefaultPicture() {
+  if (!DefaultBackgroundImage) {
+    ShowDefaultBackground();
+    return;
+  }
+  if (!BackgroundPanel) return;
+  auto* image = BackgroundPanel->GetComponent<engine::Image>();
+  if (!image) return;
+  image->source = DefaultBackgroundImage->source;
+  shown_ = DefaultBackgroundImage;
+  CoverScreen();
+  BackgroundPanel->ShowForce();
 }
 
 void SettingsPropertiesService::LateUpdate() { CoverScreen(); }

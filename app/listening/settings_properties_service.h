@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/pages/background_holder.h"
 #include "app/pages/sprite.h"
 #include "app/state/settings_properties.h"
 #include "app/ui/fader.h"
@@ -17,7 +18,9 @@ namespace app {
 // volumes and the pause of the phone's player and of the engine's channels,
 // the glow, the energy tunnel and the background picture. The setters change
 // the record in memory; the settings page saves once when it closes.
-class SettingsPropertiesService : public engine::Component, public engine::SingleInstance<SettingsPropertiesService> {
+class SettingsPropertiesService : public engine::Component,
+                                  public engine::SingleInstance<SettingsPropertiesService>,
+                                  public BackgroundHolder {
  public:
   // Milliseconds the player adds to the pause for the phrase itself.
   static constexpr int PhraseDistanceMargin = 2000;
@@ -52,6 +55,10 @@ class SettingsPropertiesService : public engine::Component, public engine::Singl
   void InitBackgroundImage();
   void LoadBackgroundImage(const Sprite& sprite, const std::string& url, const std::string& extension);
   engine::GlowSettings* glow() const { return glow_; }
+
+  const std::optional<Sprite>& DefaultPicture() const override { return DefaultBackgroundImage; }
+  void ShowPicture(const Sprite& picture) override { LoadBackgroundImage(picture, "", ""); }
+  void ShowDefaultPicture() override;
 
  protected:
   void Awake() override;

@@ -24,6 +24,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
@@ -351,6 +352,7 @@ Json TreeNode(const GameObject& object, const Camera* camera) {
   for (const auto& c : object.Components()) components.push_back(c->TypeName());
   node["components"] = components;
   if (auto* t = object.GetComponent<Text>()) node["text"] = t->text;
+  if (auto* image = object.GetComponent<Image>(); image && !image->source.empty()) node["picture"] = image->source;
   if (object.GetComponent<CanvasGroup>()) node["opacity"] = CanvasGroup::EffectiveAlpha(&object);
   if (auto* sprite = object.GetComponent<SpriteRenderer>()) {
     node["color"] = {sprite->color.r, sprite->color.g, sprite->color.b, sprite->color.a};
