@@ -120,18 +120,23 @@ engine::Routine BackgroundImageItem::DownloadArchive() {
     Fail();
     co_return;
   }
-  const std::string folder = Service::GetPicturesPathDestination(Service::PicturesFolder);
-  try {
-    engine::CreateDirectories(folder);
-    engine::ExtractZip(archive, folder);
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("Cannot unpack the picture archive ") + archive + ": " + e.what());
+  // Another preview of the same picture (in a second open panel) may have unpacked it first.
+  if (engine::FileExists(archive)) {
+    const std::string folder = Service::GetPicturesPathDestination(Service::PicturesFolder);
+    try {
+      engine::CreateDirectories(folder);
+      engine::ExtractZip(archive, folder);
+      engine::Log::Info("<color=green>Zip file was successfully unpacked to</color> <color=yellow>" + folder +
+                        "</color> ");
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("Cannot unpack the picture archive ") + archive + ": " + e.what());
+    }
     engine::RemoveFile(archive);
+  }
+  if (!engine::FileExists(Service::GetPathDestinationByUrl(currentUrl + FullExtension, Service::PicturesFolder))) {
     Fail();
     co_return;
   }
-  engine::RemoveFile(archive);
-  engine::Log::Info("<color=green>Zip file was successfully unpacked to</color> <color=yellow>" + folder + "</color> ");
   LoadPreview();
 }
 
