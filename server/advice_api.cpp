@@ -169,6 +169,21 @@ const char* Wording(const Phrase& phrase, bool russian, const std::string& gende
 
 AdviceApi::AdviceApi(const ApiContext& context) : context(context) {}
 
+void AdviceApi::Remember(const std::map<std::string, std::string>& form) {
+  // The last hundred are enough for any test and keep a long run's memory flat.
+  constexpr std::size_t Kept = 100;
+  nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+  for (const char* field : {"query", "language_id", "gender", "count"}) {
+    const auto found = form.find(field);
+    entry[field] = found == form.end() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(found->second);
+  }
+  std::lock_guard lock(askedMutex);
+  asked.push_back(std::move(entry));
+  if (asked.size() > Kept) {
+    asked.erase(asked.begin());
+  }
+}
+
 void AdviceApi::Register(Listener& app) {
   app.Post("/api/ai/getAdvice", [this](const httplib::Request& request, httplib::Response& response) {
     if (!context.RequireToken(request, response)) {
@@ -181,6 +196,7 @@ void AdviceApi::Register(Listener& app) {
       Listener::AnswerText(response, 400, error.what());
       return;
     }
+    Remember(form);
     int count = 0;
     try {
       std::size_t used = 0;
@@ -230,6 +246,14 @@ void AdviceApi::Register(Listener& app) {
     const Topic& first = *scored.front().first;
     ApiContext::AnswerJson(response,
                            {{"advice", russian ? first.adviceRu : first.adviceEn}, {"affirmations", affirmations}});
+  });
+
+  app.Get("/__advice", [this](const httplib::Request& request, httplib::Response& response) {
+    if (!ApiContext::RequireLoopback(request, response)) {
+      return;
+    }
+    std::lock_guard lock(askedMutex);
+    ApiContext::AnswerJson(response, {{"requests", asked}});
   });
 }
 

@@ -27,6 +27,7 @@
 #include "app/state/app_user_settings_manager.h"
 #include "app/ui/paged_scroll_view.h"
 #include "engine/files/files.h"
+#include "engine/net/http_client.h"
 #include "engine/util/json_record.h"
 #include "scene_test_fixture.h"
 #include "suite_server.h"
@@ -119,6 +120,14 @@ class MyPhrasesScreensTest : public apptest::SceneTestFixture {
     category.id = "cat-" + name;
     category.name = name;
     return MyPhrasesData::GetOrAddNewCategory(category, false);
+  }
+
+  // The forms the advice route was asked with, oldest first.
+  static engine::Json AdviceForms() {
+    auto request = engine::HttpRequest::Get(server_->AppUrl() + "/__advice");
+    engine::HttpClient::Instance().Send(request);
+    while (!request->IsDone()) engine::HttpClient::Instance().Poll(10);
+    return engine::Json::parse(request->Body()).at("requests");
   }
 
   static inline apptest::SuiteServer server_;
@@ -238,6 +247,43 @@ TEST_F(MyPhrasesScreensTest, ListeningAsksForAVoiceOrShowsTheTutorialWhenNothing
   ASSERT_EQ(cards.size(), 3u);
   cards[0]->Button->Click();
   EXPECT_EQ(started, std::vector<std::string>{"myOwn"}) << "the own voice needs no preparing";
+}
+
+// The gender goes with the question as the user record has it: the questionnaire's first answer, else
+// the listening settings' gender; with neither the field is sent empty and the gender panel is offered.
+TEST_F(MyPhrasesScreensTest, TheAdviceRequestCarriesTheStoredGenderOrNone) {
+  struct Case {
+    const char* settingsGender;
+    const char* firstAnswer;
+    const char* sent;
+  };
+  StartScene();
+  for (const Case& c :
+       {Case{"", nullptr, ""}, Case{"female", nullptr, "female"}, Case{"female", "answer_gender_other", "neutral"}}) {
+    SCOPED_TRACE(c.sent);
+    auto& data = app::AppUserSettingsManager::Instance->data;
+    data.settings.gender = c.settingsGender;
+    data.polling_result.clear();
+    if (c.firstAnswer) data.polling_result.push_back({"question_gender", c.firstAnswer});
+    app::OverlayHost::Instance->ShowAiPanel();
+    Frames(30);
+    auto* ai = Open<app::AiPanel>("AiPanel");
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(Overlay("GenderPanel") != nullptr, std::string(c.sent).empty());
+    const std::size_t before = AdviceForms().size();
+    ai->QueryInput->SetText("I cannot sleep");
+    ai->SendQueryButton->Click();
+    engine::Engine::Instance().networkWaitMs = 2;
+    for (int i = 0; i < 3000 && Live<app::SuggestedPhrase>(ai->PhrasesParent).empty(); ++i) Frames(1);
+    const auto forms = AdviceForms();
+    ASSERT_EQ(forms.size(), before + 1);
+    EXPECT_EQ(forms.back(),
+              (engine::Json{{"query", "I cannot sleep"}, {"language_id", "en"}, {"gender", c.sent}, {"count", "5"}}));
+    for (const char* panel : {"AiPanel", "GenderPanel"}) {
+      if (auto* open = Open<app::FaderPanel>(panel)) open->HidePanel();
+    }
+    Frames(40);
+  }
 }
 
 TEST_F(MyPhrasesScreensTest, SuggestionsOfOneQuestionGoIntoOneCategoryAndAnAddedCardAddsNothingMore) {

@@ -96,6 +96,14 @@ class WelcomePanelTest : public apptest::SceneTestFixture {
     return count;
   }
 
+  // The forms the advice route was asked with, oldest first.
+  static engine::Json AdviceForms() {
+    auto request = engine::HttpRequest::Get(server_->AppUrl() + "/__advice");
+    engine::HttpClient::Instance().Send(request);
+    while (!request->IsDone()) engine::HttpClient::Instance().Poll(10);
+    return engine::Json::parse(request->Body()).at("requests");
+  }
+
   static WelcomePanel* Welcome() {
     auto* object = engine::SceneManager::Find("//WelcomePanel");
     return object && !object->IsDestroyed() ? object->GetComponent<WelcomePanel>() : nullptr;
@@ -361,6 +369,8 @@ TEST_F(WelcomePanelTest, TheRequestTextLeavesOutTheGenderAndIsSentEvenWhenNothin
   panel.pagedScrollView->GoToPage(WelcomePanel::AnalysisPage);
   ASSERT_TRUE(FramesUntil([&] { return panel.ContinueButton->gameObject()->ActiveSelf(); }));
   EXPECT_EQ(AdviceRequests() - before, 1) << "the empty text is still sent";
+  EXPECT_EQ(AdviceForms().back(),
+            (engine::Json{{"query", ""}, {"language_id", "en"}, {"gender", "female"}, {"count", "5"}}));
   EXPECT_EQ(ForYouPhrases().size(), 5u);
 }
 
