@@ -1,10 +1,20 @@
-// Own phrases as a new user meets them: a category and two phrases written on
-// the own-phrases page, a listening in an application voice that the server
-// voices, and a changed text that alone is voiced again.
+// Own phrases as a new user meets them: a category and phrases written on the
+// own-phrases page, one recorded from the microphone (SDL's disk driver fed a
+// tone) and heard in the own voice, a listening in an application voice that
+// the server voices, and a changed text that alone is voiced again.
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "app_fixture.h"
 #include "engine/net/http_client.h"
@@ -16,6 +26,11 @@ using nlohmann::json;
 using testsupport::AppProcess;
 
 constexpr const char* Overlays = "Canvas/SafeArea/PanelsWrapper/";
+constexpr const char* Recording = "Canvas/SafeArea/PanelsWrapper/MyPhrasesEditPanel/Card/Content/RecordingBlock/";
+// The take's rate and the 44-byte header of its 16-bit PCM WAV.
+constexpr int Rate = 20480;
+constexpr std::size_t WavHeader = 44;
+constexpr double ToneSeconds = 1.5;
 constexpr const char* PageRows =
     "Canvas/SafeArea/MainPages/PagesContainer/AffirmationsPage/Card/Content/Pager/Viewport/Pages/MyPhrasesPage/"
     "Content/MyPhrasesPage/AvailablePhrasesPanel/PhasesListParent/";
@@ -36,8 +51,32 @@ void CollectTexts(const json& node, const std::string& name, std::vector<std::st
   for (const auto& c : node.at("children")) CollectTexts(c, name, texts);
 }
 
+// What the fed microphone hears: a tone that never sits on zero, so trimming keeps all of it.
+std::vector<float> Tone() {
+  std::vector<float> tone(static_cast<std::size_t>(ToneSeconds * Rate));
+  for (std::size_t i = 0; i < tone.size(); ++i) {
+    tone[i] = 0.4f * static_cast<float>(std::sin(2 * M_PI * 330.0 * static_cast<double>(i) / Rate + 0.3));
+  }
+  return tone;
+}
+
 class OwnPhrasesE2ETest : public AppFixture {
  protected:
+  // The application reads its microphone from a raw file through SDL's disk driver, and plays into nothing.
+  void SetUp() override {
+    const auto tone = Tone();
+    const auto input = Root() / "microphone.raw";
+    std::ofstream(input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(tone.data()), static_cast<std::streamsize>(tone.size() * 4));
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILEIN", input.c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  }
+  void TearDown() override {
+    for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILEIN", "SDL_DISKAUDIOFILE"}) unsetenv(name);
+    AppFixture::TearDown();
+  }
+
   std::unique_ptr<AppProcess> FirstStart() {
     StartServer();
     // As the phone, so the background player tells which file it was handed.
@@ -65,7 +104,7 @@ class OwnPhrasesE2ETest : public AppFixture {
     ASSERT_TRUE(Succeeded(app.WaitFor({{"gone", "//" + panel}})));
   }
   // A phrase without a category from the page's add panel, or in the page's first category from its panel.
-  static void WritePhrase(AppProcess& app, const std::string& text, bool inCategory) {
+  static void WritePhrase(AppProcess& app, const std::string& text, bool inCategory, bool recorded = false) {
     if (inCategory) {
       OpenBy(app, {{"path", std::string(PageRows) + "MyPhrasesCategory/EditButton"}}, "MyPhrasesCategoryPanel");
       OpenBy(app, {{"path", std::string(Overlays) + "MyPhrasesCategoryPanel/Card/Content/AddPhrase"}},
@@ -76,25 +115,50 @@ class OwnPhrasesE2ETest : public AppFixture {
     }
     const std::string content = std::string(Overlays) + "MyPhrasesEditPanel/Card/Content/";
     ASSERT_TRUE(Succeeded(app.Send({{"cmd", "type"}, {"path", content + "phraseInput"}, {"text", text}})));
+    if (recorded) Record(app);
     SaveAndClose(app, "MyPhrasesEditPanel", "/Card/Content/");
     if (inCategory) {
       ASSERT_TRUE(Succeeded(app.Send({{"cmd", "key"}, {"key", "back"}})));
       ASSERT_TRUE(Succeeded(app.WaitFor({{"gone", "//MyPhrasesCategoryPanel"}})));
     }
   }
-  // Starts a listening of every phrase in the first application voice; the path heard first.
-  std::string ListenInAnApplicationVoice(AppProcess& app) {
+  // On the phone the microphone is asked for first; then a take of the fed tone, stopped by a second tap
+  // once the tone is over (the microphone runs in real time).
+  static void Record(AppProcess& app) {
+    const std::string request = std::string(Recording) + "PermissionRequestPanel";
+    ASSERT_TRUE(Succeeded(app.WaitFor({{"object", request}})));
+    ASSERT_TRUE(Succeeded(app.Send({{"cmd", "tap"}, {"path", request + "/MikePermission"}})));
+    ASSERT_TRUE(
+        Succeeded(app.Send({{"cmd", "permission"}, {"name", "android.permission.RECORD_AUDIO"}, {"grant", true}})));
+    const std::string button = std::string(Recording) + "RecordToolbar/RecordButton";
+    ASSERT_TRUE(Succeeded(app.WaitFor({{"object", button}})));
+    ASSERT_TRUE(Succeeded(app.Send({{"cmd", "tap"}, {"path", button}})));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(ToneSeconds + 1);
+    while (std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      app.Send({{"cmd", "advance"}, {"seconds", 0.05}});
+    }
+    ASSERT_TRUE(Succeeded(app.Send({{"cmd", "tap"}, {"path", button}})));
+    app.Send({{"cmd", "advance"}, {"seconds", 0.2}});
+  }
+  // Starts a listening of every phrase in the voice of the selector's card (0: the own voice); the path
+  // heard first.
+  std::string ListenIn(AppProcess& app, std::size_t card) {
     OpenBy(app, {{"name", "StartListeningButton"}}, "VoiceSelector");
     json tree = app.Send({{"cmd", "tree"}, {"path", "//VoiceSelector"}}).at("tree").at(0);
     std::vector<std::string> voices;
     CollectTexts(tree, "VoiceName", voices);
     EXPECT_GE(voices.size(), 2u);
     EXPECT_EQ(voices.at(0), "My voice") << "the own voice's card comes first";
-    EXPECT_TRUE(Succeeded(app.Send({{"cmd", "tap"}, {"text", voices.at(1)}})));
+    EXPECT_TRUE(Succeeded(app.Send({{"cmd", "tap"}, {"text", voices.at(card)}})));
     EXPECT_TRUE(AdvanceUntil(
         app, [&] { return Landed(app); }, 60))
         << Follower(app).dump();
-    const std::string heard = app.Call("sounds").at("player").at("phrase");
+    // The landing phrase is handed to the player a frame after the landing.
+    const auto playing = [&] { return app.Call("sounds").at("player").at("phrase").get<std::string>(); };
+    EXPECT_TRUE(AdvanceUntil(
+        app, [&] { return !playing().empty(); }, 5, 0.05));
+    const std::string heard = playing();
     // The own phrases' tutorial shows over the first listening; the back key puts it away.
     if (Succeeded(app.WaitFor({{"object", "//GamePlayMyPhrasesTutorial"}}, 3))) {
       app.Send({{"cmd", "advance"}, {"seconds", 1}});
@@ -102,6 +166,11 @@ class OwnPhrasesE2ETest : public AppFixture {
       EXPECT_TRUE(Succeeded(app.WaitFor({{"gone", "//GamePlayMyPhrasesTutorial"}})));
     }
     return heard;
+  }
+  std::string ListenInAnApplicationVoice(AppProcess& app) { return ListenIn(app, 1); }
+  static void Leave(AppProcess& app) {
+    ASSERT_TRUE(Succeeded(app.Send({{"cmd", "key"}, {"key", "back"}})));
+    EXPECT_TRUE(AdvanceUntil(app, [&] { return Follower(app).value("points", -1) == 0; })) << Follower(app).dump();
   }
   json Voicing() const {
     auto request = engine::HttpRequest::Get(server.AppUrl() + "/__voicing");
@@ -116,7 +185,7 @@ class OwnPhrasesE2ETest : public AppFixture {
   }
 };
 
-TEST_F(OwnPhrasesE2ETest, PhrasesWrittenOnThePageAreVoicedByTheServerAndAChangedTextAloneIsVoicedAgain) {
+TEST_F(OwnPhrasesE2ETest, APhraseRecordedIsHeardInTheOwnVoiceAndTheServerVoicesTheRestAndAChangedTextAlone) {
   auto app = FirstStart();
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"text", "My phrases"}})));
@@ -133,7 +202,7 @@ TEST_F(OwnPhrasesE2ETest, PhrasesWrittenOnThePageAreVoicedByTheServerAndAChanged
   WritePhrase(*app, "I was here.", false);
   ASSERT_TRUE(
       Succeeded(app->Send({{"cmd", "tap"}, {"path", std::string(PageRows) + "MyPhrasesPhrase/ActiveSwitcher"}})));
-  WritePhrase(*app, "I am calm.", false);
+  WritePhrase(*app, "I am calm.", false, true);
   ASSERT_FALSE(HasFailure());
 
   const json record = json::parse(app->Send({{"cmd", "prefs"}}).at("prefs").at("AppUserSettings").get<std::string>());
@@ -143,7 +212,27 @@ TEST_F(OwnPhrasesE2ETest, PhrasesWrittenOnThePageAreVoicedByTheServerAndAChanged
   EXPECT_EQ(own.at("phraseItems").at(2).at("categoryId"), "");
   EXPECT_FALSE(own.at("phraseItems").at(1).at("active"));
 
+  // In the own voice only the recorded phrase plays, and what plays is the take of the tone.
   std::size_t mark = RequestMark();
+  const std::filesystem::path recording = ListenIn(*app, 0);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(VoicingRequests(mark), 0u) << "the own voice needs no server";
+  EXPECT_EQ(recording,
+            DataDir() / "Audio" / "myOwn" / (own.at("phraseItems").at(2).at("id").get<std::string>() + ".wav"));
+  EXPECT_EQ(Follower(*app).value("points", -1), 1);
+  const std::string wav = ReadFile(recording);
+  ASSERT_GT(wav.size(), WavHeader);
+  const auto tone = Tone();
+  EXPECT_NEAR(static_cast<double>(wav.size() - WavHeader) / 2, static_cast<double>(tone.size()), 1024)
+      << "the tone, the silence after it trimmed";
+  for (std::size_t i = 0; i < 200 && WavHeader + 2 * i + 1 < wav.size(); ++i) {
+    std::int16_t sample;
+    std::memcpy(&sample, wav.data() + WavHeader + 2 * i, 2);
+    ASSERT_NEAR(sample, tone[i] * 32767, 2) << "sample " << i;
+  }
+  Leave(*app);
+
+  mark = RequestMark();
   const std::filesystem::path heard = ListenInAnApplicationVoice(*app);
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(VoicingRequests(mark), 1u);
@@ -160,8 +249,7 @@ TEST_F(OwnPhrasesE2ETest, PhrasesWrittenOnThePageAreVoicedByTheServerAndAChanged
   EXPECT_EQ(points.at(0).at("name"), own.at("categories").at(0).at("id").get<std::string>() + ".0.cat");
   EXPECT_EQ(points.at(1).at("name"), "myall_phrases.1.cat");
 
-  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "key"}, {"key", "back"}})));
-  EXPECT_TRUE(AdvanceUntil(*app, [&] { return Follower(*app).value("points", -1) == 0; })) << Follower(*app).dump();
+  Leave(*app);
 
   OpenBy(*app, {{"path", std::string(PageRows) + "MyPhrasesPhrase/EditButton"}}, "MyPhrasesEditPanel");
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "type"},
