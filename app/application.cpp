@@ -37,6 +37,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/util/json_record.h"
 #include "platform/application_presence.h"
+#include "platform/authorization_browser.h"
 #include "platform/local_notifications.h"
 #include "platform/native_player.h"
 #include "platform/permissions.h"
@@ -190,6 +191,21 @@ void RegisterCalls(engine::AutomationDriver& driver) {
             {"clipboard", platform::ShareSheet::ClipboardText()},
             {"saveFolder", platform::ShareSheet::SaveFolder()},
             {"ratingRequests", platform::SimulatedNativePlayer::Shared().feedbackDialogsShown}};
+  });
+  // A person's answer on the sign-in page the application opened last for the provider, given
+  // the way a browser gives it: the page, its form, and the redirect to the application.
+  driver.RegisterCommand("signin", [](const engine::Json& command) -> engine::Json {
+    const auto provider = command.value("provider", std::string("google"));
+    const std::string page = "/oauth/" + provider + "/authorize?";
+    const auto& opened = platform::SystemBrowser::Opened();
+    const auto found = std::find_if(opened.rbegin(), opened.rend(),
+                                    [&page](const std::string& url) { return url.find(page) != std::string::npos; });
+    if (found == opened.rend()) throw engine::Error("no sign-in page of " + provider + " has been opened");
+    platform::AuthorizationBrowser::Answer answer;
+    answer.answer = command.value("answer", std::string("allow"));
+    answer.email = command.value("email", std::string());
+    answer.name = command.value("name", std::string());
+    return {{"redirect", platform::AuthorizationBrowser::Complete(*found, answer)}};
   });
   // The user's answer to the phone's question for a permission ("grant"), or, without one, its state.
   driver.RegisterCommand("permission", [](const engine::Json& command) -> engine::Json {

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "identity_keys.h"
+#include "identity_providers.h"
 #include "orvessa_server.h"
 #include "server_options.h"
 
@@ -62,7 +62,7 @@ class InputStream : public httplib::Stream {
 
 struct Fixture {
   std::filesystem::path folder;
-  std::shared_ptr<const server::IdentityKeys> keys = std::make_shared<const server::IdentityKeys>();
+  std::shared_ptr<const server::IdentityProviders> keys = std::make_shared<const server::IdentityProviders>();
   std::string tokenA;
   std::string tokenB;
 
@@ -84,13 +84,14 @@ struct Fixture {
   std::string Token(const std::string& provider, const std::string& subject) const {
     const auto now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return keys->Sign({{"iss", server::IdentityKeys::Issuer},
-                       {"aud", server::IdentityKeys::Audience},
-                       {"sub", subject},
-                       {"provider", provider},
-                       {"iat", now},
-                       {"exp", now + 24 * 3600},
-                       {"email", provider + "@example.com"}});
+    const auto& signer = *keys->Find(provider);
+    return signer.Sign({{"iss", signer.IssuerName()},
+                        {"aud", signer.AudienceName()},
+                        {"sub", subject},
+                        {"provider", provider},
+                        {"iat", now},
+                        {"exp", now + 24 * 3600},
+                        {"email", provider + "@example.com"}});
   }
 };
 

@@ -1,10 +1,12 @@
 #include "api_context.h"
 
+#include <utility>
+
 #include "listener.h"
 
 namespace server {
 
-ApiContext::ApiContext(std::string token, Database& database, const IdentityKeys& keys)
+ApiContext::ApiContext(std::string token, Database& database, const IdentityProviders& keys)
     : token(std::move(token)), database(database), keys(keys) {}
 
 std::optional<nlohmann::json> ApiContext::RequireIdentity(const httplib::Request& request,
@@ -13,8 +15,9 @@ std::optional<nlohmann::json> ApiContext::RequireIdentity(const httplib::Request
   if (request.get_header_value_count("Authorization") == 1) {
     const auto header = request.get_header_value("Authorization");
     if (header.starts_with(prefix)) {
-      if (auto claims = keys.Verify(header.substr(prefix.size()))) {
-        return claims;
+      if (auto identity = keys.Verify(header.substr(prefix.size()))) {
+        identity->claims["provider"] = identity->provider;
+        return std::move(identity->claims);
       }
     }
   }

@@ -7,18 +7,19 @@
 #include <string>
 
 #include "database.h"
-#include "identity_keys.h"
+#include "identity_providers.h"
 
 namespace server {
 
 // What every API area shares: the application token and the common ways of answering.
 class ApiContext {
  public:
-  ApiContext(std::string token, Database& database, const IdentityKeys& keys);
+  ApiContext(std::string token, Database& database, const IdentityProviders& keys);
 
   Database& Db() const { return database; }
-  const IdentityKeys& Keys() const { return keys; }
-  // The claims of a valid "Authorization: Bearer" ID token; otherwise answers 401 and gives none.
+  const IdentityProviders& Keys() const { return keys; }
+  // The claims of a valid "Authorization: Bearer" ID token of either provider, with "provider"
+  // naming the one whose key, issuer and audience it holds to; otherwise answers 401 and gives none.
   std::optional<nlohmann::json> RequireIdentity(const httplib::Request& request, httplib::Response& response) const;
 
   // True when the "Token" header carries the application token.
@@ -35,7 +36,7 @@ class ApiContext {
  private:
   std::string token;
   Database& database;
-  const IdentityKeys& keys;
+  const IdentityProviders& keys;
 };
 
 }  // namespace server

@@ -4,6 +4,7 @@
 #include "advice_api.h"
 #include "dev_identity_api.h"
 #include "echo_api.h"
+#include "oauth_provider_api.h"
 #include "profiles_api.h"
 #include "user_phrases_api.h"
 
@@ -15,6 +16,7 @@ ApiRoutes::ApiRoutes(const ApiContext& context, const std::filesystem::path& voi
   areas.push_back(std::make_unique<AdviceApi>(context));
   areas.push_back(std::make_unique<DevIdentityApi>(context));
   areas.push_back(std::make_unique<EchoApi>());
+  areas.push_back(std::make_unique<OAuthProviderApi>(context));
   areas.push_back(std::make_unique<ProfilesApi>(context));
   areas.push_back(std::make_unique<UserPhrasesApi>(context, voiceFolder));
 }

@@ -1,7 +1,5 @@
 #include "dev_identity_api.h"
 
-#include <openssl/evp.h>
-
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -18,32 +16,6 @@ namespace server {
 namespace {
 
 constexpr std::int64_t MaxLifetime = 10LL * 366 * 24 * 3600;
-
-// Derived from the provider and e-mail, so a user keeps one id across runs of the server,
-// shaped like each provider's own ids.
-std::string FederatedId(const std::string& provider, const std::string& email) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  const std::string input = provider + "\n" + email;
-  EVP_Digest(input.data(), input.size(), digest, &length, EVP_sha256(), nullptr);
-  std::string id;
-  if (provider == "google") {
-    id = "1";
-    for (unsigned int i = 0; i < 20; ++i) {
-      id += static_cast<char>('0' + digest[i] % 10);
-    }
-  } else {
-    static const char* hex = "0123456789abcdef";
-    id = "001";
-    id += '.';
-    for (unsigned int i = 0; i < 16; ++i) {
-      id += hex[digest[i] >> 4];
-      id += hex[digest[i] & 15];
-    }
-    id += ".0420";
-  }
-  return id;
-}
 
 // The claims are signed as JSON text, which holds UTF-8 only.
 bool IsUtf8(const std::string& text) {
@@ -77,8 +49,13 @@ void DevIdentityApi::Register(Listener& app) {
       Listener::AnswerText(response, 400, "Needs provider \"google\" or \"apple\" and an email");
       return;
     }
-    if (!IsUtf8(email) || !IsUtf8(form["name"])) {
-      Listener::AnswerText(response, 400, "email and name must be UTF-8 text");
+    const auto& signer = *context.Keys().Find(provider);
+    // Tests name another issuer or audience to get a token that is signed right but meant for
+    // someone else.
+    const auto issuer = form.contains("issuer") ? form["issuer"] : signer.IssuerName();
+    const auto audience = form.contains("audience") ? form["audience"] : signer.AudienceName();
+    if (!IsUtf8(email) || !IsUtf8(form["name"]) || !IsUtf8(issuer) || !IsUtf8(audience)) {
+      Listener::AnswerText(response, 400, "email, name, issuer and audience must be UTF-8 text");
       return;
     }
     // Tests ask for an already expired token with a negative lifetime. Bounded, so the
@@ -95,18 +72,11 @@ void DevIdentityApi::Register(Listener& app) {
     }
     const auto now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    const auto id = FederatedId(provider, email);
-    // "provider" tells the profile routes which of a record's identity slots is the user's.
-    const nlohmann::json claims = {{"iss", IdentityKeys::Issuer},
-                                   {"sub", id},
-                                   {"aud", IdentityKeys::Audience},
-                                   {"provider", provider},
-                                   {"iat", now},
-                                   {"exp", now + lifetime},
-                                   {"email", email},
-                                   {"name", form["name"]}};
-    ApiContext::AnswerJson(
-        response, {{"id", id}, {"name", form["name"]}, {"email", email}, {"id_token", context.Keys().Sign(claims)}});
+    const auto id = IdentityProviders::FederatedId(provider, email);
+    const nlohmann::json claims = {{"iss", issuer},         {"sub", id},      {"aud", audience},     {"iat", now},
+                                   {"exp", now + lifetime}, {"email", email}, {"name", form["name"]}};
+    ApiContext::AnswerJson(response,
+                           {{"id", id}, {"name", form["name"]}, {"email", email}, {"id_token", signer.Sign(claims)}});
   });
 }
 

@@ -5,8 +5,8 @@
 
 namespace server {
 
-// POST /dev/identity/token stands in for Google and Apple sign-in: it hands out signed ID
-// tokens, for clients on this machine only.
+// POST /dev/identity/token hands out ID tokens as the stand-in Google and Apple sign a user's,
+// without the authorization flow, for tests on this machine only.
 class DevIdentityApi : public ApiArea {
  public:
   explicit DevIdentityApi(const ApiContext& context);

@@ -1,17 +1,18 @@
 #include "identity_keys.h"
 
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
 #include <openssl/rsa.h>
 
 #include <cctype>
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace server {
 
-namespace {
-
-std::string Base64Url(const std::string& bytes) {
+std::string IdentityKeys::Base64Url(const std::string& bytes) {
   std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
   const int length =
       EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
@@ -25,6 +26,8 @@ std::string Base64Url(const std::string& bytes) {
   }
   return out;
 }
+
+namespace {
 
 std::optional<std::string> FromBase64Url(std::string text) {
   const std::string original = text;
@@ -51,7 +54,7 @@ std::optional<std::string> FromBase64Url(std::string text) {
   }
   out.resize(static_cast<std::size_t>(length) - padding);
   // Unused low bits must be zero, so that each token has one spelling only.
-  if (Base64Url(out) != original) {
+  if (IdentityKeys::Base64Url(out) != original) {
     return std::nullopt;
   }
   return out;
@@ -78,9 +81,29 @@ std::int64_t Now() {
 
 IdentityKeys::IdentityKeys() : key(GenerateKey()) {}
 
+IdentityKeys::IdentityKeys(std::string issuer, std::string audience, std::string keyId)
+    : key(GenerateKey()), issuer(std::move(issuer)), audience(std::move(audience)), keyId(std::move(keyId)) {}
+
+nlohmann::json IdentityKeys::Jwk() const {
+  const auto number = [this](const char* name) {
+    BIGNUM* value = nullptr;
+    if (EVP_PKEY_get_bn_param(key.get(), name, &value) != 1) {
+      throw std::runtime_error("cannot read the identity key");
+    }
+    std::string bytes(static_cast<std::size_t>(BN_num_bytes(value)), '\0');
+    BN_bn2bin(value, reinterpret_cast<unsigned char*>(bytes.data()));
+    BN_free(value);
+    return Base64Url(bytes);
+  };
+  return {{"kty", "RSA"}, {"use", "sig"}, {"alg", "RS256"}, {"kid", keyId}, {"n", number("n")}, {"e", number("e")}};
+}
+
 std::string IdentityKeys::Sign(const nlohmann::json& claims) const {
-  const std::string input =
-      Base64Url(nlohmann::json({{"alg", "RS256"}, {"typ", "JWT"}}).dump()) + "." + Base64Url(claims.dump());
+  nlohmann::json header = {{"alg", "RS256"}, {"typ", "JWT"}};
+  if (!keyId.empty()) {
+    header["kid"] = keyId;
+  }
+  const std::string input = Base64Url(header.dump()) + "." + Base64Url(claims.dump());
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
   std::size_t length = 0;
   if (!context || EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1 ||
@@ -123,8 +146,8 @@ std::optional<nlohmann::json> IdentityKeys::Verify(const std::string& token) con
   }
   auto claims = nlohmann::json::parse(*payload, nullptr, false);
   if (!claims.is_object() || !claims.contains("exp") || !claims["exp"].is_number_integer() ||
-      claims["exp"].get<std::int64_t>() <= Now() || StringClaim(claims, "iss") != Issuer ||
-      StringClaim(claims, "aud") != Audience || StringClaim(claims, "sub").empty()) {
+      claims["exp"].get<std::int64_t>() <= Now() || StringClaim(claims, "iss") != issuer ||
+      StringClaim(claims, "aud") != audience || StringClaim(claims, "sub").empty()) {
     return std::nullopt;
   }
   return claims;

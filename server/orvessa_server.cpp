@@ -12,9 +12,9 @@ std::string BaseUrl(int port) { return "http://127.0.0.1:" + std::to_string(port
 }  // namespace
 
 OrvessaServer::OrvessaServer(const ServerOptions& options)
-    : OrvessaServer(options, std::make_shared<const IdentityKeys>()) {}
+    : OrvessaServer(options, std::make_shared<const IdentityProviders>()) {}
 
-OrvessaServer::OrvessaServer(const ServerOptions& options, std::shared_ptr<const IdentityKeys> identityKeys)
+OrvessaServer::OrvessaServer(const ServerOptions& options, std::shared_ptr<const IdentityProviders> identityKeys)
     : options(options),
       content(options.contentDir),
       database(options.databasePath),

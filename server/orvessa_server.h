@@ -11,7 +11,7 @@
 #include "control_routes.h"
 #include "database.h"
 #include "fault_table.h"
-#include "identity_keys.h"
+#include "identity_providers.h"
 #include "listener.h"
 #include "request_log.h"
 #include "server_options.h"
@@ -23,7 +23,7 @@ class OrvessaServer {
  public:
   explicit OrvessaServer(const ServerOptions& options);
   // With a key pair made beforehand, for many short-lived servers: making one takes a while.
-  OrvessaServer(const ServerOptions& options, std::shared_ptr<const IdentityKeys> identityKeys);
+  OrvessaServer(const ServerOptions& options, std::shared_ptr<const IdentityProviders> identityKeys);
   ~OrvessaServer();
   OrvessaServer(const OrvessaServer&) = delete;
   OrvessaServer& operator=(const OrvessaServer&) = delete;
@@ -48,7 +48,7 @@ class OrvessaServer {
   std::unique_ptr<RequestLog> requestLog;
   ContentStore content;
   Database database;
-  std::shared_ptr<const IdentityKeys> identityKeys;
+  std::shared_ptr<const IdentityProviders> identityKeys;
   ApiContext apiContext;
   ApiRoutes apiRoutes;
   ControlRoutes controlRoutes;

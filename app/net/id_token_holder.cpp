@@ -15,6 +15,11 @@ std::string& Kept() {
   return token;
 }
 
+bool& RenewalExpected() {
+  static bool expected = false;
+  return expected;
+}
+
 // The user record's server copies travel as profile requests under the kept token.
 class ProfileRequests final : public ProfileServer {
  public:
@@ -36,20 +41,39 @@ class ProfileRequests final : public ProfileServer {
 
 }  // namespace
 
-void IdTokenHolder::Keep(std::string idToken) {
+namespace {
+
+ProfileServer* ProfileRoute() {
   static ProfileRequests profileRequests;
-  Kept() = std::move(idToken);
-  // From the first kept token on, a saved record is copied to the server.
-  ProfileServer::Instance = &profileRequests;
+  return &profileRequests;
 }
 
-void IdTokenHolder::Forget() { Kept().clear(); }
+}  // namespace
 
-bool IdTokenHolder::HasToken() { return !Kept().empty(); }
+void IdTokenHolder::Keep(std::string idToken) {
+  Kept() = std::move(idToken);
+  RenewalExpected() = false;
+  // From the first kept token on, a saved record is copied to the server.
+  ProfileServer::Instance = ProfileRoute();
+}
+
+void IdTokenHolder::ExpectRenewal() {
+  RenewalExpected() = true;
+  ProfileServer::Instance = ProfileRoute();
+}
+
+void IdTokenHolder::Forget() {
+  Kept().clear();
+  RenewalExpected() = false;
+}
+
+bool IdTokenHolder::HasToken() { return !Kept().empty() || RenewalExpected(); }
+
+const std::string& IdTokenHolder::Current() { return Kept(); }
 
 engine::Task<std::string> IdTokenHolder::Authorization() {
   if (renewIfExpired) co_await renewIfExpired();
-  co_return HasToken() ? "Bearer " + Kept() : std::string();
+  co_return Kept().empty() ? std::string() : "Bearer " + Kept();
 }
 
 }  // namespace app

@@ -14,8 +14,14 @@ namespace app {
 class IdTokenHolder {
  public:
   static void Keep(std::string idToken);
+  // A session restored at start: no token yet, but the renewal gets one before the first
+  // profile request, so the record's copies are sent meanwhile too.
+  static void ExpectRenewal();
   static void Forget();
+  // A token is kept, or expected from the renewal.
   static bool HasToken();
+  // The token kept, before any renewal; empty while none.
+  static const std::string& Current();
 
   // Renewal belongs to the sign-in layer: when set, it is awaited before
   // every profile request and keeps a fresh token here when the one kept has

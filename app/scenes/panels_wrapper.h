@@ -98,7 +98,7 @@ class PanelsWrapper : public engine::Component, public OverlayHost, public Liste
   MyPhrasesCategoryEditPanel* CreateMyPhrasesCategoryEditPanel() override;
   FaderPanel* CreateMyPhrasesNoEditPanel() override;
   FaderPanel* CreateMyPhrasesTutorial() override;
-  void ShowMessagePanel(const std::string& header, const std::string& text, bool isDanger);
+  void ShowMessagePanel(const std::string& header, const std::string& text, bool isDanger) override;
   void ShowSharePanel(const IntentData& intentData);
   void ShowRateUsPanel() override;
   void ShowShareNotice(const std::string& text) override;

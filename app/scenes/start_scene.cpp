@@ -1,3 +1,4 @@
+#include "app/account/sign_in_session.h"
 #include "app/app_settings.h"
 #include "app/content/data_service.h"
 #include "app/net/action_log_events.h"
@@ -58,6 +59,7 @@ void BuildStartScene(engine::Scene& scene) {
   scene.AddRoot(engine::GameObject::Create("AppUserSettingsManager"))->AddComponent<AppUserSettingsManager>();
   scene.AddRoot(engine::GameObject::Create("NotificationsManager"))->AddComponent<NotificationsManager>();
   scene.AddRoot(engine::GameObject::Create("ActionLogEvents"))->AddComponent<ActionLogEvents>();
+  scene.AddRoot(engine::GameObject::Create("SignInSession"))->AddComponent<SignInSessionRestorer>();
 
   auto canvas = engine::GameObject::Create("Canvas");
   canvas->rect = engine::RectTransform::Stretch();

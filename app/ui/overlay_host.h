@@ -30,6 +30,7 @@ class OverlayHost {
   virtual void ShowNotificationsSettingsPanel() = 0;
   virtual void ShowAboutAppPanel() = 0;
   virtual void ShowAuthPanel() = 0;
+  virtual void ShowMessagePanel(const std::string& header, const std::string& text, bool isDanger) = 0;
   virtual void ShowGenderPanel() = 0;
   virtual void ShowWelcomePanel(bool pollingOnly) = 0;
   virtual void ShowMyPhrasesCategoryPanel(const MyPhraseCategoryItem& category) = 0;

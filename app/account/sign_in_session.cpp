@@ -1,0 +1,186 @@
+#include "app/account/sign_in_session.h"
+
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
+
+#include "app/app_settings.h"
+#include "app/content/base_urls.h"
+#include "app/net/id_token_holder.h"
+#include "engine/core/clock.h"
+#include "engine/core/error.h"
+#include "engine/core/log.h"
+#include "engine/files/files.h"
+#include "platform/oauth_tokens.h"
+#include "platform/refresh_token_store.h"
+
+namespace app {
+namespace {
+
+// The identity providers' registered facts about this application.
+constexpr const char* GoogleIssuer = "https://accounts.google.orvessa.invalid";
+constexpr const char* AppleIssuer = "https://appleid.apple.orvessa.invalid";
+constexpr const char* AppleClientId = "orvessa-app";
+
+struct Session {
+  std::unique_ptr<platform::OAuthSignIn> signIn;
+  std::optional<SignInType> type;
+  std::string refreshToken;
+  // One renewal at a time; requests meanwhile wait for it.
+  engine::Task<> renewal;
+  bool renewing = false;
+};
+
+Session& State() {
+  static Session session;
+  return session;
+}
+
+std::int64_t ExpiryOf(const std::string& idToken) {
+  const auto claims = platform::OAuthTokens::Claims(idToken);
+  if (!claims || !claims->contains("exp") || !(*claims)["exp"].is_number_integer()) return 0;
+  return (*claims)["exp"].get<std::int64_t>();
+}
+
+std::optional<SignInType> TypeNamed(const std::string& name) {
+  if (name == "google") return SignInType::Google;
+  if (name == "apple") return SignInType::Apple;
+  return std::nullopt;
+}
+
+}  // namespace
+
+const char* SignInSession::ProviderName(SignInType type) { return type == SignInType::Google ? "google" : "apple"; }
+
+platform::OAuthProvider SignInSession::Provider(SignInType type) {
+  const std::string name = ProviderName(type);
+  const std::string root = BaseUrls::mainBaseUrl + "/oauth/" + name;
+  return {name,
+          type == SignInType::Google ? GoogleIssuer : AppleIssuer,
+          type == SignInType::Google ? settings::GoogleWebClientId : AppleClientId,
+          root + "/authorize",
+          root + "/token",
+          root + "/jwks",
+          root + "/revoke"};
+}
+
+engine::Task<platform::SignInResult> SignInSession::Begin(SignInType type) {
+  Cancel();
+  auto& state = State();
+  state.signIn = std::make_unique<platform::OAuthSignIn>(Provider(type));
+  return state.signIn->Start(engine::Time::realtimeSinceStartup());
+}
+
+platform::OAuthSignIn* SignInSession::Current() { return State().signIn.get(); }
+
+void SignInSession::Update() {
+  if (auto* signIn = Current()) signIn->Update(engine::Time::realtimeSinceStartup());
+}
+
+void SignInSession::Cancel() {
+  if (auto* signIn = Current()) signIn->Cancel();
+}
+
+void SignInSession::Keep(SignInType type, const platform::FederatedUser& user) {
+  auto& state = State();
+  state.type = type;
+  state.refreshToken = user.refreshToken;
+  IdTokenHolder::Keep(user.idToken);
+  IdTokenHolder::renewIfExpired = [] { return RenewIfExpired(); };
+  const std::string secret =
+      nlohmann::json{{"provider", ProviderName(type)}, {"refresh_token", user.refreshToken}}.dump();
+  try {
+    platform::RefreshTokenStore::Save(engine::PersistentDataPath(), secret);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("<color=red>The sign-in is not kept for the next start: ") + e.what() + "</color>");
+  }
+}
+
+bool SignInSession::HasSession() { return State().type.has_value() && !State().refreshToken.empty(); }
+
+engine::Task<> SignInSession::RestoreAtStart() {
+  if (HasSession() || IdTokenHolder::HasToken()) co_return;
+  const auto secret = platform::RefreshTokenStore::Load(engine::PersistentDataPath());
+  if (!secret) co_return;
+  const auto kept = nlohmann::json::parse(*secret, nullptr, false);
+  const auto type = kept.is_object() && kept.contains("provider") && kept["provider"].is_string()
+                        ? TypeNamed(kept["provider"].get<std::string>())
+                        : std::nullopt;
+  if (!type || !kept.contains("refresh_token") || !kept["refresh_token"].is_string()) {
+    engine::Log::Error("<color=red>The kept sign-in does not read; it is forgotten</color>");
+    platform::RefreshTokenStore::Forget(engine::PersistentDataPath());
+    co_return;
+  }
+  auto& state = State();
+  state.type = type;
+  state.refreshToken = kept["refresh_token"].get<std::string>();
+  IdTokenHolder::ExpectRenewal();
+  IdTokenHolder::renewIfExpired = [] { return RenewIfExpired(); };
+  try {
+    (void)co_await IdTokenHolder::Authorization();
+    engine::Log::Info(std::string("The ") + ProviderName(*type) + " sign-in is restored");
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("<color=red>The sign-in cannot be renewed at start: ") + e.what() + "</color>");
+  }
+}
+
+engine::Task<> SignInSession::RenewIfExpired() {
+  if (!HasSession()) co_return;
+  const std::string& current = IdTokenHolder::Current();
+  if (!current.empty() && ExpiryOf(current) - RenewalMarginSeconds > platform::OAuthTokens::Now()) co_return;
+  auto& state = State();
+  if (!state.renewing) {
+    state.renewing = true;
+    state.renewal = Renew();
+  }
+  auto renewal = state.renewal;
+  co_await renewal;
+}
+
+engine::Task<> SignInSession::Renew() {
+  auto& state = State();
+  const auto type = *state.type;
+  std::exception_ptr failure;
+  try {
+    auto user = co_await platform::OAuthSignIn::Refresh(Provider(type), state.refreshToken);
+    // A sign-out meanwhile wins: its token is not brought back.
+    if (HasSession()) {
+      state.refreshToken = user.refreshToken;
+      IdTokenHolder::Keep(std::move(user.idToken));
+    }
+  } catch (const std::exception&) {
+    failure = std::current_exception();
+  }
+  state.renewing = false;
+  if (failure) std::rethrow_exception(failure);
+}
+
+engine::Task<> SignInSession::SignOut() {
+  auto& state = State();
+  Cancel();
+  const auto type = state.type;
+  std::string refreshToken = std::move(state.refreshToken);
+  state.type.reset();
+  state.refreshToken.clear();
+  IdTokenHolder::Forget();
+  IdTokenHolder::renewIfExpired = nullptr;
+  platform::RefreshTokenStore::Forget(engine::PersistentDataPath());
+  if (!type || refreshToken.empty()) co_return;
+  try {
+    co_await platform::OAuthSignIn::Revoke(Provider(*type), std::move(refreshToken));
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("<color=red>") + e.what() + "</color>");
+  }
+}
+
+void SignInSession::ResetForTests() {
+  Cancel();
+  State() = Session{};
+  IdTokenHolder::Forget();
+  IdTokenHolder::renewIfExpired = nullptr;
+}
+
+void SignInSessionRestorer::Start() { (void)SignInSession::RestoreAtStart(); }
+
+}  // namespace app

@@ -1,0 +1,122 @@
+#include "platform/refresh_token_store.h"
+
+#include <libsecret/secret.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/error.h"
+#include "engine/core/log.h"
+#include "engine/files/files.h"
+
+namespace platform {
+namespace {
+
+const SecretSchema* Schema() {
+  static const SecretSchema schema = {
+      "app.orvessa.SignIn",
+      SECRET_SCHEMA_NONE,
+      {{"data-folder", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+      0,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr};
+  return &schema;
+}
+
+// Only a bus that already runs: asking for one would start a bus of our own for the session.
+bool SecretServiceReachable() {
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  return RefreshTokenStore::useSecretService && bus && *bus;
+}
+
+std::string& Place() {
+  static std::string place;
+  return place;
+}
+
+std::string FilePath(const std::string& dataFolder) {
+  return engine::JoinPath(dataFolder, RefreshTokenStore::FileName);
+}
+
+void WritePrivateFile(const std::string& path, const std::string& data) {
+  engine::TemporaryFile tmp = engine::CreateTemporaryFileBeside(path);
+  const auto fail = [&](int err) {
+    ::close(tmp.fd);
+    ::unlink(tmp.path.c_str());
+    throw engine::Error("cannot write " + path + ": " + std::strerror(err));
+  };
+  if (::fchmod(tmp.fd, 0600) != 0) fail(errno);
+  std::size_t written = 0;
+  while (written < data.size()) {
+    const ssize_t n = ::write(tmp.fd, data.data() + written, data.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(errno);
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(tmp.fd) != 0) fail(errno);
+  ::close(tmp.fd);
+  if (::rename(tmp.path.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmp.path.c_str());
+    throw engine::Error("cannot write " + path + ": " + std::strerror(err));
+  }
+}
+
+}  // namespace
+
+void RefreshTokenStore::Save(const std::string& dataFolder, const std::string& secret) {
+  if (SecretServiceReachable()) {
+    GError* error = nullptr;
+    const gboolean stored =
+        secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, "Orvessa sign-in", secret.c_str(), nullptr,
+                                   &error, "data-folder", dataFolder.c_str(), nullptr);
+    if (stored) {
+      // One place only: a copy left in the file would outlive a sign-out done elsewhere.
+      engine::RemoveFile(FilePath(dataFolder));
+      Place() = "secret service";
+      return;
+    }
+    engine::Log::Info(std::string("The secret service does not keep the sign-in (") +
+                      (error ? error->message : "no answer") + "): it goes to the data folder");
+    if (error) g_error_free(error);
+  }
+  WritePrivateFile(FilePath(dataFolder), secret);
+  Place() = "file";
+}
+
+std::optional<std::string> RefreshTokenStore::Load(const std::string& dataFolder) {
+  if (SecretServiceReachable()) {
+    GError* error = nullptr;
+    gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "data-folder", dataFolder.c_str(), nullptr);
+    if (error) g_error_free(error);
+    if (found) {
+      std::string secret = found;
+      secret_password_free(found);
+      return secret;
+    }
+  }
+  auto secret = engine::TryReadFile(FilePath(dataFolder));
+  if (secret && secret->empty()) return std::nullopt;
+  return secret;
+}
+
+void RefreshTokenStore::Forget(const std::string& dataFolder) {
+  if (SecretServiceReachable()) {
+    GError* error = nullptr;
+    secret_password_clear_sync(Schema(), nullptr, &error, "data-folder", dataFolder.c_str(), nullptr);
+    if (error) g_error_free(error);
+  }
+  engine::RemoveFile(FilePath(dataFolder));
+}
+
+const std::string& RefreshTokenStore::LastPlace() { return Place(); }
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Keeps the sign-in's secret (the provider and its refresh token) between runs, for one data
+// folder: in the desktop's secret service (libsecret) when a session bus runs and the service
+// answers, otherwise in a file of the data folder that only the user can read (0600), written
+// to a temporary name and renamed. The secret never reaches the log.
+class RefreshTokenStore {
+ public:
+  static constexpr const char* FileName = "signin.secret";
+
+  // Tests turn the secret service off, so that a developer's keyring is never written.
+  static inline bool useSecretService = true;
+
+  // Throws engine::Error when neither place takes it.
+  static void Save(const std::string& dataFolder, const std::string& secret);
+  static std::optional<std::string> Load(const std::string& dataFolder);
+  // Removes it from both places.
+  static void Forget(const std::string& dataFolder);
+  // Where the last Save put it: "secret service" or "file".
+  static const std::string& LastPlace();
+};
+
+}  // namespace platform
