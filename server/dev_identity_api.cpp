@@ -54,8 +54,12 @@ void DevIdentityApi::Register(Listener& app) {
     // someone else.
     const auto issuer = form.contains("issuer") ? form["issuer"] : signer.IssuerName();
     const auto audience = form.contains("audience") ? form["audience"] : signer.AudienceName();
-    if (!IsUtf8(email) || !IsUtf8(form["name"]) || !IsUtf8(issuer) || !IsUtf8(audience)) {
-      Listener::AnswerText(response, 400, "email, name, issuer and audience must be UTF-8 text");
+    if (!IsUtf8(email) || !IsUtf8(form["name"])) {
+      Listener::AnswerText(response, 400, "email and name must be UTF-8 text");
+      return;
+    }
+    if (!IsUtf8(issuer) || !IsUtf8(audience)) {
+      Listener::AnswerText(response, 400, "issuer and audience must be UTF-8 text");
       return;
     }
     // Tests ask for an already expired token with a negative lifetime. Bounded, so the

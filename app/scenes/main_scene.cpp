@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/account/about_app_panel.h"
 #include "app/account/auth_panel.h"
 #include "app/account/gender_panel.h"
 #include "app/account/profile_page.h"
@@ -157,7 +158,7 @@ void AssignTemplates(PanelsWrapper& panels) {
   panels.RemindPhrasePanelTemplate = RemindPhrasePanel::Template();
   panels.SettingsPanelTemplate = Settings::Template();
   panels.NotificationsSettingsPanelTemplate = NotificationSettingsPanel::Template();
-  panels.AboutAppTemplate = ScenePanels::AboutApp();
+  panels.AboutAppTemplate = AboutAppPanel::Template();
   panels.AuthPanelTemplate = AuthPanel::Template();
   panels.GenderPanelTemplate = GenderPanel::Template();
   panels.WelcomePanelTemplate = WelcomePanel::Template();

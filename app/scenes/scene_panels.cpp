@@ -22,11 +22,6 @@ engine::ObjectTemplate Notice(const char* name, std::string titleKey, std::strin
 
 }  // namespace
 
-engine::ObjectTemplate ScenePanels::AboutApp() {
-  return Notice("AboutAppPanel", "about_app", "About the app", "about_app_text",
-                "Orvessa helps you build a kinder inner voice.");
-}
-
 engine::ObjectTemplate ScenePanels::OfflineMode() {
   return Notice("OfflineModePanel", "attention", "Attention", "offline_mode_message",
                 "You are offline. Only the content saved on this device is available.");

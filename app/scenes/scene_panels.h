@@ -8,7 +8,6 @@ namespace app {
 // panels whose content is only what is drawn.
 class ScenePanels {
  public:
-  static engine::ObjectTemplate AboutApp();
   static engine::ObjectTemplate OfflineMode();
   static engine::ObjectTemplate NewVersion();
   static engine::ObjectTemplate MyPhrasesInfoTutorial();

@@ -72,7 +72,7 @@ TEST_F(PanelsWrapperTest, EveryShowOperationOpensItsPanelOnTop) {
       {"RemindPhrasePanel", "RemindPhrasePanel", [&] { panels->ShowRemindPhrasePanel("I am calm"); }},
       {"Settings", "Settings", [&] { panels->ShowSettingsPanel(); }},
       {"NotificationSettingsPanel", "NotificationSettingsPanel", [&] { panels->ShowNotificationsSettingsPanel(); }},
-      {"AboutAppPanel", "FaderPanel", [&] { panels->ShowAboutAppPanel(); }},
+      {"AboutAppPanel", "AboutAppPanel", [&] { panels->ShowAboutAppPanel(); }},
       {"AuthPanel", "AuthPanel", [&] { panels->ShowAuthPanel(); }},
       {"GenderPanel", "GenderPanel", [&] { panels->ShowGenderPanel(); }},
       {"WelcomePanel", "WelcomePanel", [&] { panels->ShowWelcomePanel(false); }},
