@@ -10,6 +10,7 @@
 #include "app/account/auth_button.h"
 #include "app/account/auth_panel.h"
 #include "app/account/sign_in_session.h"
+#include "app/app_settings.h"
 #include "app/content/base_urls.h"
 #include "app/net/action_log_events.h"
 #include "app/net/id_token_holder.h"
@@ -19,6 +20,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/files/files.h"
+#include "engine/net/http_client.h"
+#include "engine/store/key_value_store.h"
 #include "platform/authorization_browser.h"
 #include "platform/loopback_redirect.h"
 #include "platform/refresh_token_store.h"
@@ -55,6 +58,7 @@ class SignInTest : public apptest::SceneTestFixture {
   }
   void TearDown() override {
     SignInSession::ResetForTests();
+    for (const auto& other : otherFolders_) std::filesystem::remove_all(other);
     app::Requester::apiProdBaseUrl = savedApi_;
     app::BaseUrls::mainBaseUrl = savedMain_;
     SceneTestFixture::TearDown();
@@ -133,6 +137,31 @@ class SignInTest : public apptest::SceneTestFixture {
     return text && text->gameObject()->ActiveSelf();
   }
 
+  // An ID token the provider signed for the user, as the dev route hands them out.
+  static std::string MintedToken(const std::string& email, const std::string& extra) {
+    const auto answer = engine::Json::parse(Await(app::Requester::Send(
+        server_->AppUrl() + "/dev/identity/token",
+        app::FormData{{"provider", "google"}, {"email", email}, {"name", "Ann"}, {"expires_in", extra}}, "POST")));
+    return answer["id_token"];
+  }
+
+  // Another installation: a data folder and store of its own, nothing in memory.
+  AppUserSettingsManager& StartOnAnotherDevice() {
+    SignInSession::ResetForTests();
+    engine::Engine::Instance().Reset();
+    engine::KeyValueStore::Close();
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvessa-apptest-XXXXXX").string();
+    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+    otherFolders_.push_back(pattern);
+    engine::SetPersistentDataPath(pattern);
+    engine::KeyValueStore::Open(pattern + "/prefs.db");
+    app::PrefsService::ResetForTests();
+    app::PrefsService::SetLanguage("en");
+    return Start();
+  }
+
+  std::vector<std::string> otherFolders_;
+
   std::string SecretFile() const { return folder + "/" + platform::RefreshTokenStore::FileName; }
 
   static inline apptest::SuiteServer server_;
@@ -178,6 +207,140 @@ TEST_F(SignInTest, ANewGoogleAccountRegistersWithWhatTheDeviceHadAndStaysSignedI
   EXPECT_FALSE(IdTokenHolder::Current().empty());
   EXPECT_FALSE(engine::Log::Contains("No ID token"));
   EXPECT_EQ(Requests("PUT", "/api/profiles/" + again.data.inner_user_id), 1u);
+}
+
+TEST_F(SignInTest, AnExpiredIdTokenIsRenewedBeforeTheCopyGoesOut) {
+  auto& manager = Start();
+  SignIn("google", "eve@example.com");
+  ASSERT_FALSE(manager.data.inner_user_id.empty());
+  IdTokenHolder::Keep(MintedToken("eve@example.com", "-10"));
+  const auto renewals = Requests("POST", "/oauth/google/token");
+  manager.data.favorites.phrases = {"en_calm.1.ana"};
+  manager.SaveUserData(true);
+  Await(manager.ServerCopiesSent());
+  EXPECT_EQ(Requests("POST", "/oauth/google/token"), renewals + 1);
+  EXPECT_EQ(Requests("PUT", "/api/profiles/" + manager.data.inner_user_id), 1u);
+  EXPECT_FALSE(engine::Log::Contains("Request error"));
+}
+
+TEST_F(SignInTest, ASecondDeviceSignsInToTheSameRecord) {
+  auto& first = Start();
+  first.data.favorites.phrases = {"en_sleep.3.ana"};
+  first.SaveUserData(false);
+  SignIn("apple", "kim@example.com");
+  const std::string inner = first.data.inner_user_id;
+  ASSERT_FALSE(inner.empty());
+
+  auto& second = StartOnAnotherDevice();
+  EXPECT_TRUE(second.data.favorites.phrases.empty());
+  const auto registrations = Requests("POST", "/api/profiles/");
+  SignIn("apple", "kim@example.com");
+  EXPECT_EQ(second.data.inner_user_id, inner);
+  EXPECT_EQ(second.data.favorites.phrases, std::vector<std::string>{"en_sleep.3.ana"});
+  EXPECT_EQ(Requests("POST", "/api/profiles/"), registrations) << "found, not registered again";
+}
+
+TEST_F(SignInTest, SigningOutRestoresTheEarlierRecordForgetsTheSessionAndStartsAgain) {
+  engine::SceneManager::Register("StartScene",
+                                 [](engine::Scene& scene) { scene.AddRoot(engine::GameObject::Create("Start")); });
+  auto& manager = Start();
+  manager.data.favorites.phrases = {"en_calm.0.ana"};
+  manager.SaveUserData(false);
+  SignIn("google", "sam@example.com");
+  manager.data.favorites.phrases = {"en_calm.9.ana"};
+  const std::string refreshToken = engine::Json::parse(engine::ReadFile(SecretFile()))["refresh_token"];
+
+  engine::SceneManager::Find("Canvas/AuthButton")->GetComponent<AuthButton>()->OnClick();
+  EXPECT_TRUE(manager.data.inner_user_id.empty());
+  EXPECT_EQ(manager.data.favorites.phrases, std::vector<std::string>{"en_calm.0.ana"});
+  EXPECT_FALSE(IdTokenHolder::HasToken());
+  EXPECT_FALSE(std::filesystem::exists(SecretFile()));
+  const auto revocations = Requests("POST", "/oauth/google/revoke");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Requests("POST", "/oauth/google/revoke") == revocations && std::chrono::steady_clock::now() < deadline)
+    Frames(1);
+  Frames(3);
+  ASSERT_NE(engine::SceneManager::ActiveScene(), nullptr);
+  EXPECT_EQ(engine::SceneManager::ActiveScene()->Name(), "StartScene");
+  // The provider no longer honours the refresh token.
+  const auto refused = engine::HttpRequest::PostForm(server_->AppUrl() + "/oauth/google/token",
+                                                     {{"grant_type", "refresh_token"},
+                                                      {"refresh_token", refreshToken},
+                                                      {"client_id", app::settings::GoogleWebClientId}});
+  engine::HttpClient::Instance().Send(refused);
+  while (!refused->IsDone()) engine::HttpClient::Instance().Poll(10);
+  EXPECT_EQ(refused->Status(), 400);
+}
+
+// A sign-in that does not end signed in leaves the panel usable again, and nothing kept.
+TEST_F(SignInTest, ACancelledFailedOrForgedSignInEndsWithoutASession) {
+  struct Case {
+    const char* name;
+    const char* provider;
+    const char* answer;  // on the page; "forged" sends the redirect with another state instead
+    const char* logged;
+    bool panelStays;
+  };
+  const Case cases[] = {
+      {"google cancelled", "google", "cancel", "GoogleSignIn canceled", true},
+      {"google failed", "google", "fail", "GoogleSignIn failed with: The sign-in provider refused: server_error",
+       false},
+      {"apple cancelled", "apple", "cancel", "SignInWithProviderAsync was canceled.", true},
+      {"apple failed", "apple", "fail", "SignInWithProviderAsync encountered an error: ", true},
+      {"state forged", "google", "forged", "GoogleSignIn failed with: The sign-in answer's state does not match",
+       false},
+  };
+  auto& manager = Start();
+  for (const auto& c : cases) {
+    engine::Log::TakeRecent();
+    auto& panel = OpenPanel();
+    int failures = 0;
+    auto subscription = panel.onAuthorizationFailed.Subscribe([&failures] { ++failures; });
+    (std::string(c.provider) == "google" ? panel.LoginGoogleButton : panel.LoginAppleButton)->Click();
+    Frames(1);
+    if (std::string(c.answer) == "forged") {
+      const auto forged = engine::HttpRequest::Get(SignInSession::Current()->RedirectUri() + "?code=abc&state=other");
+      engine::HttpClient::Instance().Send(forged);
+    } else {
+      platform::AuthorizationBrowser::Complete(platform::SystemBrowser::Opened().back(),
+                                               {c.answer, "x@example.com", ""});
+    }
+    FramesUntilIdle();
+    EXPECT_TRUE(engine::Log::Contains(c.logged)) << c.name;
+    EXPECT_TRUE(manager.data.inner_user_id.empty()) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(SecretFile())) << c.name;
+    EXPECT_EQ(failures, std::string(c.provider) == "apple" ? 1 : 0) << c.name;
+    EXPECT_EQ(AuthPanel::Instance != nullptr, c.panelStays) << c.name;
+    if (AuthPanel::Instance) {
+      EXPECT_FALSE(AuthPanel::Instance->Loader->ActiveSelf()) << c.name << ": the busy indicator goes";
+      EXPECT_TRUE(AuthPanel::Instance->LoginGoogleButton->interactable) << c.name;
+      subscription.Release();
+      AuthPanel::Instance->HidePanel();
+      Frames(60);
+    }
+  }
+}
+
+TEST_F(SignInTest, ClosingThePanelCancelsTheSignInInProgress) {
+  Start();
+  auto& panel = OpenPanel();
+  int closes = 0;
+  auto subscription = panel.onAuthPanelClose.Subscribe([&closes] { ++closes; });
+  panel.LoginGoogleButton->Click();
+  Frames(1);
+  const std::string redirect = SignInSession::Current()->RedirectUri();
+  panel.CloseButton->Click();
+  subscription.Release();
+  Frames(60);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(AuthPanel::Instance, nullptr);
+  EXPECT_TRUE(engine::Log::Contains("GoogleSignIn canceled") || SignInSession::Current()->RedirectUri().empty());
+  // The loopback listener is gone: a late answer from the browser reaches nobody.
+  const auto late = engine::HttpRequest::Get(redirect + "?code=abc&state=x");
+  late->SetTimeout(2);
+  engine::HttpClient::Instance().Send(late);
+  while (!late->IsDone()) engine::HttpClient::Instance().Poll(10);
+  EXPECT_EQ(late->Outcome(), engine::HttpOutcome::ConnectionError);
 }
 
 }  // namespace
