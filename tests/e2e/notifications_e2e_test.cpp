@@ -1,6 +1,7 @@
 // Reminders as a new user meets them: a first start schedules the nine slots
 // with English texts, a motivation falls due on the wall clock and is shown,
-// and opening the application from it offers it for sharing; while the
+// and opening the application from it offers it for sharing, which leaves
+// its text on the clipboard and its picture in the pictures folder; while the
 // application is closed the delivery command shows what fell due, and an
 // opening from the command line reaches the application that runs.
 #include <stdlib.h>
