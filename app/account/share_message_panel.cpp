@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/files/files.h"
 #include "engine/host/headless_host.h"
+#include "engine/ui/image.h"
 
 namespace app {
 
@@ -65,7 +66,10 @@ engine::ObjectTemplate ShareMessagePanel::Template() {
     auto root = PanelFrame::Build<ShareMessagePanel>("ShareMessagePanel", PanelFrame::Kind::Dialog,
                                                      PanelFrame::Tr("share_phrase", "Share phrase"));
     auto* panel = root->GetComponent<ShareMessagePanel>();
-    root->FindChild("Card")->rect->SetSize({400, 420});
+    auto* card = root->FindChild("Card");
+    card->rect->SetSize({400, 420});
+    // The card is the picture that is shared: opaque, so nothing behind it shows through the text.
+    card->GetComponent<engine::Image>()->color.a = 1;
     auto* content = PanelFrame::Content(*root);
     panel->text =
         PanelFrame::AddText(content, "Text", "", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, theme::ButtonHeight + 16}, {0, 0}},

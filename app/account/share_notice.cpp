@@ -33,6 +33,8 @@ engine::ObjectTemplate ShareNotice::Template() {
                                        {-theme::Margin, theme::BottomMenuHeight + 112}},
                                       theme::SurfaceRaised, theme::CornerRadius);
     card->raycastTarget = false;
+    // Opaque: the words under it would show through its own.
+    card->color.a = 1;
     notice->text =
         PanelFrame::AddText(card->gameObject(), "Text", "", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {14, 8}, {-14, -8}},
                             theme::CaptionSize + 1, theme::TextPrimary);
