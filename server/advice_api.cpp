@@ -35,7 +35,7 @@ struct Topic {
 
 const std::vector<Topic>& Bank() {
   static const std::vector<Topic> bank = {
-      {{"sleep", "tired", "rest", "night", "сон", "сп", "устал", "отдых", "ноч"},
+      {{"sleep", "tired", "rest", "night", "сон", "спать", "сплю", "высып", "устал", "отдых", "ноч"},
        "Slow down before bed and let the day go.",
        "Замедлитесь перед сном и отпустите прошедший день.",
        {{{"I rest deeply and wake up refreshed.", "Я глубоко отдыхаю и просыпаюсь бодрым.",

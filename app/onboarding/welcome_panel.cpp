@@ -67,7 +67,6 @@ void WelcomePanel::Awake() {
     });
   }
   if (SkipSignInButton) SkipSignInButton->AddListener([this] { GoToNotificationsPage(); });
-  if (NotificationsDoneButton) NotificationsDoneButton->AddListener([this] { HandleNotificationsClose(); });
 }
 
 void WelcomePanel::OnEnable() {
@@ -75,10 +74,16 @@ void WelcomePanel::OnEnable() {
   enabledOnce_ = true;
   if (pagedScrollView) {
     Subscribe(pagedScrollView->OnPageChange, [this](int page) {
+      if (page == NotificationsPage) {
+        if (auto* reminders = NotificationsPanel.Get()) reminders->Show();
+      }
       if (page != AnalysisPage || !PollingResultLoader) return;
       Subscribe(PollingResultLoader->onFinish, [this] { HandleScoringFinished(); });
       PollingResultLoader->StartScoring();
     });
+  }
+  if (auto* reminders = NotificationsPanel.Get()) {
+    Subscribe(reminders->onNotificationSettingsClose, [this] { HandleNotificationsClose(); });
   }
   Subscribe(AppUserSettingsManager::OnAuthSuccess, [this] { HidePanel(); });
   if (closeButton) closeButton->gameObject()->SetActive(isPollingOnly);
@@ -188,11 +193,19 @@ engine::ObjectTemplate WelcomePanel::Template() {
                                                     PanelFrame::Tr("continue_string", "Continue"), BottomButton());
 
     auto* reminders = AddPage(pages, "NotificationsPage");
-    AddHeading(reminders, "switch_on_notifications_title", "Turn on reminders", "switch_on_notifications_subtitle",
-               "We will gently remind you to listen: in the morning, in the evening or whenever suits you.", 120);
-    // Minimal host: the reminder settings block's close takes this button's place once it is hosted here.
-    panel->NotificationsDoneButton = PanelFrame::AddButton(
-        reminders, "NotificationsDoneButton", PanelFrame::Tr("continue_string", "Continue"), BottomButton());
+    PanelFrame::AddText(reminders, "Title", PanelFrame::Tr("switch_on_notifications_title", "Turn on reminders"),
+                        Band(0, 48), theme::TitleSize, theme::TextPrimary)
+        ->raycastTarget = false;
+    PanelFrame::AddText(reminders, "Subtitle",
+                        PanelFrame::Tr("switch_on_notifications_subtitle",
+                                       "We will gently remind you to listen: in the morning, in the evening or "
+                                       "whenever suits you."),
+                        Band(52, 80), theme::BodySize - 2, theme::TextSecondary)
+        ->raycastTarget = false;
+    auto* settings = reminders->AddChild(NotificationSettingsPanel::Template().Build());
+    // A little wider than the page, its own margins being those of a whole screen; its cross stays inside.
+    settings->rect = engine::RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-12, -theme::Margin}, {12, -136}};
+    panel->NotificationsPanel = settings->GetComponent<NotificationSettingsPanel>();
     return root;
   });
 }

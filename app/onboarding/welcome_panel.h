@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/reminders/notification_settings_panel.h"
 #include "app/ui/fader.h"
 #include "app/ui/fader_panel.h"
+#include "app/ui/panel_ref.h"
 #include "engine/core/object_template.h"
 #include "engine/core/static_event.h"
 #include "engine/ui/button.h"
@@ -34,14 +36,14 @@ class WelcomePanel : public FaderPanel {
   // Where the panel manager places the sign-in block; its close, success and failure all go on to
   // the reminder settings (GoToNotificationsPage).
   engine::GameObject* AuthPanelHost = nullptr;
+  // The reminder settings on the last page, shown on arrival there; its closing ends the onboarding.
+  PanelRef<NotificationSettingsPanel> NotificationsPanel;
   Fader* ContinueButton = nullptr;
   Fader* ConclusionText = nullptr;
   engine::Button* SignInButton = nullptr;
   engine::Button* closeButton = nullptr;
-  // Stand-ins until the sign-in and reminder blocks take their places: each moves on as its
-  // block's close would.
+  // Stand-in until the sign-in block takes its place: moves on as the block's close would.
   engine::Button* SkipSignInButton = nullptr;
-  engine::Button* NotificationsDoneButton = nullptr;
   bool isPollingOnly = false;
 
   void ShowPollingOnly();

@@ -258,7 +258,10 @@ TEST_F(WelcomePanelTest, ASignedInUsersAnswersAreSavedOnceAndContinueGoesStraigh
   ASSERT_TRUE(Tap(panel.ContinueButton->GetComponent<engine::Button>()));
   EXPECT_EQ(panel.CurrentPage(), WelcomePanel::NotificationsPage) << "a signed-in user skips the sign-in page";
   Seconds(0.6);
-  ASSERT_TRUE(Tap(panel.NotificationsDoneButton));
+  auto* reminders = panel.NotificationsPanel.Get();
+  ASSERT_NE(reminders, nullptr);
+  EXPECT_TRUE(reminders->gameObject()->ActiveSelf()) << "the reminder settings are shown on their page";
+  ASSERT_TRUE(Tap(reminders->ProceedButton));
   Seconds(0.6);
   EXPECT_EQ(Welcome(), nullptr);
   auto* opened = engine::SceneManager::Find("//MyPhrasesCategoryPanel");

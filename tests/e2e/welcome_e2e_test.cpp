@@ -93,7 +93,7 @@ TEST_F(WelcomeE2ETest, AFirstStartRunsTheWholeWelcomePanelAndFindsTheForYouCateg
 
   TapPage(*app, "AnalysisPage", "ContinueButton");
   TapPage(*app, "SignInPage", "SkipSignInButton");
-  TapPage(*app, "NotificationsPage", "NotificationsDoneButton");
+  TapPage(*app, "NotificationsPage", "NotificationSettingsPanel/Card/Content/ProceedButton");
   ASSERT_TRUE(Succeeded(app->WaitFor({{"gone", "//WelcomePanel"}})));
   // The end of the onboarding opens the new category with its phrases.
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//MyPhrasesCategoryPanel"}})));
