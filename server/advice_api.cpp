@@ -101,7 +101,7 @@ const std::vector<Topic>& Bank() {
          {"I take good care of myself.", "Я бережно забочусь о себе.", "Я бережно забочусь о себе.",
           "Забота о себе для меня естественна."},
          {"I am full of energy.", "Я полон энергии.", "Я полна энергии.", "Во мне много энергии."}}}},
-      {{"time", "busy", "hurry", "время", "времен", "спеш"},
+      {{"time", "busy", "hurry", "время", "времен", "спешк", "тороп", "некогда"},
        "Pick the three things that matter most today and let the rest wait.",
        "Выберите три самых важных дела на сегодня, а остальное пусть подождёт.",
        {{{"I have enough time for what matters.", "У меня достаточно времени для главного.",

@@ -99,6 +99,13 @@ TEST_F(AdviceTest, QuestionnaireAnswersChooseAPhraseOfEachTopicTheyName) {
   EXPECT_EQ(std::vector<std::string>(russian.begin(), russian.begin() + 2),
             (std::vector<std::string>{"Моё тело сильное и здоровое.", "Идеи свободно приходят ко мне."}));
   EXPECT_EQ(russian[4], "Я полна энергии.");
+  // "Стать успешнее, ": success only; no stem of another topic hides inside its words.
+  const auto success = five(
+      "query=%D0%A1%D1%82%D0%B0%D1%82%D1%8C+%D1%83%D1%81%D0%BF%D0%B5%D1%88%D0%BD%D0%B5%D0%B5%2C+&language_id=ru&gender="
+      "male");
+  EXPECT_EQ(std::vector<std::string>(success.begin(), success.begin() + 3),
+            (std::vector<std::string>{"Я способен, и моя работа ценна.", "Возможности легко приходят ко мне.",
+                                      "Я готов к успеху."}));
 }
 
 TEST_F(AdviceTest, RefusesWithoutTokenOrAUsableCount) {
