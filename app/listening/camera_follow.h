@@ -12,6 +12,10 @@ namespace app {
 // Objects in `carried` (the tunnel effect) stay centred on the view.
 class CameraFollow : public engine::Component {
  public:
+  // World units: about a hundredth of a pixel, and as little speed.
+  static constexpr float SettleDistance = 1e-4f;
+  static constexpr float SettleSpeed = 1e-3f;
+
   engine::GameObject* target = nullptr;
   engine::Vec3 destination;
   float smoothTime = 0.3f;

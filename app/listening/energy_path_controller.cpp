@@ -33,6 +33,8 @@ EnergyPathController* EnergyPathController::Create(engine::GameObject* parent, f
       sprite->color = theme::Glow;
       sprite->color.a = 0.34f - 0.18f * along;
       sprite->additive = true;
+      // Faint dust: turning, it repaints only around its dots, never the glow.
+      sprite->glows = false;
       // Under the tunnel's light and the points.
       sprite->sortingOrder = -1;
     }

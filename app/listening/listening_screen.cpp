@@ -114,6 +114,8 @@ engine::ObjectTemplate ListeningScreen::PointTemplate() {
     impulse->emissionRate = 26;
     impulse->maxParticles = 60;
     impulse->shapeRadius = 0.15f;
+    // Born over its glowing point and fading at once: as dust it repaints only around itself.
+    impulse->glows = false;
     // Woken when its point is reached, so a field of thousands costs nothing per frame.
     impulse->gameObject()->SetActive(false);
     return point;

@@ -142,6 +142,8 @@ engine::ParticleSystem* AddEnergyTunnel(engine::Scene& scene) {
   particles->emissionRate = 45;
   particles->maxParticles = 300;
   particles->shapeRadius = 0.25f;
+  // Too faint to glow by itself: the stream repaints only around its particles.
+  particles->glows = false;
   tunnel->SetActive(false);
   return particles;
 }

@@ -212,8 +212,11 @@ bool PixelAligned(cairo_t* cr) {
 
 struct CairoRenderer::State {
   Bitmap frame;
-  // The frame's background and world, glow included, under the screens:
-  // what a repaint of a part of the screens starts from.
+  // The frame's background and its glowing world, glow included: what a
+  // repaint of the dust starts from.
+  Bitmap litLayer;
+  // The lit layer with the dust over it, under the screens: what a repaint of
+  // a part of the screens starts from.
   Bitmap worldLayer;
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
@@ -233,9 +236,15 @@ struct CairoRenderer::State {
 
   // This frame's records and the last frame's.
   WorldRecord worldRecord, lastWorldRecord;
+  // Dots that do not glow, drawn over the glow; kept apart so that they may
+  // move without the glowing world being drawn again.
+  std::vector<WorldOp> dust, lastDust;
   std::vector<CanvasOp> ops, lastOps;
   std::vector<Clip> clips, lastClips;
   std::vector<Rect> damage;
+  std::vector<std::uint8_t> tiles;
+  // The damage lies on tiles: repainted part by part.
+  bool tiled = false;
 
   // Where damaged parts are drawn before they go into the frame.
   Bitmap scratch;
@@ -293,13 +302,13 @@ struct CairoRenderer::State {
 
   // ---- world objects, through the camera, recorded
 
-  void Dot(Vec2 centre, float radius, Color color, bool additive) {
+  void Dot(Vec2 centre, float radius, Color color, bool additive, bool glows = true) {
     WorldOp op;
     op.centre = centre;
     op.radius = radius;
     op.color = color;
     op.additive = additive;
-    worldRecord.ops.push_back(std::move(op));
+    (glows ? worldRecord.ops : dust).push_back(std::move(op));
   }
 
   void RecordSprite(const SpriteRenderer& sprite) {
@@ -310,7 +319,7 @@ struct CairoRenderer::State {
     const double h = sprite.size.y * pose.scale.y * ppu;
     if (sprite.source.empty()) {
       // A dot is round: the larger side of the size decides its diameter.
-      Dot(centre, float(std::max(std::abs(w), std::abs(h)) / 2), sprite.color, sprite.additive);
+      Dot(centre, float(std::max(std::abs(w), std::abs(h)) / 2), sprite.color, sprite.additive, sprite.glows);
       return;
     }
     WorldOp op;
@@ -332,7 +341,7 @@ struct CairoRenderer::State {
       Color c = p.color;
       // Fading out over the particle's life.
       c.a *= 1 - p.age / p.lifetime;
-      Dot(camera->WorldToScreenPoint(origin + p.position), p.size * ppu / 2, c, true);
+      Dot(camera->WorldToScreenPoint(origin + p.position), p.size * ppu / 2, c, true, system.glows);
     }
   }
 
@@ -374,6 +383,7 @@ struct CairoRenderer::State {
 
   void RecordWorld() {
     worldRecord.ops.clear();
+    dust.clear();
     worldRecord.camera = camera != nullptr;
     worldRecord.background = camera ? camera->backgroundColor : Color{0, 0, 0, 0};
     worldRecord.glow = glowSettings != nullptr;
@@ -441,6 +451,30 @@ struct CairoRenderer::State {
       cairo_surface_flush(surface);
       glow.Apply(frame, settings);
       cairo_surface_mark_dirty(surface);
+    }
+    cairo_surface_flush(surface);
+    litLayer = frame;
+    for (const auto& op : dust) DotPainter::Paint(frame, op.centre, op.radius, op.color, op.additive);
+    cairo_surface_mark_dirty(surface);
+  }
+
+  // The world layer in r made afresh from the lit layer and the dust that touches r.
+  void RefreshWorld(const Rect& r) {
+    Copy(litLayer, worldLayer, r);
+    for (const auto& op : dust) {
+      if (Touches(DotPainter::Bounds(op.centre, op.radius), r))
+        DotPainter::Paint(worldLayer, op.centre, op.radius, op.color, op.additive, r);
+    }
+  }
+
+  // Where the dust was and is: every dot of the last frame and of this one.
+  void AddDustDamage() {
+    const Rect whole{0, 0, float(frame.width), float(frame.height)};
+    for (const auto* ops : {&dust, &lastDust}) {
+      for (const auto& op : *ops) {
+        const Rect r = Intersect(DotPainter::Bounds(op.centre, op.radius), whole);
+        if (!Empty(r)) damage.push_back(r);
+      }
     }
   }
 
@@ -683,8 +717,49 @@ struct CairoRenderer::State {
     }
   }
 
+  // Many small parts (moving dust) gathered on a grid of tiles: the marked
+  // tiles of each row in runs, runs of the same columns in consecutive rows
+  // joined. What is repainted stays near the parts, whatever their number.
+  void MergeDamageOnTiles() {
+    constexpr int Tile = 32;
+    const int columns = (frame.width + Tile - 1) / Tile, rows = (frame.height + Tile - 1) / Tile;
+    tiles.assign(std::size_t(columns) * rows, 0);
+    for (const Rect& r : damage) {
+      const int x0 = std::max(0, int(r.x) / Tile), y0 = std::max(0, int(r.y) / Tile);
+      const int x1 = std::min(columns - 1, int(std::ceil(r.x + r.width) - 1) / Tile);
+      const int y1 = std::min(rows - 1, int(std::ceil(r.y + r.height) - 1) / Tile);
+      for (int y = y0; y <= y1; ++y) std::fill_n(tiles.begin() + std::ptrdiff_t(y * columns + x0), x1 - x0 + 1, 1);
+    }
+    damage.clear();
+    for (int y = 0; y < rows; ++y) {
+      for (int x = 0; x < columns;) {
+        if (!tiles[std::size_t(y * columns + x)]) {
+          ++x;
+          continue;
+        }
+        const int from = x;
+        while (x < columns && tiles[std::size_t(y * columns + x)]) ++x;
+        const Rect run = Intersect({float(from * Tile), float(y * Tile), float((x - from) * Tile), float(Tile)},
+                                   {0, 0, float(frame.width), float(frame.height)});
+        auto above = std::find_if(damage.begin(), damage.end(), [&run](const Rect& r) {
+          return r.x == run.x && r.width == run.width && r.y + r.height == run.y;
+        });
+        if (above != damage.end())
+          above->height += run.height;
+        else
+          damage.push_back(run);
+      }
+    }
+  }
+
   // Overlapping or near parts merged, and few enough to clip by.
   void MergeDamage() {
+    constexpr std::size_t MaxParts = 8;
+    tiled = damage.size() > MaxParts;
+    if (tiled) {
+      MergeDamageOnTiles();
+      return;
+    }
     constexpr float Near = 16;
     bool merged = true;
     while (merged) {
@@ -703,7 +778,6 @@ struct CairoRenderer::State {
         }
       }
     }
-    constexpr std::size_t MaxParts = 8;
     if (damage.size() > MaxParts) {
       Rect all;
       for (const Rect& r : damage) all = Union(all, r);
@@ -724,7 +798,7 @@ struct CairoRenderer::State {
   // The damaged parts drawn on a copy of the world with a margin around each,
   // then only the parts themselves copied into the frame: where an edge
   // crosses a clip, its pixels come out a shade off those of a whole frame.
-  void RepaintDamage() {
+  void RepaintDamage(bool dustMoved) {
     constexpr float Margin = 8;
     const Rect whole{0, 0, float(frame.width), float(frame.height)};
     if (!scratchSurface || scratch.width != frame.width || scratch.height != frame.height) {
@@ -740,17 +814,25 @@ struct CairoRenderer::State {
     for (const Rect& r : damage) {
       wide.push_back(Intersect({r.x - Margin, r.y - Margin, r.width + 2 * Margin, r.height + 2 * Margin}, whole));
     }
-    cairo_surface_flush(scratchSurface);
-    for (const Rect& r : wide) Copy(worldLayer, scratch, r);
-    cairo_surface_mark_dirty(scratchSurface);
+    if (dustMoved) {
+      for (const Rect& r : tiled ? damage : wide) RefreshWorld(r);
+    }
     cairo_t* frameCr = cr;
     cr = scratchCr;
+    cairo_surface_flush(scratchSurface);
+    for (const Rect& r : tiled ? damage : wide) Copy(worldLayer, scratch, r);
+    cairo_surface_mark_dirty(scratchSurface);
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    for (const Rect& r : wide) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-    cairo_clip(cr);
+    // Parts on tiles cut through elements anywhere, and a clip across an edge
+    // draws it a shade off: there every element that touches a part is drawn
+    // whole instead, and only the parts are taken.
+    if (!tiled) {
+      for (const Rect& r : wide) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+      cairo_clip(cr);
+    }
     for (const auto& op : ops) {
-      for (const Rect& r : wide) {
+      for (const Rect& r : tiled ? damage : wide) {
         if (!Touches(op.bounds, r)) continue;
         DrawOp(op);
         break;
@@ -780,6 +862,7 @@ struct CairoRenderer::State {
     damage.clear();
     const Rect whole{0, 0, float(frame.width), float(frame.height)};
     const bool worldChanged = !(worldRecord == lastWorldRecord);
+    const bool dustMoved = !(dust == lastDust);
     if (!incremental || !drawn || worldChanged) {
       DrawWorld();
       cairo_surface_flush(surface);
@@ -788,12 +871,14 @@ struct CairoRenderer::State {
       damage.push_back(whole);
     } else {
       CompareCanvases();
+      if (dustMoved) AddDustDamage();
       MergeDamage();
-      if (!damage.empty()) RepaintDamage();
+      if (!damage.empty()) RepaintDamage(dustMoved);
     }
     cairo_surface_flush(surface);
     drawn = true;
     std::swap(worldRecord, lastWorldRecord);
+    std::swap(dust, lastDust);
     std::swap(ops, lastOps);
     std::swap(clips, lastClips);
 

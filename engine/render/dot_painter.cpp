@@ -8,7 +8,19 @@
 namespace engine {
 
 void DotPainter::Paint(Bitmap& frame, Vec2 centre, float radius, Color color, bool additive) {
+  Paint(frame, centre, radius, color, additive, {0, 0, float(frame.width), float(frame.height)});
+}
+
+Rect DotPainter::Bounds(Vec2 centre, float radius) {
+  const float r = std::max(radius, 0.75f) + 1;
+  return {std::floor(centre.x - r), std::floor(centre.y - r), std::ceil(2 * r) + 1, std::ceil(2 * r) + 1};
+}
+
+void DotPainter::Paint(Bitmap& frame, Vec2 centre, float radius, Color color, bool additive, const Rect& clip) {
   if (radius <= 0 || color.a <= 0) return;
+  const int clipX0 = std::max(0, int(clip.x)), clipY0 = std::max(0, int(clip.y));
+  const int clipX1 = std::min(frame.width, int(clip.x + clip.width)) - 1;
+  const int clipY1 = std::min(frame.height, int(clip.y + clip.height)) - 1;
   // A dot smaller than a pixel keeps its light by growing fainter instead of vanishing.
   const float drawRadius = std::max(radius, 0.75f);
   const float strength =
@@ -19,8 +31,8 @@ void DotPainter::Paint(Bitmap& frame, Vec2 centre, float radius, Color color, bo
   const std::uint32_t a = additive ? std::max({r, g, b}) : std::uint32_t(strength * 255.0f + 0.5f);
   const std::uint32_t source = (a << 24) | (r << 16) | (g << 8) | b;
 
-  const int y0 = std::max(0, int(std::floor(centre.y - drawRadius)));
-  const int y1 = std::min(frame.height - 1, int(std::ceil(centre.y + drawRadius)));
+  const int y0 = std::max(clipY0, int(std::floor(centre.y - drawRadius)));
+  const int y1 = std::min(clipY1, int(std::ceil(centre.y + drawRadius)));
   const float inverse = 1.0f / (drawRadius * drawRadius);
   for (int y = y0; y <= y1; ++y) {
     const float dy = float(y) + 0.5f - centre.y;
@@ -28,8 +40,8 @@ void DotPainter::Paint(Bitmap& frame, Vec2 centre, float radius, Color color, bo
     if (reach2 <= 0) continue;
     // Only the pixels whose centres lie inside the circle on this row.
     const float reach = std::sqrt(reach2);
-    const int x0 = std::max(0, int(std::ceil(centre.x - reach - 0.5f)));
-    const int x1 = std::min(frame.width - 1, int(std::floor(centre.x + reach - 0.5f)));
+    const int x0 = std::max(clipX0, int(std::ceil(centre.x - reach - 0.5f)));
+    const int x1 = std::min(clipX1, int(std::floor(centre.x + reach - 0.5f)));
     const float dy2 = dy * dy * inverse;
     std::uint32_t* row = frame.pixels.data() + std::size_t(y) * frame.width;
     for (int x = x0; x <= x1; ++x) {

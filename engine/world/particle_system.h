@@ -38,6 +38,9 @@ class ParticleSystem : public Component {
   // Particles left behind where they were emitted (true) or carried along with the emitter.
   bool worldSpace = true;
   bool playOnAwake = true;
+  // Off: faint dust, added after the glow and never feeding it, so the
+  // particles moving repaint only around them instead of the whole glowing world.
+  bool glows = true;
   std::uint32_t seed = 1;
 
   void Play();

@@ -19,6 +19,10 @@ class SpriteRenderer : public Component {
   bool additive = false;
   // Draw order among world objects: higher on top; ties keep the tree order.
   int sortingOrder = 0;
+  // Off: a dot of faint dust, added after the glow and never feeding it, so
+  // moving it repaints only around it instead of the whole glowing world.
+  // Pictures always glow.
+  bool glows = true;
 };
 
 }  // namespace engine

@@ -568,5 +568,56 @@ TEST_F(RenderTest, ASpinnerRepaintsOnlyItsSquareAndEveryRepaintEqualsTheWholeFra
   ASSERT_TRUE(sameAsWhole()) << "an element gone";
 }
 
+// Dust (particles and dots that do not glow) streaming over a glowing world
+// and under the screens: each frame repaints only around the dots, the glow is
+// not taken again, and every repaint equals the frame drawn whole, also where
+// the repainted tiles cut through a rounded button.
+TEST_F(RenderTest, DustRepaintsOnlyAroundItselfOverTheCachedGlowAndEqualsWholeFrames) {
+  ParticleSystem* dust = nullptr;
+  SpriteRenderer* faint = nullptr;
+  Load([&](Scene& scene) {
+    auto* cameraObject = scene.AddRoot(GameObject::Create("Camera"));
+    cameraObject->AddComponent<Camera>()->backgroundColor = Color::Rgb(10, 10, 30);
+    cameraObject->AddComponent<GlowSettings>();
+    auto* star = scene.AddRoot(GameObject::Create("Star"))->AddComponent<SpriteRenderer>();
+    star->size = {0.6f, 0.6f};
+    faint = scene.AddRoot(GameObject::Create("Faint"))->AddComponent<SpriteRenderer>();
+    faint->gameObject()->transform.position = {1, -1, 0};
+    faint->color = {0.6f, 0.7f, 1, 0.3f};
+    faint->additive = true;
+    faint->glows = false;
+    dust = scene.AddRoot(GameObject::Create("Dust"))->AddComponent<ParticleSystem>();
+    dust->startColor = {0.6f, 0.7f, 1, 0.5f};
+    dust->startSize = 0.1f;
+    dust->startSpeed = 1.5f;
+    dust->emissionRate = 40;
+    dust->glows = false;
+    auto* canvas = scene.AddRoot(GameObject::Create("Canvas"));
+    canvas->AddComponent<Canvas>();
+    auto* button = AddImage(*canvas, "Button", RectTransform::Centered({120, 60}, {0, -60}), {0.2f, 0.2f, 0.4f, 0.9f});
+    button->cornerRadius = 30;
+  });
+  CairoRenderer whole;
+  whole.SetIncremental(false);
+  ASSERT_EQ(renderer.Render().pixels, whole.Render().pixels);
+  int partial = 0;
+  for (int frame = 0; frame < 90; ++frame) {
+    dust->Simulate(1.0f / 60);
+    ASSERT_EQ(renderer.Render().pixels, whole.Render().pixels) << "frame " << frame;
+    double area = 0;
+    for (const Rect& r : renderer.Damage()) area += double(r.width) * r.height;
+    if (area < 0.5 * 460 * 959) ++partial;
+  }
+  EXPECT_GT(partial, 80) << "moving dust alone repaints only near it";
+  // A faint sprite that does not glow moves alone: a small repaint too.
+  dust->gameObject()->SetActive(false);
+  ASSERT_EQ(renderer.Render().pixels, whole.Render().pixels);
+  faint->gameObject()->transform.position = {1.2f, -1, 0};
+  ASSERT_EQ(renderer.Render().pixels, whole.Render().pixels);
+  double area = 0;
+  for (const Rect& r : renderer.Damage()) area += double(r.width) * r.height;
+  EXPECT_LT(area, 0.05 * 460 * 959) << "a dot of 80 pixels moved by 16";
+}
+
 }  // namespace
 }  // namespace engine::test
