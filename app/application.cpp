@@ -109,6 +109,17 @@ void RegisterCalls(engine::AutomationDriver& driver) {
     if (platform::CurrentPlatform() != platform::RuntimePlatform::Other) {
       platform::SimulatedNativePlayer::Shared().Advance(seconds);
     }
+    // The phone's notification service goes on too: once a second of the wall clock.
+    static std::int64_t lastSecond = 0;
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(engine::WallClock::Now().time_since_epoch()).count();
+    if (now == lastSecond) return;
+    lastSecond = now;
+    try {
+      platform::LocalNotifications::Poll(now);
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("Notifications: ") + e.what());
+    }
   };
   driver.RegisterCall("selectLanguage", [](const engine::Json& command) -> engine::Json {
     auto* panel = engine::SceneManager::Find("//LanguagesSelectorPanel");

@@ -29,7 +29,7 @@ constexpr const char* ScheduleFile = "notifications.sqlite";
 constexpr const char* OpenRequestFile = "open-notification";
 // How often the host looks at the schedule for changes made elsewhere.
 constexpr double RefreshSeconds = 30;
-constexpr double PollSeconds = 0.5;
+constexpr double PollSeconds = 1;
 
 struct State {
   std::unique_ptr<NotificationSchedule> schedule;

@@ -100,8 +100,7 @@ struct Row {
   const char* code;
 };
 
-TEST_F(NotificationsManagerTest, PassAtTenWithTheDefaultSettingsSchedulesTheTable) {
-  manager->ScheduleAllNotifications();
+TEST_F(NotificationsManagerTest, PassAtTenWithTheDefaultSettingsSchedulesTheTableOnEveryPlatform) {
   const Row expected[] = {
       {100, "reminderChannel", "2026-06-13 20:00", "reminder_3"},
       {200, "reminderChannel", "2026-06-17 20:00", "reminder_7"},
@@ -112,20 +111,27 @@ TEST_F(NotificationsManagerTest, PassAtTenWithTheDefaultSettingsSchedulesTheTabl
       {1000, "reminderChannel", "2026-06-10 14:00", "reminder_day_1"},
       {2000, "reminderChannel", "2026-06-11 14:00", "reminder_day_2"},
   };
-  const auto schedule = Schedule();
-  EXPECT_EQ(schedule.count(400), 0u) << "09:00 has passed today: cancelled";
-  EXPECT_EQ(schedule.size(), std::size(expected));
-  for (const auto& row : expected) {
-    ASSERT_EQ(schedule.count(row.id), 1u) << row.id;
-    const auto& n = schedule.at(row.id);
-    EXPECT_EQ(n.channel, row.channel) << row.id;
-    EXPECT_EQ(Local(n.fireTime), row.fireTime) << row.id;
-    EXPECT_EQ(n.status, NotificationStatus::Scheduled) << row.id;
-    EXPECT_EQ(n.title.rfind(std::string(row.code) + " title", 0), 0u) << row.id << ": " << n.title;
+  for (auto runtime : {platform::RuntimePlatform::Other, platform::RuntimePlatform::Android,
+                       platform::RuntimePlatform::IPhonePlayer}) {
+    platform::SetCurrentPlatform(runtime);
+    for (const auto& n : LocalNotifications::All()) LocalNotifications::Cancel(n.id);
+    manager->ScheduleAllNotifications();
+    const auto schedule = Schedule();
+    const int on = static_cast<int>(runtime);
+    EXPECT_EQ(schedule.count(400), 0u) << on << ": 09:00 has passed today: cancelled";
+    EXPECT_EQ(schedule.size(), std::size(expected)) << on;
+    for (const auto& row : expected) {
+      ASSERT_EQ(schedule.count(row.id), 1u) << on << ": " << row.id;
+      const auto& n = schedule.at(row.id);
+      EXPECT_EQ(n.channel, row.channel) << on << ": " << row.id;
+      EXPECT_EQ(Local(n.fireTime), row.fireTime) << on << ": " << row.id;
+      EXPECT_EQ(n.status, NotificationStatus::Scheduled) << on << ": " << row.id;
+      EXPECT_EQ(n.title.rfind(std::string(row.code) + " title", 0), 0u) << on << ": " << row.id << ": " << n.title;
+    }
+    const auto& evening = schedule.at(800);
+    EXPECT_EQ(evening.intentData, "{\"title\":\"" + evening.text + "\",\"data\":\"" + evening.title + "\"}")
+        << "the record's text as title, its title as data";
   }
-  const auto& evening = schedule.at(800);
-  EXPECT_EQ(evening.intentData, "{\"title\":\"" + evening.text + "\",\"data\":\"" + evening.title + "\"}")
-      << "the record's text as title, its title as data";
 }
 
 TEST_F(NotificationsManagerTest, ASecondPassUpdatesTheSameIdsAndAddsNone) {

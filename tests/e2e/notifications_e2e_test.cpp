@@ -113,6 +113,12 @@ TEST_F(NotificationsE2ETest, AStartSchedulesTheSlotsADueMotivationIsShownAndOpen
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0].extension(), ".png");
   EXPECT_EQ(ReadFile(saved[0]).substr(1, 3), "PNG");
+
+  // Away from the foreground the phone's service still shows what falls due.
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "app"}, {"event", "pause"}})));
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "clock"}, {"local", "2026-06-11T08:59:58"}})));
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "advance"}, {"seconds", 3}})));
+  EXPECT_EQ(Schedule(*app).at(500).at("status"), "delivered");
 }
 
 TEST_F(NotificationsE2ETest, TheDeliveryCommandShowsWhatFellDueWhileTheApplicationIsClosed) {
