@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <exception>
 #include <memory>
@@ -122,7 +123,17 @@ NotificationSchedule& LocalNotifications::Schedule() {
   const std::string folder = engine::PersistentDataPath();
   if (!s.schedule || s.folder != folder) {
     s.schedule.reset();
-    s.schedule = std::make_unique<NotificationSchedule>(engine::JoinPath(folder, ScheduleFile));
+    const std::string path = engine::JoinPath(folder, ScheduleFile);
+    try {
+      s.schedule = std::make_unique<NotificationSchedule>(path);
+    } catch (const NotificationSchedule::Unusable& e) {
+      // Every pass writes the reminders anew: a fresh schedule loses nothing the next pass does not bring back.
+      engine::Log::Error(std::string("The notification schedule is unreadable and is set aside as ") + path +
+                         ".corrupt: " + e.what());
+      std::rename(path.c_str(), (path + ".corrupt").c_str());
+      for (const char* part : {"-wal", "-shm"}) engine::RemoveFile(path + part);
+      s.schedule = std::make_unique<NotificationSchedule>(path);
+    }
     s.folder = folder;
     Changed();
   }

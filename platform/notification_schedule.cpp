@@ -98,8 +98,10 @@ NotificationSchedule::NotificationSchedule(const std::string& path) : impl_(std:
     impl_->Exec(
         "CREATE TABLE IF NOT EXISTS channels (id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, "
         "description TEXT NOT NULL, importance INTEGER NOT NULL)");
-  } catch (...) {
+  } catch (const engine::Error& e) {
+    const int code = sqlite3_errcode(impl_->db);
     sqlite3_close_v2(impl_->db);
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) throw Unusable(e.what());
     throw;
   }
 }

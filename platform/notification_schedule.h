@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/error.h"
+
 namespace platform {
 
 // What the service knows of an id: nothing (never scheduled, or cancelled),
@@ -37,7 +39,13 @@ struct NotificationChannel {
 // batch it belongs to is committed.
 class NotificationSchedule {
  public:
-  // Opens, creating when needed; throws engine::Error when the file cannot be used.
+  // The file is there but is not a schedule SQLite can read.
+  struct Unusable : engine::Error {
+    using engine::Error::Error;
+  };
+
+  // Opens, creating when needed; throws Unusable for a file that is not a
+  // database, engine::Error when it cannot be used otherwise.
   explicit NotificationSchedule(const std::string& path);
   ~NotificationSchedule();
   NotificationSchedule(const NotificationSchedule&) = delete;

@@ -157,4 +157,12 @@ TEST_F(LocalNotificationsTest, TheRoundDeliversWhatFellDueAndTheCommandLeavesItT
   EXPECT_TRUE(engine::Log::Contains("The application is running: it delivers its own notifications"));
 }
 
+TEST_F(LocalNotificationsTest, AnUnreadableScheduleIsSetAsideForAFreshOne) {
+  engine::WriteFileAtomic(SchedulePath(), std::string(4096, 'x'));
+  LocalNotifications::ScheduleNotification(Make(800, 100));
+  EXPECT_EQ(LocalNotifications::Status(800), NotificationStatus::Scheduled);
+  EXPECT_EQ(engine::ReadFile(SchedulePath() + ".corrupt"), std::string(4096, 'x')) << "kept, not overwritten";
+  EXPECT_TRUE(engine::Log::Contains("<color=red>The notification schedule is unreadable and is set aside"));
+}
+
 }  // namespace
