@@ -8,6 +8,7 @@
 #include "engine/files/files.h"
 #include "engine/net/http_client.h"
 #include "engine/render/bitmap.h"
+#include "engine/render/decoded_pictures.h"
 
 namespace app {
 namespace {
@@ -85,8 +86,10 @@ engine::Routine BackgroundImageLoadingService::LoadLocalImage(std::string url, P
   }
   Sprite picture;
   try {
-    const engine::Bitmap decoded = engine::Bitmap::DecodeBytes(request->Body(), path);
+    engine::Bitmap decoded = engine::Bitmap::DecodeBytes(request->Body(), path);
     picture = Sprite{path, decoded.width, decoded.height};
+    // Shown next, most likely: the renderer takes this copy instead of decoding the file again.
+    engine::DecodedPictures::Offer(path, std::move(decoded));
   } catch (const std::exception& e) {
     engine::Log::Error(e.what());
     co_return;

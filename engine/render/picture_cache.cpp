@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/render/decoded_pictures.h"
 
 namespace engine {
 namespace {
@@ -35,7 +36,11 @@ const Bitmap* PictureCache::Original(const std::string& path) {
   if (it == originals_.end()) {
     std::unique_ptr<Bitmap> decoded;
     try {
-      decoded = std::make_unique<Bitmap>(Bitmap::Decode(path));
+      if (auto ready = DecodedPictures::Take(path)) {
+        decoded = std::make_unique<Bitmap>(std::move(*ready));
+      } else {
+        decoded = std::make_unique<Bitmap>(Bitmap::Decode(path));
+      }
     } catch (const std::exception& e) {
       Log::Error(e.what());
     }
@@ -64,8 +69,10 @@ cairo_surface_t* PictureCache::Sized(const std::string& path, int width, int hei
     cairo_t* cr = cairo_create(copy->surface);
     cairo_scale(cr, double(width) / original->width, double(height) / original->height);
     cairo_set_source_surface(cr, sourceSurface, 0, 0);
-    // Box-filtered downscaling once here keeps small icons from shimmering.
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    // Box-filtered downscaling once here keeps small icons from shimmering. Down to half size
+    // bilinear sampling misses nothing and is many times faster on a screen-sized picture.
+    const bool mild = width * 2 >= original->width && height * 2 >= original->height;
+    cairo_pattern_set_filter(cairo_get_source(cr), mild ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
     cairo_destroy(cr);

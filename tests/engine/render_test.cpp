@@ -8,6 +8,7 @@
 
 #include "engine/core/screen.h"
 #include "engine/render/cairo_renderer.h"
+#include "engine/render/decoded_pictures.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -402,6 +403,28 @@ TEST_F(RenderTest, PicturesAreDecodedTintedAndKeepTheirAspect) {
   EXPECT_EQ(LoggedLinesWith("missing.png").size(), 1u) << "logged once, not every frame";
   Render();
   EXPECT_TRUE(LoggedLinesWith("missing.png").empty());
+}
+
+// A loader that decoded a picture to check it hands the copy over: the renderer draws it without
+// reading the file, and only once; later frames of a new renderer read the file again.
+TEST_F(RenderTest, APictureAlreadyDecodedIsDrawnWithoutDecodingTheFileAgain) {
+  TempFolder folder;
+  const std::string path = folder / "handed-over.png";
+  Bitmap green(2, 2);
+  green.pixels.assign(4, 0xFF00FF00u);
+  DecodedPictures::Offer(path, green);  // no such file: only the copy can be drawn
+  LoadCanvas([&](GameObject& canvas, Scene&) {
+    AddImage(canvas, "Picture", RectTransform::Centered({200, 200}), White)->source = path;
+  });
+  EXPECT_EQ(Render().At(230, 480), 0xFF00FF00u);
+  EXPECT_FALSE(DecodedPictures::Take(path).has_value()) << "taken by the renderer";
+
+  // Kept within its size limit: the oldest goes first.
+  const int side = 1024;
+  for (int i = 0; i < 5; ++i) DecodedPictures::Offer(folder / std::to_string(i), Bitmap(side, side));
+  EXPECT_FALSE(DecodedPictures::Take(folder / "0").has_value());
+  EXPECT_TRUE(DecodedPictures::Take(folder / "4").has_value());
+  DecodedPictures::Clear();
 }
 
 TEST_F(RenderTest, WorldObjectsShowThroughTheCameraBehindTheCanvases) {
