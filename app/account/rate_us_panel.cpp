@@ -2,11 +2,10 @@
 
 #include "app/account/rate_app.h"
 #include "app/account/share_manager.h"
-#include "app/app_settings.h"
+#include "app/account/terms_controller.h"
 #include "app/prefs/prefs_service.h"
 #include "app/ui/panel_frame.h"
 #include "app/ui/theme.h"
-#include "platform/system_browser.h"
 
 namespace app {
 namespace {
@@ -49,7 +48,7 @@ void RateUsPanel::Start() {
   MailButton->AddListener([this] {
     RatePart->SetActive(true);
     NegativePart->SetActive(false);
-    platform::SystemBrowser::Open(platform::SystemBrowser::MailTo(settings::SupportEmail, "Affirmation(Support)"));
+    TermsController::OpenSupportMail();
   });
   if (PositiveButton) PositiveButton->AddListener(rated);
   if (RateAnywayButton) RateAnywayButton->AddListener(rated);

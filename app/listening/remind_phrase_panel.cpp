@@ -48,7 +48,7 @@ void RemindPhrasePanel::Schedule() {
   }
   notifications->SchedulePhraseNotification(phraseText, static_cast<int>(currentTime));
   if (auto* log = ActionLogEvents::instance) {
-    log->SendAction(ActionType::Remind_phrase, HoursText(ScheduleSlider->value()));
+    log->SendAction(ActionType::Remind_phrase, std::to_string(static_cast<int>(std::lround(ScheduleSlider->value()))));
   }
   if (ScheduledText) {
     ScheduledText->text = PanelFrame::Tr("remind_in", "Remind me in") + " " + HoursText(currentTime) + " " +

@@ -208,6 +208,21 @@ TEST_F(ReminderSettingsTest, TheSystemIsAskedAtTheFirstProceedOnlyAndARefusalOff
   EXPECT_FALSE(Schedule().empty()) << "and rescheduled";
 }
 
+TEST_F(ReminderSettingsTest, AnUnknownStatusLeavesThePanelOpenWithoutSaving) {
+  AsAndroidNeverAsked();
+  platform::SimulatedNativePlayer::Shared().notificationPermission = 5;
+  auto* panel = OpenPanel();
+  panel->MorningToggler->SetValue(0);
+  const int passes = app::NotificationsManager::Instance->schedulingPasses;
+  ASSERT_TRUE(panel->ProceedButton->Click());
+  Seconds(0.6);
+  EXPECT_TRUE(PanelOpen());
+  EXPECT_EQ(Stored().isMorning, 1);
+  EXPECT_EQ(app::NotificationsManager::Instance->schedulingPasses, passes);
+  EXPECT_EQ(PermissionRequests(), 0u);
+  EXPECT_EQ(closes, 0);
+}
+
 TEST_F(ReminderSettingsTest, AGrantedFirstRequestSaves) {
   AsAndroidNeverAsked();
   auto* panel = OpenPanel();
