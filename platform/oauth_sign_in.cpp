@@ -57,15 +57,18 @@ engine::Task<engine::Json> Exchange(std::shared_ptr<engine::HttpRequest> request
   co_return body;
 }
 
-// The user a token answer names, once its ID token verifies.
-engine::Task<FederatedUser> VerifiedUser(const OAuthProvider& provider, engine::Json answer,
-                                         std::shared_ptr<engine::HttpRequest>* inFlight) {
+// The user a token answer names, once its ID token verifies against the provider's keys.
+FederatedUser VerifiedUser(const OAuthProvider& provider, const engine::Json& answer, const engine::Json& jwks) {
   const std::string idToken = Text(answer, "id_token");
   if (idToken.empty()) throw engine::Error("The sign-in provider sent no ID token");
-  const auto jwks = co_await Exchange(engine::HttpRequest::Get(provider.jwksUri), inFlight);
   const auto claims = OAuthTokens::Verify(idToken, jwks, provider.issuer, provider.clientId, OAuthTokens::Now());
-  co_return FederatedUser{Text(claims, "sub"), Text(claims, "name"), Text(claims, "email"), idToken,
-                          Text(answer, "refresh_token")};
+  return FederatedUser{Text(claims, "sub"), Text(claims, "name"), Text(claims, "email"), idToken,
+                       Text(answer, "refresh_token")};
+}
+
+// The provider's keys, asked for beside the token request so that neither waits for the other.
+engine::Task<engine::Json> Keys(const OAuthProvider& provider) {
+  co_return co_await Exchange(engine::HttpRequest::Get(provider.jwksUri), nullptr);
 }
 
 }  // namespace
@@ -155,8 +158,9 @@ engine::Task<SignInResult> OAuthSignIn::Run(std::shared_ptr<Flow> flow) {
                          {"redirect_uri", redirectUri},
                          {"client_id", provider.clientId},
                          {"code_verifier", flow->verifier}};
-    auto answer = co_await Exchange(engine::HttpRequest::PostForm(provider.tokenEndpoint, form), &flow->inFlight);
-    auto user = co_await VerifiedUser(provider, std::move(answer), &flow->inFlight);
+    auto keys = Keys(provider);
+    const auto answer = co_await Exchange(engine::HttpRequest::PostForm(provider.tokenEndpoint, form), &flow->inFlight);
+    auto user = VerifiedUser(provider, answer, co_await keys);
     if (flow->cancelled) co_return SignInResult{Outcome::Cancelled, {}, "The sign-in was cancelled"};
     if (user.refreshToken.empty()) co_return failed("The sign-in provider sent no refresh token");
     co_return SignInResult{Outcome::SignedIn, std::move(user), {}};
@@ -169,8 +173,9 @@ engine::Task<SignInResult> OAuthSignIn::Run(std::shared_ptr<Flow> flow) {
 engine::Task<FederatedUser> OAuthSignIn::Refresh(OAuthProvider provider, std::string refreshToken) {
   const Fields form = {
       {"grant_type", "refresh_token"}, {"refresh_token", refreshToken}, {"client_id", provider.clientId}};
-  auto answer = co_await Exchange(engine::HttpRequest::PostForm(provider.tokenEndpoint, form), nullptr);
-  auto user = co_await VerifiedUser(provider, std::move(answer), nullptr);
+  auto keys = Keys(provider);
+  const auto answer = co_await Exchange(engine::HttpRequest::PostForm(provider.tokenEndpoint, form), nullptr);
+  auto user = VerifiedUser(provider, answer, co_await keys);
   // Providers that do not rotate the refresh token send none back: the one kept goes on.
   if (user.refreshToken.empty()) user.refreshToken = std::move(refreshToken);
   co_return user;

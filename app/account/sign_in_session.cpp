@@ -181,6 +181,6 @@ void SignInSession::ResetForTests() {
   IdTokenHolder::renewIfExpired = nullptr;
 }
 
-void SignInSessionRestorer::Start() { (void)SignInSession::RestoreAtStart(); }
+void SignInSessionRestorer::Awake() { (void)SignInSession::RestoreAtStart(); }
 
 }  // namespace app

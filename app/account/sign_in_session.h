@@ -47,10 +47,11 @@ class SignInSession {
   static engine::Task<> Renew();
 };
 
-// Restores a kept session once the start scene runs.
+// Restores a kept session as soon as the start scene is made, so the renewal runs beside the
+// start's own requests.
 class SignInSessionRestorer : public engine::Component {
  protected:
-  void Start() override;
+  void Awake() override;
 };
 
 }  // namespace app
