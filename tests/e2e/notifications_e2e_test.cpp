@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_fixture.h"
@@ -152,6 +153,84 @@ TEST_F(NotificationsE2ETest, AnOpeningFromTheCommandLineReachesTheRunningApplica
   EXPECT_NE(output.find("Notification 500 handed to the running application"), std::string::npos) << output;
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//ShareMessagePanel"}})));
   EXPECT_TRUE(Succeeded(app->WaitFor({{"text", text}})));
+}
+
+// As Android: the host's status 0 until the user allows notifications, the system's question from
+// the reminder settings answered through the driver, and the five channels only once allowed; a
+// refusal offers the system's settings page.
+class AndroidNotificationsE2ETest : public NotificationsE2ETest {
+ protected:
+  std::unique_ptr<AppProcess> StartAsAndroid() {
+    auto app = Launch(server.AppUrl(), server.CdnUrl(), {"--platform", "android"});
+    EXPECT_TRUE(Succeeded(app->Send({{"cmd", "clock"}, {"local", "2026-06-10T10:00:00"}})));
+    EXPECT_TRUE(Succeeded(app->WaitFor({{"object", "//LanguagesSelectorPanel"}})));
+    EXPECT_TRUE(Succeeded(app->Call("selectLanguage", {{"code", "en"}})));
+    EXPECT_TRUE(Succeeded(app->WaitFor({{"object", "//WelcomePanel"}})));
+    app->Send({{"cmd", "advance"}, {"seconds", 1}});
+    EXPECT_TRUE(Succeeded(app->Send({{"cmd", "key"}, {"key", "back"}})));
+    EXPECT_TRUE(Succeeded(app->WaitFor({{"gone", "//WelcomePanel"}})));
+    return app;
+  }
+  static void Proceed(AppProcess& app) {
+    ASSERT_TRUE(Succeeded(app.Send({{"cmd", "tap"}, {"text", "Profile"}})));
+    ASSERT_TRUE(Succeeded(app.WaitFor({{"object", "//NotificationsButton"}})));
+    app.Send({{"cmd", "advance"}, {"seconds", 0.6}});
+    ASSERT_TRUE(Succeeded(app.Send({{"cmd", "tap"}, {"name", "NotificationsButton"}})));
+    ASSERT_TRUE(Succeeded(app.WaitFor({{"object", "//NotificationSettingsPanel"}})));
+    app.Send({{"cmd", "advance"}, {"seconds", 0.6}});
+    ASSERT_TRUE(Succeeded(app.Send({{"cmd", "tap"}, {"name", "ProceedButton"}})));
+  }
+  static json Permission(AppProcess& app, const json& grant = nullptr) {
+    json command = {{"cmd", "permission"}, {"name", "android.permission.POST_NOTIFICATIONS"}};
+    if (!grant.is_null()) command["grant"] = grant;
+    return app.Send(command);
+  }
+};
+
+TEST_F(AndroidNotificationsE2ETest, AllowedFromTheReminderSettingsTheChannelsAreRegisteredAndReminderShown) {
+  StartServer();
+  auto app = StartAsAndroid();
+  json state = app->Send({{"cmd", "notifications"}});
+  EXPECT_EQ(state.at("permissionStatus"), 0);
+  EXPECT_TRUE(state.at("channels").empty()) << "none before the user allows notifications";
+  EXPECT_EQ(Schedule(*app).size(), 8u) << "scheduled all the same";
+
+  Proceed(*app);
+  app->Send({{"cmd", "frames"}, {"n", 3}});
+  EXPECT_EQ(Permission(*app).at("state"), "asked");
+  EXPECT_TRUE(Succeeded(app->WaitFor({{"object", "//NotificationSettingsPanel"}}, 1))) << "waits for the answer";
+  EXPECT_EQ(Permission(*app, true).at("state"), "granted");
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"gone", "//NotificationSettingsPanel"}})));
+
+  state = app->Send({{"cmd", "notifications"}});
+  EXPECT_EQ(state.at("permissionStatus"), 2);
+  std::vector<std::pair<std::string, int>> channels;
+  for (const auto& c : state.at("channels")) channels.emplace_back(c.at("id"), c.at("importance"));
+  EXPECT_EQ(channels, (std::vector<std::pair<std::string, int>>{{"reminderChannel", 3},
+                                                                {"regularChannel", 2},
+                                                                {"morningChannel", 2},
+                                                                {"dayChannel", 2},
+                                                                {"eveningChannel", 2}}));
+  EXPECT_EQ(state.at("channels")[0].at("name"), "Orvessa reminders");
+
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "clock"}, {"local", "2026-06-10T19:59:58"}})));
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "advance"}, {"seconds", 3}})));
+  EXPECT_TRUE(Succeeded(app->WaitFor({{"log", "Notification 800 delivered on eveningChannel"}})));
+}
+
+TEST_F(AndroidNotificationsE2ETest, RefusedTheNextStepOpensTheSystemsNotificationSettings) {
+  StartServer();
+  auto app = StartAsAndroid();
+  Proceed(*app);
+  app->Send({{"cmd", "frames"}, {"n", 3}});
+  EXPECT_EQ(Permission(*app, false).at("state"), "denied");
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//SettingsPrompt"}})));
+  app->Send({{"cmd", "advance"}, {"seconds", 0.6}});
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "NextButton"}})));
+  const json state = app->Send({{"cmd", "notifications"}});
+  EXPECT_EQ(state.at("settingsOpened"), 1);
+  EXPECT_TRUE(state.at("channels").empty());
+  EXPECT_EQ(state.at("permissionStatus"), 0);
 }
 
 }  // namespace
