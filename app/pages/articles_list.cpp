@@ -19,6 +19,8 @@ void ArticlesList::Start() {
   float top = 0;
   for (std::size_t i = 0; i < count; ++i) {
     auto* preview = articlePreview.Instantiate<ArticlePreview>(list);
+    // Named by the article, so the driver and the tests can pick one.
+    preview->gameObject()->SetName("ArticlePreview-" + std::to_string(articles[i].id));
     preview->SetData(articles[i]);
     auto& rect = *preview->gameObject()->rect;
     const float height = rect.SizeDelta().y;

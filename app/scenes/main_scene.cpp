@@ -124,6 +124,10 @@ void AddBackground(engine::GameObject* canvas) {
 // The chosen background picture over the sky, hidden while the sky itself is the background.
 Fader* AddLandscape(engine::GameObject* canvas) {
   auto* landscape = AddShape(canvas, "Landscape", engine::RectTransform::Stretch(), {1, 1, 1, 1})->gameObject();
+  // A veil of the night over the picture keeps the light texts of the pages readable on a bright one.
+  engine::Color veil = theme::SkyTop;
+  veil.a = 0.3f;
+  AddShape(landscape, "Veil", engine::RectTransform::Stretch(), veil);
   landscape->AddComponent<engine::CanvasGroup>();
   auto* fader = landscape->AddComponent<Fader>();
   fader->handleEscapeClick = false;
