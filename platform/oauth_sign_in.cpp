@@ -136,7 +136,7 @@ engine::Task<SignInResult> OAuthSignIn::Run(std::shared_ptr<Flow> flow) {
       provider.authorizationEndpoint + "?response_type=code&client_id=" + Encode(provider.clientId) +
       "&redirect_uri=" + Encode(flow->listener.RedirectUri()) + "&scope=" + Encode("openid email profile") +
       "&state=" + Encode(flow->state) + "&code_challenge=" + OAuthTokens::CodeChallenge(flow->verifier) +
-      "&code_challenge_method=S256";
+      "&code_challenge_method=S256" + provider.extraParameters;
   if (!SystemBrowser::Open(url)) {
     flow->listener.Close();
     co_return failed("The system browser cannot open the sign-in page");

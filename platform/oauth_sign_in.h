@@ -18,6 +18,8 @@ struct OAuthProvider {
   std::string tokenEndpoint;
   std::string jwksUri;
   std::string revocationEndpoint;
+  // Further query fields of the authorization page ("&name=value…"), already encoded.
+  std::string extraParameters;
 };
 
 // Who signed in, and the tokens that speak for them. The refresh token is a secret: it is

@@ -56,13 +56,11 @@ const char* SignInSession::ProviderName(SignInType type) { return type == SignIn
 platform::OAuthProvider SignInSession::Provider(SignInType type) {
   const std::string name = ProviderName(type);
   const std::string root = BaseUrls::mainBaseUrl + "/oauth/" + name;
-  return {name,
-          type == SignInType::Google ? GoogleIssuer : AppleIssuer,
-          type == SignInType::Google ? settings::GoogleWebClientId : AppleClientId,
-          root + "/authorize",
-          root + "/token",
-          root + "/jwks",
-          root + "/revoke"};
+  return {name, type == SignInType::Google ? GoogleIssuer : AppleIssuer,
+          type == SignInType::Google ? settings::GoogleWebClientId : AppleClientId, root + "/authorize",
+          root + "/token", root + "/jwks", root + "/revoke",
+          // Apple's page is asked for in English, as the phone's federated sign-in asks it.
+          type == SignInType::Apple ? "&language=en" : ""};
 }
 
 engine::Task<platform::SignInResult> SignInSession::Begin(SignInType type) {

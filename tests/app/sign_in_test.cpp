@@ -24,6 +24,7 @@
 #include "engine/store/key_value_store.h"
 #include "platform/authorization_browser.h"
 #include "platform/loopback_redirect.h"
+#include "platform/oauth_sign_in.h"
 #include "platform/refresh_token_store.h"
 #include "platform/system_browser.h"
 #include "scene_test_fixture.h"
@@ -341,6 +342,21 @@ TEST_F(SignInTest, ClosingThePanelCancelsTheSignInInProgress) {
   engine::HttpClient::Instance().Send(late);
   while (!late->IsDone()) engine::HttpClient::Instance().Poll(10);
   EXPECT_EQ(late->Outcome(), engine::HttpOutcome::ConnectionError);
+}
+
+TEST_F(SignInTest, ABrowserThatNeverAnswersEndsTheSignInAtTheTimeOut) {
+  platform::OAuthSignIn signIn(SignInSession::Provider(app::SignInType::Apple));
+  auto result = signIn.Start(0);
+  EXPECT_NE(platform::SystemBrowser::Opened().back().find("&language=en"), std::string::npos);
+  signIn.Update(platform::OAuthSignIn::TimeoutSeconds - 1);
+  Frames(2);
+  EXPECT_FALSE(result.IsDone());
+  signIn.Update(platform::OAuthSignIn::TimeoutSeconds);
+  Frames(2);
+  ASSERT_TRUE(result.IsDone());
+  EXPECT_EQ(result.Result().outcome, platform::SignInResult::Outcome::Failed);
+  EXPECT_EQ(result.Result().error, "The sign-in timed out waiting for the browser");
+  EXPECT_EQ(signIn.RedirectUri(), "") << "the listener is closed";
 }
 
 }  // namespace
