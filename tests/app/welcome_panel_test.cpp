@@ -280,6 +280,11 @@ TEST_F(WelcomePanelTest, ASignedOutUsersContinueOffersTheSignInPageWhichMovesOnT
   Seconds(0.6);
   ASSERT_TRUE(Tap(panel.SkipSignInButton));
   EXPECT_EQ(panel.CurrentPage(), WelcomePanel::NotificationsPage);
+
+  // A sign-in anywhere closes the panel, whatever page it is on.
+  AppUserSettingsManager::OnAuthSuccess.Invoke();
+  Seconds(0.6);
+  EXPECT_EQ(Welcome(), nullptr);
 }
 
 // Opened again from the main page: from the introduction, with a close button; its answers come after
