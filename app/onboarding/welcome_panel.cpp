@@ -42,6 +42,16 @@ void AddHeading(engine::GameObject* page, const char* titleKey, const char* titl
       ->raycastTarget = false;
 }
 
+// A heading over a hosted block, which brings its own title below it.
+void AddCompactHeading(engine::GameObject* page, const char* titleKey, const char* title, const char* subtitleKey,
+                       const char* subtitle) {
+  PanelFrame::AddText(page, "Title", PanelFrame::Tr(titleKey, title), Band(0, 48), theme::TitleSize, theme::TextPrimary)
+      ->raycastTarget = false;
+  PanelFrame::AddText(page, "Subtitle", PanelFrame::Tr(subtitleKey, subtitle), Band(52, 80), theme::BodySize - 2,
+                      theme::TextSecondary)
+      ->raycastTarget = false;
+}
+
 Fader* AddFadingBlock(engine::GameObject* parent, const std::string& name, engine::RectTransform rect) {
   auto* block = parent->AddChild(name);
   block->rect = rect;
@@ -61,11 +71,6 @@ void WelcomePanel::Awake() {
       button->AddListener([this] { GoNextAfterScoring(); });
   }
   if (ConclusionText) ConclusionText->HideForce();
-  if (SignInButton) {
-    SignInButton->AddListener([] {
-      if (auto* host = OverlayHost::Instance) host->ShowAuthPanel();
-    });
-  }
   if (SkipSignInButton) SkipSignInButton->AddListener([this] { GoToNotificationsPage(); });
 }
 
@@ -74,6 +79,9 @@ void WelcomePanel::OnEnable() {
   enabledOnce_ = true;
   if (pagedScrollView) {
     Subscribe(pagedScrollView->OnPageChange, [this](int page) {
+      if (page == SignInPage) {
+        if (auto* block = AuthPanel.Get()) block->Show();
+      }
       if (page == NotificationsPage) {
         if (auto* reminders = NotificationsPanel.Get()) reminders->Show();
       }
@@ -113,6 +121,11 @@ void WelcomePanel::GoNextAfterScoring() {
   const auto* settings = AppUserSettingsManager::Instance;
   const bool signedIn = settings && !settings->data.inner_user_id.empty();
   if (pagedScrollView) pagedScrollView->GoToPage(signedIn ? NotificationsPage : SignInPage);
+}
+
+void WelcomePanel::HostAuthPanel(FaderPanel* block) {
+  AuthPanel = block;
+  if (SkipSignInButton) SkipSignInButton->gameObject()->SetActive(block == nullptr);
 }
 
 void WelcomePanel::GoToNotificationsPage() {
@@ -181,27 +194,22 @@ engine::ObjectTemplate WelcomePanel::Template() {
     panel->ContinueButton->handleEscapeClick = false;
 
     auto* signIn = AddPage(pages, "SignInPage");
-    AddHeading(signIn, "sing_in_title", "Save your progress", "sing_in_description",
-               "Sign in to keep your favourites, progress and own phrases on all your devices.", 120);
+    AddCompactHeading(signIn, "sing_in_title", "Save your progress", "sing_in_description",
+                      "Sign in to keep your favourites, progress and own phrases on all your devices.");
     panel->AuthPanelHost = signIn->AddChild("AuthPanelHost");
-    panel->AuthPanelHost->rect = engine::RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 180}, {0, -350}};
-    panel->SignInButton =
-        PanelFrame::AddButton(signIn, "SignInButton", PanelFrame::Tr("have_an_account", "Already have an account?"),
+    // A little wider than the page, as the reminder settings below.
+    panel->AuthPanelHost->rect =
+        engine::RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-12, 40 + theme::ButtonHeight}, {12, -136}};
+    panel->SignInButtonHost = signIn->AddChild("SignInButtonHost");
+    panel->SignInButtonHost->rect = BottomButton();
+    panel->SkipSignInButton =
+        PanelFrame::AddButton(signIn, "SkipSignInButton", PanelFrame::Tr("continue_string", "Continue"),
                               BottomButton(theme::ButtonHeight + 16), false);
-    // Minimal host: the sign-in block's own close takes this button's place once it is hosted here.
-    panel->SkipSignInButton = PanelFrame::AddButton(signIn, "SkipSignInButton",
-                                                    PanelFrame::Tr("continue_string", "Continue"), BottomButton());
 
     auto* reminders = AddPage(pages, "NotificationsPage");
-    PanelFrame::AddText(reminders, "Title", PanelFrame::Tr("switch_on_notifications_title", "Turn on reminders"),
-                        Band(0, 48), theme::TitleSize, theme::TextPrimary)
-        ->raycastTarget = false;
-    PanelFrame::AddText(reminders, "Subtitle",
-                        PanelFrame::Tr("switch_on_notifications_subtitle",
-                                       "We will gently remind you to listen: in the morning, in the evening or "
-                                       "whenever suits you."),
-                        Band(52, 80), theme::BodySize - 2, theme::TextSecondary)
-        ->raycastTarget = false;
+    AddCompactHeading(reminders, "switch_on_notifications_title", "Turn on reminders",
+                      "switch_on_notifications_subtitle",
+                      "We will gently remind you to listen: in the morning, in the evening or whenever suits you.");
     auto* settings = reminders->AddChild(NotificationSettingsPanel::Template().Build());
     // A little wider than the page, its own margins being those of a whole screen; its cross stays inside.
     settings->rect = engine::RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-12, -theme::Margin}, {12, -136}};

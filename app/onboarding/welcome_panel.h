@@ -33,22 +33,27 @@ class WelcomePanel : public FaderPanel {
 
   PagedScrollView* pagedScrollView = nullptr;
   app::PollingResultLoader* PollingResultLoader = nullptr;
-  // Where the panel manager places the sign-in block; its close, success and failure all go on to
-  // the reminder settings (GoToNotificationsPage).
+  // Where the panel manager places the sign-in block (HostAuthPanel), shown on arrival at its page;
+  // its close, success and failure all go on to the reminder settings (GoToNotificationsPage).
   engine::GameObject* AuthPanelHost = nullptr;
+  PanelRef<FaderPanel> AuthPanel;
+  // Where the panel manager places the sign-in button, which opens the sign-in panel; SignInButton
+  // is its button.
+  engine::GameObject* SignInButtonHost = nullptr;
   // The reminder settings on the last page, shown on arrival there; its closing ends the onboarding.
   PanelRef<NotificationSettingsPanel> NotificationsPanel;
   Fader* ContinueButton = nullptr;
   Fader* ConclusionText = nullptr;
   engine::Button* SignInButton = nullptr;
   engine::Button* closeButton = nullptr;
-  // Stand-in until the sign-in block takes its place: moves on as the block's close would.
+  // Shown only while no sign-in block is hosted: moves on as the block's close would.
   engine::Button* SkipSignInButton = nullptr;
   bool isPollingOnly = false;
 
   void ShowPollingOnly();
   void GoNextAfterScoring();
   void GoToNotificationsPage();
+  void HostAuthPanel(FaderPanel* block);
   void HandleScoringFinished();
   void HandleNotificationsClose();
   int CurrentPage() const;

@@ -1,5 +1,6 @@
 #include "app/scenes/panels_wrapper.h"
 
+#include "app/account/auth_button.h"
 #include "app/account/auth_panel.h"
 #include "app/account/gender_panel.h"
 #include "app/account/profile_page.h"
@@ -36,6 +37,7 @@
 #include "app/reminders/notifications_manager.h"
 #include "app/state/app_user_settings_manager.h"
 #include "app/ui/message_popup.h"
+#include "app/ui/panel_frame.h"
 #include "engine/core/log.h"
 
 namespace app {
@@ -161,11 +163,29 @@ void PanelsWrapper::ShowGenderPanel() { ShowNew<GenderPanel>(GenderPanelTemplate
 void PanelsWrapper::ShowWelcomePanel(bool pollingOnly) {
   auto* panel = Create<WelcomePanel>(WelcomePanelTemplate, gameObject(), "WelcomePanel");
   if (!panel) return;
+  HostSignIn(*panel);
   if (pollingOnly) {
     panel->ShowPollingOnly();
   } else {
     panel->Show();
   }
+}
+
+void PanelsWrapper::HostSignIn(WelcomePanel& panel) {
+  if (panel.SignInButtonHost) {
+    auto* button = AuthButton::Add(panel.SignInButtonHost, "SignInButton", engine::RectTransform::Stretch());
+    if (button->LoginText) button->LoginText->text = PanelFrame::Tr("have_an_account", "Already have an account?");
+    panel.SignInButton = button->GetComponent<engine::Button>();
+  }
+  if (!AuthPanelTemplate || !panel.AuthPanelHost) return;
+  auto* block = Create<AuthPanel>(AuthPanelTemplate, panel.AuthPanelHost, "AuthPanel");
+  if (!block) return;
+  // The welcome panel goes on by itself after this block's sign-in, to the reminder settings.
+  block->PreventCallOnAuthSuccess = true;
+  for (auto* event : {&block->onAuthPanelClose, &block->onAuthorized, &block->onAuthorizationFailed}) {
+    panel.Subscribe(*event, [&panel] { panel.GoToNotificationsPage(); });
+  }
+  panel.HostAuthPanel(block);
 }
 
 void PanelsWrapper::ShowMyPhrasesCategoryPanel(const MyPhraseCategoryItem& category) {

@@ -21,6 +21,7 @@ class GamePlayPanel;
 class PlayPhrasesPanel;
 class VoiceSelector;
 class MessagePopup;
+class WelcomePanel;
 
 // The one place every screen of the main scene is opened from. Overlays are
 // created under this object, each above the ones before; pages under
@@ -134,6 +135,8 @@ class PanelsWrapper : public engine::Component, public OverlayHost, public Liste
   template <class T>
   T* ShowNew(const engine::ObjectTemplate& panelTemplate, const char* what);
   void ShowPage(const engine::ObjectTemplate& pageTemplate, const char* what);
+  // The sign-in button and the sign-in block on the welcome panel's sign-in page.
+  void HostSignIn(WelcomePanel& panel);
 
   PanelRef<FaderPanel> closeAppPanel;
   PanelRef<FaderPanel> currentPage;

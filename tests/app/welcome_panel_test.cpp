@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/account/auth_button.h"
+#include "app/account/auth_panel.h"
 #include "app/content/base_urls.h"
 #include "app/content/data_service.h"
 #include "app/net/id_token_holder.h"
@@ -269,6 +271,8 @@ TEST_F(WelcomePanelTest, ASignedInUsersAnswersAreSavedOnceAndContinueGoesStraigh
   EXPECT_EQ(opened->GetComponent<app::MyPhrasesCategoryPanel>()->category.id, polling->id);
 }
 
+// The sign-in page holds the sign-in button and the sign-in block, whose close, success and failure
+// all go on to the reminder settings.
 TEST_F(WelcomePanelTest, ASignedOutUsersContinueOffersTheSignInPageWhichMovesOnToTheReminders) {
   StartScene();
   auto& panel = OpenWelcome(false);
@@ -278,8 +282,37 @@ TEST_F(WelcomePanelTest, ASignedOutUsersContinueOffersTheSignInPageWhichMovesOnT
   ASSERT_TRUE(Tap(panel.ContinueButton->GetComponent<engine::Button>()));
   EXPECT_EQ(panel.CurrentPage(), WelcomePanel::SignInPage);
   Seconds(0.6);
-  ASSERT_TRUE(Tap(panel.SkipSignInButton));
+  auto* block = dynamic_cast<app::AuthPanel*>(panel.AuthPanel.Get());
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(block->gameObject()->ActiveSelf()) << "the sign-in block is shown on its page";
+  EXPECT_FALSE(panel.SkipSignInButton->gameObject()->ActiveSelf());
+  ASSERT_NE(panel.SignInButton, nullptr);
+  auto* button = panel.SignInButton->GetComponent<app::AuthButton>();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->LoginText->text, "Already have an account?");
+  EXPECT_TRUE(button->LoginText->gameObject()->ActiveSelf());
+  ASSERT_TRUE(Tap(panel.SignInButton));
+  Seconds(0.6);
+  EXPECT_NE(engine::SceneManager::Find("//PanelsWrapper")->Children().back()->GetComponent<app::AuthPanel>(), nullptr)
+      << "the sign-in panel opens over the welcome panel";
+  engine::SceneManager::Find("//PanelsWrapper")->Children().back()->GetComponent<app::AuthPanel>()->HidePanel();
+  Seconds(0.6);
+
+  ASSERT_TRUE(Tap(block->CloseButton));
   EXPECT_EQ(panel.CurrentPage(), WelcomePanel::NotificationsPage);
+  panel.HidePanel();
+  Seconds(0.6);
+  for (auto event : {&app::AuthPanel::onAuthorized, &app::AuthPanel::onAuthorizationFailed}) {
+    auto& again = OpenWelcome(false);
+    again.pagedScrollView->GoToPage(WelcomePanel::SignInPage);
+    Seconds(0.6);
+    auto* hosted = dynamic_cast<app::AuthPanel*>(again.AuthPanel.Get());
+    ASSERT_NE(hosted, nullptr);
+    (hosted->*event).Invoke();
+    EXPECT_EQ(again.CurrentPage(), WelcomePanel::NotificationsPage);
+    again.HidePanel();
+    Seconds(0.6);
+  }
 
   // A sign-in anywhere closes the panel, whatever page it is on.
   AppUserSettingsManager::OnAuthSuccess.Invoke();

@@ -1,5 +1,6 @@
 // The first start as a new user meets it: the welcome panel from its greeting through the questions,
-// the analysis against the stand-in server's advice route, the sign-in page and the reminder page;
+// the analysis against the stand-in server's advice route, a Google sign-in on the sign-in page and
+// the reminder page;
 // then the "For you" category on the main page and among the own phrases, and no panel on the next
 // start.
 #include <algorithm>
@@ -92,7 +93,18 @@ TEST_F(WelcomeE2ETest, AFirstStartRunsTheWholeWelcomePanelAndFindsTheForYouCateg
   EXPECT_EQ(phrases.at(0), "I am worthy of love.");
 
   TapPage(*app, "AnalysisPage", "ContinueButton");
-  TapPage(*app, "SignInPage", "SkipSignInButton");
+  // Signed in with Google on the sign-in page's block, the browser's part played by the driver.
+  TapPage(*app, "SignInPage", "AuthPanelHost/AuthPanel/Card/Content/LoginGoogleButton");
+  ASSERT_TRUE(Succeeded(
+      app->Send({{"cmd", "signin"}, {"provider", "google"}, {"email", "new.user@example.org"}, {"name", "New User"}})));
+  const std::string reminders = std::string(Pages) + "NotificationsPage/Content/NotificationSettingsPanel";
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", reminders}}, 20))) << "the sign-in goes on to the reminders";
+  const json signedIn = Record(*app);
+  EXPECT_FALSE(signedIn.at("inner_user_id").get<std::string>().empty());
+  EXPECT_FALSE(signedIn.at("google_user_id").get<std::string>().empty());
+  EXPECT_EQ(signedIn.at("user_phrases"), record.at("user_phrases")) << "the new account carries the phrases";
+  EXPECT_EQ(signedIn.at("polling_result"), record.at("polling_result"));
+  app->Send({{"cmd", "advance"}, {"seconds", 0.6}});
   TapPage(*app, "NotificationsPage", "NotificationSettingsPanel/Card/Content/ProceedButton");
   ASSERT_TRUE(Succeeded(app->WaitFor({{"gone", "//WelcomePanel"}})));
   // The end of the onboarding opens the new category with its phrases.
