@@ -1,5 +1,6 @@
 #include "platform/share_sheet.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -7,6 +8,10 @@
 #include <fstream>
 #include <optional>
 #include <string>
+
+#include "engine/core/clock.h"
+#include "engine/host/window_host.h"
+#include "support/virtual_display.h"
 
 namespace platform {
 namespace {
@@ -57,6 +62,25 @@ TEST(ShareSheetTest, ClipboardTextIsTheTextThenTheLink) {
   EXPECT_EQ(ShareSheet::ClipboardTextOf({"https://x.org", "s", "t", "Hello", {}}), "Hello\nhttps://x.org");
   EXPECT_EQ(ShareSheet::ClipboardTextOf({"", "s", "t", "Hello", {}}), "Hello");
   EXPECT_EQ(ShareSheet::ClipboardTextOf({"https://x.org", "", "", "", {}}), "https://x.org");
+}
+
+TEST(ShareSheetTest, InAWindowTheTextGoesToTheDesktopsClipboard) {
+  testsupport::VirtualDisplay display(800, 600);
+  if (!display.Ready()) GTEST_SKIP() << "Xvfb is not installed";
+  engine::WindowHost window;
+  window.Open("Orvessa share");
+  ASSERT_TRUE(window.IsOpen());
+  ShareSheet::SetDesktopClipboard(true);
+  const auto outcome = ShareSheet::Share({"https://x.org/android", "s", "t", "Calm today", {}});
+  EXPECT_TRUE(outcome.copiedText);
+  ASSERT_TRUE(SDL_HasClipboardText());
+  char* text = SDL_GetClipboardText();
+  EXPECT_STREQ(text, "Calm today\nhttps://x.org/android");
+  SDL_free(text);
+  ShareSheet::SetDesktopClipboard(false);
+  ShareSheet::Reset();
+  window.Close();
+  engine::Time::SetMode(engine::Time::Mode::Virtual);
 }
 
 }  // namespace
