@@ -104,14 +104,15 @@ class LocalNotificationsHost : public engine::Component {
 
  private:
   engine::Routine Rounds() {
+    // The first round comes with the frames, not at creation, so a clock set before them holds.
     while (true) {
+      co_await engine::WaitSeconds(PollSeconds);
       try {
         LocalNotifications::Poll(
             std::chrono::duration_cast<std::chrono::seconds>(engine::WallClock::Now().time_since_epoch()).count());
       } catch (const std::exception& e) {
         engine::Log::Error(std::string("Notifications: ") + e.what());
       }
-      co_await engine::WaitSeconds(PollSeconds);
     }
   }
 };

@@ -143,16 +143,34 @@ TEST_F(NotificationsE2ETest, TheDeliveryCommandShowsWhatFellDueWhileTheApplicati
   EXPECT_EQ(again, "") << "each is shown once, and with nothing due the application is not even loaded";
 }
 
-TEST_F(NotificationsE2ETest, AnOpeningFromTheCommandLineReachesTheRunningApplication) {
+TEST_F(NotificationsE2ETest, AnOpeningFromTheCommandLineReachesTheRunningApplicationOrStartsIt) {
   StartServer();
   auto app = StartAt("2026-06-10T10:00:00");
-  const std::string text = Schedule(*app).at(500).at("text");
+  const auto schedule = Schedule(*app);
+  const std::string text = schedule.at(500).at("text");
 
   const auto [code, output] = RunProgram("--open-notification 500");
   EXPECT_EQ(code, 0) << output;
   EXPECT_NE(output.find("Notification 500 handed to the running application"), std::string::npos) << output;
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//ShareMessagePanel"}})));
   EXPECT_TRUE(Succeeded(app->WaitFor({{"text", text}})));
+  ASSERT_EQ(app->Stop(), 0);
+
+  // Not running: it starts as opened from the notification, offering the share once the main scene is up.
+  auto opened = Launch(server.AppUrl(), server.CdnUrl(), {"--open-notification", "900"});
+  ASSERT_TRUE(Succeeded(opened->Send({{"cmd", "clock"}, {"local", "2026-06-10T10:05:00"}})));
+  ASSERT_TRUE(Succeeded(opened->WaitFor({{"scene", "MainScene"}})));
+  ASSERT_TRUE(Succeeded(opened->WaitFor({{"object", "//ShareMessagePanel"}})));
+  EXPECT_TRUE(Succeeded(opened->WaitFor({{"text", schedule.at(900).at("text").get<std::string>()}})));
+  ASSERT_EQ(opened->Stop(), 0);
+
+  // From a come-back reminder it just starts.
+  auto reminded = Launch(server.AppUrl(), server.CdnUrl(), {"--open-notification", "100"});
+  ASSERT_TRUE(Succeeded(reminded->Send({{"cmd", "clock"}, {"local", "2026-06-10T10:10:00"}})));
+  ASSERT_TRUE(Succeeded(reminded->WaitFor({{"scene", "MainScene"}})));
+  reminded->Send({{"cmd", "advance"}, {"seconds", 1}});
+  EXPECT_TRUE(Succeeded(reminded->WaitFor({{"gone", "//ShareMessagePanel"}}, 1)));
+  EXPECT_NE(reminded->Log().find("Opened from notification 100"), std::string::npos);
 }
 
 // As Android: the host's status 0 until the user allows notifications, the system's question from
