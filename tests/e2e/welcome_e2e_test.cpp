@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "engine/net/http_client.h"
 
 namespace {
 
@@ -36,6 +37,18 @@ json Record(AppProcess& app) {
 
 class WelcomeE2ETest : public AppFixture {
  protected:
+  // The action report types the server has stored, in order.
+  std::vector<std::string> ReportedTypes() const {
+    auto request = engine::HttpRequest::Get(server.AppUrl() + "/__actions");
+    engine::HttpClient::Instance().Send(request);
+    while (!request->IsDone()) engine::HttpClient::Instance().Poll(10);
+    std::vector<std::string> types;
+    const json stored = json::parse(request->Body());
+    for (const auto& action : stored.at("actions")) {
+      types.push_back(action.value("action_log_type_id", ""));
+    }
+    return types;
+  }
   static void Tap(AppProcess& app, const json& target, double settle = 0.7) {
     json command = target;
     command["cmd"] = "tap";
@@ -91,6 +104,13 @@ TEST_F(WelcomeE2ETest, AFirstStartRunsTheWholeWelcomePanelAndFindsTheForYouCateg
   ASSERT_EQ(phrases.size(), 5u);
   // The server chose by the answers: love first (named twice), then self-esteem and creativity.
   EXPECT_EQ(phrases.at(0), "I am worthy of love.");
+
+  // Reported: the questionnaire's start (26) and its end (27).
+  app->Send({{"cmd", "advance"}, {"seconds", 1}});
+  const auto types = ReportedTypes();
+  const auto started = std::find(types.begin(), types.end(), "26");
+  EXPECT_NE(started, types.end());
+  EXPECT_NE(std::find(started, types.end(), "27"), types.end());
 
   TapPage(*app, "AnalysisPage", "ContinueButton");
   // Signed in with Google on the sign-in page's block, the browser's part played by the driver.

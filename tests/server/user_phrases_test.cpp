@@ -330,7 +330,10 @@ TEST(VoiceTableTest, EveryVoiceTheContentOffersCanBeSpoken) {
     if (!std::filesystem::exists(list)) {
       continue;
     }
-    for (const auto& voice : nlohmann::json::parse(ReadFile(list))["voices"]) {
+    // Kept whole: a loop over a member of the parsed temporary would read a destroyed document.
+    const auto document = nlohmann::json::parse(ReadFile(list));
+    ASSERT_FALSE(document["voices"].empty()) << list;
+    for (const auto& voice : document["voices"]) {
       const auto* speaking = server::VoiceTable::Find(voice["id"]);
       ASSERT_NE(speaking, nullptr) << voice["id"] << " of " << list;
       EXPECT_EQ(speaking->language, folder.path().filename().string());
