@@ -14,6 +14,7 @@
 #include "app/pages/main_page_category.h"
 #include "app/pages/main_page_music.h"
 #include "app/pages/scroll_view_controller.h"
+#include "app/pages/title_articles.h"
 #include "app/prefs/prefs_service.h"
 #include "app/state/app_user_settings_manager.h"
 #include "app/ui/app_menu.h"
@@ -141,6 +142,14 @@ void AffirmationsPage::LateUpdate() {
     if (musicTeaser_->rect->AnchoredPosition() != at) musicTeaser_->rect->SetAnchoredPosition(at);
     height += MainPageMusic::Height + theme::Margin;
   }
+  if (articles_ && articles_->gameObject()->rect) {
+    const engine::Vec2 at{0, -height};
+    auto& rect = *articles_->gameObject()->rect;
+    if (rect.AnchoredPosition() != at) rect.SetAnchoredPosition(at);
+    const float block = articles_->Height();
+    if (rect.SizeDelta().y != block) rect.SetSize({0, block});
+    if (block > 0) height += block + theme::Margin;
+  }
   if (catalogueColumn_->rect->SizeDelta().y != height) catalogueColumn_->rect->SetSize({0, height});
 }
 
@@ -228,6 +237,7 @@ engine::ObjectTemplate AffirmationsPage::Template() {
 
     // Below the tiles, so the catalogue keeps its place on the first screen; placed as the list grows.
     page->musicTeaser_ = MainPageMusic::Create(column, Row(top, MainPageMusic::Height))->gameObject();
+    page->articles_ = TitleArticles::Create(column, Row(top, 0));
 
     FavoritesPage::Create(addPage("FavoritesPage"));
 

@@ -8,6 +8,7 @@
 namespace app {
 
 class PagedScrollView;
+class TitleArticles;
 
 // The main page: a pager of the catalogue (under the "For you" and recent
 // category cards), the favourites and the own phrases, chosen by tabs or swipes.
@@ -42,6 +43,7 @@ class AffirmationsPage : public FaderPanel {
   float catalogueTop_ = 0;
   // The music teaser under the tiles, moved as the list's height changes.
   engine::GameObject* musicTeaser_ = nullptr;
+  TitleArticles* articles_ = nullptr;
 };
 
 }  // namespace app

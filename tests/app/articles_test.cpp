@@ -16,6 +16,7 @@
 #include "app/pages/article_modal.h"
 #include "app/pages/article_preview.h"
 #include "app/pages/articles_list.h"
+#include "app/pages/title_articles.h"
 #include "app/scenes/main_scene.h"
 #include "app/scenes/panels_wrapper.h"
 #include "app/state/app_user_settings_manager.h"
@@ -250,6 +251,27 @@ TEST_F(ArticlesTest, OpeningAnArticleShowsItsTextAndPictureAndASecondStartsAtIts
   modal->scroll->content->rect->SetAnchoredPosition({0, 500});
   modal->SetArticle(MakeArticle(1, "2026-11-02", 0, 120));
   EXPECT_FLOAT_EQ(Scrolled(*modal), 0);
+}
+
+TEST_F(ArticlesTest, TheMainPageShowsTheFirstThreeAndItsButtonOpensTheArticlesPage) {
+  std::vector<app::Article> articles;
+  for (int i = 1; i <= 5; ++i) articles.push_back(MakeArticle(i));
+  registry.set_articles(articles);
+  StartMain();
+  app::PanelsWrapper::Instance->ShowAffirmationsPage();
+  Frames(3);
+  auto* page = app::PanelsWrapper::Instance->CurrentPage();
+  ASSERT_NE(page, nullptr);
+  auto* block = page->gameObject()->GetComponentInChildren<app::TitleArticles>();
+  ASSERT_NE(block, nullptr);
+  std::vector<ArticlePreview*> previews;
+  block->gameObject()->GetComponentsInChildren(previews);
+  ASSERT_EQ(previews.size(), 3u);
+  EXPECT_EQ(previews[2]->Title->text, "Article 3");
+
+  ASSERT_TRUE(block->GoToPageButton->Click());
+  Frames(2);
+  EXPECT_EQ(app::PanelsWrapper::Instance->CurrentPage()->gameObject()->Name(), "ArticlesPage");
 }
 
 TEST_F(ArticlesTest, AnArticlePictureIsFetchedOnceIntoItsFolder) {
