@@ -68,7 +68,8 @@ class SignInE2ETest : public AppFixture {
 
   // From the profile page through Google's page to the panel closing.
   static void SignInOnTheProfilePage(AppProcess& app, const std::string& email) {
-    ASSERT_TRUE(Succeeded(app.Send({{"cmd", "tap"}, {"text", "Profile"}})));
+    // A listening just left may still be fading its controls out over the menu.
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return app.Send({{"cmd", "tap"}, {"text", "Profile"}}).value("ok", false); }));
     ASSERT_TRUE(Succeeded(app.WaitFor({{"object", Profile}})));
     app.Send({{"cmd", "advance"}, {"seconds", 0.8}});
     EXPECT_FALSE(Shown(app, "UserId")) << "no user id before sign-in";
