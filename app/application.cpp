@@ -41,6 +41,7 @@
 #include "platform/local_notifications.h"
 #include "platform/native_player.h"
 #include "platform/permissions.h"
+#include "platform/screen_awake.h"
 #include "platform/share_sheet.h"
 #include "platform/simulated_native_player.h"
 #include "platform/system_browser.h"
@@ -217,6 +218,10 @@ void RegisterCalls(engine::AutomationDriver& driver) {
     answer.email = command.value("email", std::string());
     answer.name = command.value("name", std::string());
     return {{"redirect", platform::AuthorizationBrowser::Complete(*found, answer)}};
+  });
+  // Whether the screen is held awake now, and how often that changed in this run.
+  driver.RegisterCall("screenAwake", [](const engine::Json&) -> engine::Json {
+    return {{"awake", platform::ScreenAwake::IsKeptAwake()}, {"changes", platform::ScreenAwake::Changes()}};
   });
   // The user's answer to the phone's question for a permission ("grant"), or, without one, its state.
   driver.RegisterCommand("permission", [](const engine::Json& command) -> engine::Json {
@@ -430,6 +435,7 @@ int Run(const Options& options) {
         window->Open("Orvessa");
         platform::SystemBrowser::SetDesktopOpening(true);
         platform::ShareSheet::SetDesktopClipboard(true);
+        platform::ScreenAwake::SetDesktopControl(true);
       } catch (const std::exception& e) {
         engine::Log::Error(std::string(e.what()) + ": running headless");
         window.reset();
@@ -453,6 +459,7 @@ int Run(const Options& options) {
   } else if (window) {
     if (!options.screenshotsDir.empty()) engine::Log::Info("Screenshots are taken by headless runs only");
     code = options.exitOnMainFrame ? RunToMainFrame(*window) : window->Run();
+    platform::ScreenAwake::SetDesktopControl(false);
     window->Close();
   } else {
     std::optional<ScreenRecorder> recorder;

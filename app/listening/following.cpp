@@ -36,6 +36,7 @@
 #include "engine/world/physics_2d.h"
 #include "engine/world/smooth_damp.h"
 #include "engine/world/trail_renderer.h"
+#include "platform/screen_awake.h"
 
 namespace app {
 namespace {
@@ -81,7 +82,7 @@ void Following::Awake() {
 
 void Following::Start() {
   id = 0;
-  engine::Screen::sleepAllowed = true;
+  platform::ScreenAwake::RestoreSleep();
   if (ScreenChangeSplash) ScreenChangeSplash->FadeOut();
   if (CloseCategoryButton) CloseCategoryButton->HideForce();
   if (FavoriteManager::Instance) FavoriteManager::Instance->SetDefaultPointColors(pointsColor, impulseColor);
@@ -413,7 +414,7 @@ void Following::StartAutoPlay() {
   const std::vector<int> excludedList = ExcludedIndices(point.categoryId);
   isAutoplayOn = true;
   isAutoplayNextStep = true;
-  engine::Screen::sleepAllowed = false;
+  platform::ScreenAwake::KeepAwake();
   StopFollowerRoutines();
   auto* sounds = SoundsController::Instance;
   if (!sounds) return;
@@ -426,7 +427,7 @@ void Following::StopCategoryPlay() {
   isAutoplayOn = false;
   isAutoplayNextStep = false;
   UpdateAllEntities();
-  engine::Screen::sleepAllowed = true;
+  platform::ScreenAwake::RestoreSleep();
   latestPoint = nullptr;
   if (SoundsController::Instance) SoundsController::Instance->StopCategory();
 }
@@ -557,7 +558,7 @@ void Following::BackFromGame() {
     sounds->SetTimerOffAmount(0, 0);
     sounds->SetBackgroundAvailability(false);
   }
-  engine::Screen::sleepAllowed = true;
+  platform::ScreenAwake::RestoreSleep();
 
   // The controls on screen, also when someone else opened them.
   if (!gamePlayPanel && OverlayHost::Instance) {

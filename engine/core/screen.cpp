@@ -11,7 +11,6 @@ std::optional<Rect> safe;
 }  // namespace
 
 int Screen::targetFrameRate = 60;
-bool Screen::sleepAllowed = true;
 
 int Screen::width() { return screenWidth; }
 int Screen::height() { return screenHeight; }

@@ -16,8 +16,6 @@ class Screen {
   static void SetSafeArea(Rect area);
   // The frame rate the application asks the host for.
   static int targetFrameRate;
-  // Whether the screen may dim and sleep while the application runs.
-  static bool sleepAllowed;
 };
 
 }  // namespace engine

@@ -30,7 +30,6 @@ struct WindowHost::State {
   int textureHeight = 0;
   bool minimised = false;
   bool pointerDown = false;
-  bool sleepAllowed = true;
   long framesShown = 0;
   // The window must be shown again though the frame did not change (uncovered, resized).
   bool exposed = true;
@@ -251,15 +250,6 @@ struct WindowHost::State {
     else
       SDL_StopTextInput();
   }
-
-  void ApplySleepSetting() {
-    if (sleepAllowed == Screen::sleepAllowed) return;
-    sleepAllowed = Screen::sleepAllowed;
-    if (sleepAllowed)
-      SDL_EnableScreenSaver();
-    else
-      SDL_DisableScreenSaver();
-  }
 };
 
 WindowHost::WindowHost() : WindowHost(std::make_unique<CairoRenderer>()) {}
@@ -319,8 +309,6 @@ void WindowHost::Open(const std::string& title) {
   s.MatchScreenToWindow();
   s.exposed = true;
   s.minimised = false;
-  s.sleepAllowed = true;
-  s.ApplySleepSetting();
   Time::SetMode(Time::Mode::Real);
 
   auto& engine = Engine::Instance();
@@ -359,7 +347,6 @@ bool WindowHost::Step() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) state_->Handle(event);
   if (engine.QuitRequested()) return false;
-  state_->ApplySleepSetting();
   state_->ApplyTextInput();
   engine.Frame();
   return !engine.QuitRequested();
