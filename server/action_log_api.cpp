@@ -11,6 +11,13 @@
 
 namespace server {
 
+namespace {
+
+// The reports that start a listening: a category, own phrases, favourites, a talk, a track.
+std::string ListeningStartTypes() { return "'7', '9', '10', '11', '12'"; }
+
+}  // namespace
+
 ActionLogApi::ActionLogApi(const ApiContext& context) : context(context) {
   // A report's fields are free-form, so they are rows of their own, kept in the order sent.
   context.Db().Execute(
@@ -56,6 +63,23 @@ void ActionLogApi::Register(Listener& app) {
       }
     });
     ApiContext::AnswerSuccess(response);
+  });
+
+  // How many people listen now: the distinct runs (session_id) that reported the start of a
+  // listening of any kind in the last 15 minutes.
+  app.Get("/api/actionLog/listeners", [this](const httplib::Request& request, httplib::Response& response) {
+    if (!context.RequireToken(request, response)) {
+      return;
+    }
+    const auto rows = context.Db().Query(
+        "SELECT COUNT(DISTINCT s.value) FROM action_log a "
+        "JOIN action_log_field t ON t.action_id = a.id AND t.name = 'action_log_type_id' "
+        "JOIN action_log_field s ON s.action_id = a.id AND s.name = 'session_id' "
+        "WHERE t.value IN (" +
+            ListeningStartTypes() + ") AND s.value <> '' AND a.received_at >= strftime('%Y-%m-%dT%H:%M:%fZ', 'now', ?)",
+        {"-" + std::to_string(ListenersWindowMinutes) + " minutes"});
+    const int count = rows.empty() ? 0 : std::stoi(rows.front().at(0));
+    ApiContext::AnswerJson(response, {{"count", count}});
   });
 
   app.Get("/__actions", [this](const httplib::Request& request, httplib::Response& response) {
