@@ -7,6 +7,7 @@
 #include "app/audio/following_events.h"
 #include "app/audio/music_events.h"
 #include "app/audio/path_follower_state.h"
+#include "app/audio/psychologist_events.h"
 #include "app/audio/sounds_controller.h"
 #include "app/audio/voice_packs.h"
 #include "app/content/data_service.h"
@@ -31,6 +32,7 @@ void MusicManager::Start() {
   Subscribe(FollowingEvents::OnGamePlayClosed, [this](const Category* c) { HandleInCategoryState(c); });
   Subscribe(MusicEvents::OnMusicIconClick, [this](const Music& music) { HandleMusicChoice(music); });
   Subscribe(MusicEvents::OnPanelOpenedState, [this](bool opened) { UpdateStateIfMusicPanel(opened); });
+  Subscribe(PsychologistEvents::OnCategoryStarted, [this](const Category* c) { HandleInCategoryState(c); });
   if (SoundsController::Instance) source = SoundsController::Instance->source;
 }
 

@@ -31,7 +31,7 @@
 #include "app/pages/articles_page.h"
 #include "app/pages/category_block.h"
 #include "app/pages/music_page.h"
-#include "app/pages/virtual_mentor_page.h"
+#include "app/talks/virtual_mentor_page.h"
 #include "app/prefs/prefs_service.h"
 #include "app/reminders/notification_settings_panel.h"
 #include "app/reminders/notifications_manager.h"

@@ -1,0 +1,87 @@
+#include "app/talks/online_listeners.h"
+
+#include <exception>
+
+#include "app/content/base_urls.h"
+#include "app/content/data_service.h"
+#include "app/net/requester.h"
+#include "engine/core/awaitables.h"
+#include "engine/core/clock.h"
+#include "engine/core/error.h"
+#include "engine/core/log.h"
+#include "engine/util/json_record.h"
+
+namespace app {
+
+std::string OnlineListeners::ListenersUrl() { return Requester::apiBaseUrl() + "/api/actionLog/listeners"; }
+
+engine::Task<int> OnlineListeners::RequestCount() {
+  RequestHeaders headers;
+  headers.emplace_back("Token", BaseUrls::apiToken);
+  const std::string answer = co_await Requester::GetData(ListenersUrl(), std::move(headers));
+  const auto figure = engine::FromJsonText<ListenersCount>(answer);
+  if (figure.count < 0) throw engine::Error("a negative count of listeners");
+  co_return figure.count;
+}
+
+void OnlineListeners::Start() {
+  Show(false);
+  offline_ = DataService::Instance && DataService::Instance->isOfflineMode();
+  if (offline_) Sleep();
+}
+
+void OnlineListeners::Update() {
+  if (engine::Time::time() < nextActionTime) return;
+  nextActionTime += period;
+  if (!asking_) StartRoutine(Ask());
+}
+
+void OnlineListeners::OnDestroy() {
+  if (drift_) StopRoutine(drift_);
+}
+
+engine::Routine OnlineListeners::Ask() {
+  asking_ = true;
+  try {
+    const int figure = co_await RequestCount();
+    asking_ = false;
+    const bool first = !target_;
+    target_ = figure;
+    if (drift_) StopRoutine(drift_);
+    drift_ = {};
+    if (first) {
+      currentCount = figure;
+      ShowCount();
+      Show(true);
+    } else {
+      drift_ = StartRoutine(Drift(figure));
+    }
+  } catch (const std::exception& e) {
+    asking_ = false;
+    engine::Log::Warning(std::string("The count of listeners cannot be had: ") + e.what());
+    target_.reset();
+    if (drift_) StopRoutine(drift_);
+    drift_ = {};
+    Show(false);
+  }
+}
+
+engine::Routine OnlineListeners::Drift(int target) {
+  while (currentCount != target) {
+    currentCount += currentCount < target ? 1 : -1;
+    ShowCount();
+    co_await engine::NextFrame();
+  }
+  drift_ = {};
+}
+
+void OnlineListeners::ShowCount() {
+  if (counter) counter->text = std::to_string(currentCount);
+}
+
+void OnlineListeners::Show(bool visible) {
+  engine::GameObject* shown = block ? block : (counter ? counter->gameObject() : nullptr);
+  if (shown) shown->SetActive(visible);
+}
+
+}  // namespace app

@@ -1,0 +1,10 @@
+#include "app/talks/online_therapy_category_block.h"
+
+namespace app {
+
+void OnlineTherapyCategoryBlock::Start() {
+  if (!button || !handler_) return;
+  button->AddListener(handler_);
+}
+
+}  // namespace app
