@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content_folder.h"
+#include "database.h"
 #include "support/server_process.h"
 
 namespace {
@@ -120,6 +121,48 @@ TEST_F(ActionLogTest, ReportsOutliveARestartOnlyWithADatabaseFile) {
   server.Stop();
   Start();
   EXPECT_TRUE(Actions().empty()) << "without --db nothing is left behind";
+}
+
+// The listener count: distinct runs that started a listening of any kind in the last 15
+// minutes. Older reports are aged in the database file while the server is stopped.
+TEST_F(ActionLogTest, ListenersAreTheRunsThatStartedAListeningInTheLastFifteenMinutes) {
+  const auto db = (content.Outside() / "server.db").string();
+  const httplib::Headers token = {{"Token", ORVESSA_TEST_API_TOKEN}};
+  const auto listeners = [&] {
+    const auto answer = httplib::Client(server.AppUrl()).Get("/api/actionLog/listeners", token);
+    EXPECT_EQ(answer->status, 200) << answer->body;
+    return nlohmann::json::parse(answer->body).at("count").get<int>();
+  };
+  Start({"--db", db});
+  EXPECT_EQ(listeners(), 0) << "nobody yet";
+  const char* reports[] = {
+      "session_id=a&action_log_type_id=7",   // a category
+      "session_id=a&action_log_type_id=11",  // the same run, a talk: still one
+      "session_id=b&action_log_type_id=10",  // favourites
+      "session_id=c&action_log_type_id=9",   // own phrases
+      "session_id=d&action_log_type_id=12",  // a track
+      "session_id=e&action_log_type_id=1",   // only started the application
+      "session_id=f&action_log_type_id=14",  // chose a voice
+      "session_id=&action_log_type_id=7",    // no run to count
+      "session_id=old&action_log_type_id=7",
+  };
+  for (const char* report : reports) ASSERT_EQ(Report(report, token)->status, 200) << report;
+  EXPECT_EQ(listeners(), 5);
+  server.Stop();
+  {
+    server::Database file(db);
+    // The last report, 16 minutes ago; another run's report exactly 14 minutes ago stays in.
+    file.Execute(
+        "UPDATE action_log SET received_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-16 minutes') "
+        "WHERE id = (SELECT MAX(id) FROM action_log)");
+    file.Execute(
+        "UPDATE action_log SET received_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-14 minutes') "
+        "WHERE id = (SELECT action_id FROM action_log_field WHERE value = 'b')");
+  }
+  Start({"--db", db});
+  EXPECT_EQ(listeners(), 4) << "the run of 16 minutes ago is no longer counted";
+  const auto refused = httplib::Client(server.AppUrl()).Get("/api/actionLog/listeners");
+  EXPECT_EQ(refused->status, 401) << "the count needs the token";
 }
 
 }  // namespace
