@@ -33,7 +33,10 @@ void PsychologistListeningPanel::SetCategory(const Category& category) {
   currentCategory = category;
   if (categoryName) categoryName->text = category.name;
   if (phraseText) phraseText->text = category.phrases.empty() ? std::string() : category.phrases.front();
-  if (voiceProgress) voiceProgress->Init({static_cast<int>(category.phrases.size()), nullptr});
+  if (voiceProgress) {
+    auto* sounds = SoundsController::Instance;
+    voiceProgress->Init({static_cast<int>(category.phrases.size()), sounds ? sounds->voiceSource : nullptr});
+  }
   if (VoiceImage) {
     const std::string voiceId = PrefsService::GetCategoryVoice(category.id, category.default_voice);
     const auto& voices = category.voices;
@@ -270,7 +273,7 @@ engine::ObjectTemplate PsychologistListeningPanel::Template() {
     panel->Impulse->glow = glow;
     panel->voiceProgress = FlowerVoiceProgress::Create(content, ringRect);
 
-    auto* text = PanelFrame::AddText(content, "PhraseText", "",
+    auto* text = PanelFrame::AddText(content, "PassageText", "",
                                      {{0, 0}, {1, 1}, {0.5f, 0.5f}, {8, 150}, {-8, -RingTop - RingSize - 16}},
                                      theme::BodySize, theme::TextPrimary);
     text->raycastTarget = false;

@@ -95,7 +95,7 @@ engine::ObjectTemplate VirtualMentorPage::Template() {
     block->rect = engine::RectTransform::Stretch();
     PanelFrame::AddShape(block, "Dot", {10, 10}, {-200, 0}, theme::Accent, 5)->gameObject()->rect =
         engine::RectTransform{{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {0, -5}, {10, 5}};
-    listeners->counter = PanelFrame::AddText(block, "Count", "", {{0, 0}, {0, 1}, {0, 0.5f}, {18, 0}, {66, 0}},
+    listeners->counter = PanelFrame::AddText(block, "ListenersCount", "", {{0, 0}, {0, 1}, {0, 0.5f}, {18, 0}, {66, 0}},
                                              theme::BodySize, theme::Accent);
     listeners->counter->alignment = engine::TextAlignment::Left;
     listeners->counter->wrap = false;
