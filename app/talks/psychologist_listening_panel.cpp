@@ -1,6 +1,7 @@
 #include "app/talks/psychologist_listening_panel.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "app/audio/sounds_controller.h"
@@ -147,20 +148,32 @@ engine::Routine PsychologistListeningPanel::PlaySequence() {
     auto* sounds = SoundsController::Instance;
     if (sounds) sounds->SetCurrentPhraseIndex(currentPhraseIndex - 1);
     ShowPassage(phrases[currentPhraseIndex]);
-    // The player may report after this sequence was stopped, so the length lands in a holder of its own.
-    auto length = std::make_shared<float>(-1.0f);
+    // The player may report after this sequence was stopped, so the report lands in a holder of its own.
+    struct Report {
+      float length = -1;
+      double at = 0;
+    };
+    auto report = std::make_shared<Report>();
     clipLength = 0;
+    const double asked = engine::Time::time();
     if (sounds) {
-      co_await sounds->PlayPhraseOneShot(DataService::GetCategoriesPhrasePath(currentCategory, currentPhraseIndex),
-                                         [length](float seconds) { *length = seconds; });
+      // Named before the await: the compiler mishandles temporaries that hold a shared owner there.
+      std::function<void(float)> onLength = [report](float seconds) {
+        report->length = seconds;
+        report->at = engine::Time::time();
+      };
+      std::string path = DataService::GetCategoriesPhrasePath(currentCategory, currentPhraseIndex);
+      engine::Routine play = sounds->PlayPhraseOneShot(std::move(path), std::move(onLength));
+      co_await std::move(play);
     }
     // The desktop's player reports the length once the file is decoded, a
     // little after the start; the pause is counted from the sound's start.
-    const double asked = engine::Time::time();
-    co_await engine::WaitUntil([&] { return *length >= 0 || engine::Time::time() - asked >= LengthWaitSeconds; });
-    clipLength = std::max(0.0f, *length);
+    co_await engine::WaitUntil(
+        [&] { return report->length >= 0 || engine::Time::time() - asked >= LengthWaitSeconds; });
+    clipLength = std::max(0.0f, report->length);
+    const double started = report->length >= 0 ? report->at : engine::Time::time();
     if (voiceProgress) voiceProgress->PlayOneShot(currentPhraseIndex, clipLength);
-    co_await engine::WaitSeconds(clipLength + PauseSeconds);
+    co_await engine::WaitSeconds(std::max(0.0, started + clipLength + PauseSeconds - engine::Time::time()));
     ++currentPhraseIndex;
   }
   currentPhraseIndex = 0;
