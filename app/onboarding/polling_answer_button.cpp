@@ -1,5 +1,6 @@
 #include "app/onboarding/polling_answer_button.h"
 
+#include "app/onboarding/polling_question.h"
 #include "app/onboarding/welcome_polling.h"
 #include "app/ui/panel_frame.h"
 #include "app/ui/theme.h"
@@ -12,8 +13,18 @@ void PollingAnswerButton::Awake() {
   FaderPanel::Awake();
   fader()->handleEscapeClick = false;
   if (auto* button = GetComponent<engine::Button>()) {
-    button->AddListener([this] { WelcomePolling::OnAnswerSelected.Invoke(value_); });
+    button->AddListener([this] {
+      if (auto* card = Card(); card && !card->TakeAnswer()) return;
+      WelcomePolling::OnAnswerSelected.Invoke(value_);
+    });
   }
+}
+
+PollingQuestion* PollingAnswerButton::Card() const {
+  for (auto* at = gameObject()->Parent(); at; at = at->Parent()) {
+    if (auto* card = at->GetComponent<PollingQuestion>()) return card;
+  }
+  return nullptr;
 }
 
 void PollingAnswerButton::SetValue(const std::string& key) {

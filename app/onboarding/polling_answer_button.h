@@ -8,8 +8,11 @@
 
 namespace app {
 
+class PollingQuestion;
+
 // One answer of a question card: a button that fades in. Its value is the answer's key, shown as
-// the key's translation (the key itself without one); a tap raises WelcomePolling.OnAnswerSelected.
+// the key's translation (the key itself without one); a tap raises WelcomePolling.OnAnswerSelected
+// when its card takes the answer.
 class PollingAnswerButton : public FaderPanel {
  public:
   static constexpr float Height = 58;
@@ -25,6 +28,8 @@ class PollingAnswerButton : public FaderPanel {
   void Awake() override;
 
  private:
+  PollingQuestion* Card() const;
+
   std::string value_;
 };
 

@@ -32,6 +32,12 @@ void PollingQuestion::Awake() {
 
 void PollingQuestion::SetQuestion(const WelcomePollingQuestion& question) { StartRoutine(Fill(question)); }
 
+bool PollingQuestion::TakeAnswer() {
+  if (!settled_ || closing_ || answered_) return false;
+  answered_ = true;
+  return true;
+}
+
 engine::Routine PollingQuestion::Fill(WelcomePollingQuestion question) {
   if (title) title->text = PanelFrame::Tr(question.titleId, question.titleId);
   if (titleFader) titleFader->FadeIn();

@@ -10,7 +10,9 @@
 namespace app {
 
 // One question card: its title, the line under it and its answers appear one after another, 100 ms
-// apart. Faded out, the card destroys itself; a card destroyed while filling stops there.
+// apart. Faded out, the card destroys itself; a card destroyed while filling stops there. A card takes
+// one answer, and only once it has faded in whole and until it starts to fade out, so taps that come
+// faster than the cards change are not counted for the next question.
 class PollingQuestion : public FaderPanel {
  public:
   static constexpr double StepSeconds = 0.1;
@@ -23,14 +25,22 @@ class PollingQuestion : public FaderPanel {
   engine::ObjectTemplate PollingAnswerButtonTemplate;
 
   void SetQuestion(const WelcomePollingQuestion& question);
+  // True once, for the first answer tapped while the card is shown and settled.
+  bool TakeAnswer();
 
   static engine::ObjectTemplate Template();
 
  protected:
   void Awake() override;
+  void OnPanelShown() override { settled_ = true; }
+  void OnPanelClose() override { closing_ = true; }
 
  private:
   engine::Routine Fill(WelcomePollingQuestion question);
+
+  bool settled_ = false;
+  bool closing_ = false;
+  bool answered_ = false;
 };
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <optional>
 
+#include "app/reminders/native_plugin.h"
 #include "app/reminders/notifications_manager.h"
 #include "app/state/app_user_settings_manager.h"
 #include "engine/core/awaitables.h"
@@ -158,20 +159,35 @@ void DeviceNotifications::CheckLastNotification() {
   NotificationsManager::OnIntentDataExist.Invoke(IntentData{opened->title, opened->text});
 }
 
+namespace {
+
+void RegisterChannelsLogged() {
+  try {
+    AndroidNotifications::RegisterChannels();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("The notification channels cannot be registered: ") + e.what());
+  }
+}
+
+}  // namespace
+
 engine::Task<bool> AndroidNotifications::RequestPermission() {
   using platform::Permissions;
   using platform::PermissionState;
   Permissions::RequestUserPermission(LocalNotifications::Permission);
   while (Permissions::State(LocalNotifications::Permission) == PermissionState::Asked) co_await engine::NextFrame();
   const bool granted = Permissions::State(LocalNotifications::Permission) == PermissionState::Granted;
-  if (granted) {
-    try {
-      RegisterChannels();
-    } catch (const std::exception& e) {
-      engine::Log::Error(std::string("The notification channels cannot be registered: ") + e.what());
-    }
-  }
+  if (granted) RegisterChannelsLogged();
   co_return granted;
+}
+
+void AndroidNotifications::ScheduleAllNotifications() {
+  if (NativePlugin::IsAndroidRuntime()) {
+    NativePlugin::CheckNotificationsPermission([](int status) {
+      if (status == NativePlugin::Allowed) RegisterChannelsLogged();
+    });
+  }
+  DeviceNotifications::ScheduleAllNotifications();
 }
 
 void AndroidNotifications::RegisterChannels() {

@@ -56,6 +56,9 @@ class AndroidNotifications : public DeviceNotifications {
   using DeviceNotifications::DeviceNotifications;
   // The system's question; granted registers the five channels.
   engine::Task<bool> RequestPermission() override;
+  // A pass that finds notifications allowed registers the channels first: they may have been
+  // allowed in the system's settings after a refusal, when no request was answered.
+  void ScheduleAllNotifications() override;
   static void RegisterChannels();
 };
 

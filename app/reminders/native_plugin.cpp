@@ -5,10 +5,6 @@
 
 namespace app {
 
-namespace {
-constexpr int Allowed = 2;
-}
-
 bool NativePlugin::IsAndroidRuntime() { return platform::CurrentPlatform() == platform::RuntimePlatform::Android; }
 
 bool NativePlugin::IsIosRuntime() { return platform::CurrentPlatform() == platform::RuntimePlatform::IPhonePlayer; }

@@ -8,6 +8,9 @@ namespace app {
 // Static helpers over the phone's host activity for notifications.
 class NativePlugin {
  public:
+  // The status that lets the application notify.
+  static constexpr int Allowed = 2;
+
   static bool IsAndroidRuntime();
   static bool IsIosRuntime();
   // The notification status passed to `callback` at once: the Android host's

@@ -319,4 +319,27 @@ TEST_F(NotificationsManagerTest, OnAndroidThePermissionWaitsForTheAnswerAndAGran
             2);
 }
 
+// Refused at the question, allowed later in the system's settings: the next pass finds the status
+// allowed, registers the channels, and its reminders are shown.
+TEST_F(NotificationsManagerTest, OnAndroidAPassThatFindsNotificationsAllowedRegistersTheChannels) {
+  platform::SetCurrentPlatform(platform::RuntimePlatform::Android);
+  LocalNotifications::requireRegisteredChannels = true;
+  auto denied = manager->RequestNativePermission();
+  Frames(1);
+  platform::Permissions::Deny(LocalNotifications::Permission);
+  EXPECT_FALSE(Await(std::move(denied)));
+  manager->ScheduleAllNotifications();
+  EXPECT_TRUE(LocalNotifications::Channels().empty()) << "not allowed: no channels yet";
+
+  platform::Permissions::Grant(LocalNotifications::Permission);
+  manager->ScheduleAllNotifications();
+  std::vector<std::string> channels;
+  for (const auto& c : LocalNotifications::Channels()) channels.push_back(c.id);
+  EXPECT_EQ(channels, (std::vector<std::string>{"reminderChannel", "regularChannel", "morningChannel", "dayChannel",
+                                                "eveningChannel"}));
+  LocalNotifications::DeliverDue(Schedule().at(800).fireTime);
+  LocalNotifications::requireRegisteredChannels = false;
+  EXPECT_TRUE(engine::Log::Contains("Notification 800 delivered on eveningChannel"));
+}
+
 }  // namespace

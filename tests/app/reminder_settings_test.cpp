@@ -288,6 +288,9 @@ TEST_F(ReminderSettingsTest, ComingBackFromTheSystemSettingsSavesOnlyWhenAllowed
     Frames(1);
     EXPECT_FALSE(NotificationSettingsPanel::IsAppOsSettingsOpened) << "cleared either way";
     EXPECT_EQ(app::NotificationsManager::Instance->schedulingPasses - passes, c.saved ? 1 : 0);
+    if (c.saved) {
+      EXPECT_EQ(LocalNotifications::Channels().size(), 5u) << "allowed now: the channels are there";
+    }
     Seconds(0.6);
     EXPECT_EQ(PanelOpen(), !c.saved);
     if (PanelOpen()) NotificationSettingsPanel::Instance->HandleCloseCrossButton();

@@ -354,6 +354,70 @@ TEST_F(WelcomePanelTest, TheQuestionnaireAloneAppendsItsAnswersAndContinueCloses
   EXPECT_EQ(Welcome(), nullptr);
 }
 
+// Taps come faster than the cards change: an answer counts once, for the card it was tapped on, and
+// nothing is taken while one card fades out and the next fades in.
+TEST_F(WelcomePanelTest, AnAnswerCountsOnceForItsOwnCardAndTapsWhileTheCardsChangeAreIgnored) {
+  app::AppUserSettings stored;
+  SignIn(stored);
+  StartScene(stored);
+  std::vector<std::string> copies;
+  auto subscription = AppUserSettingsManager::OnServerCopyAnswered.Subscribe(
+      [&](std::string answer) { copies.push_back(engine::Json::parse(answer)["body"]); });
+  auto& panel = OpenWelcome(false);
+  panel.pagedScrollView->GoToPage(WelcomePanel::QuestionsPage);
+  Seconds(1.2);
+  auto buttonOf = [](app::PollingQuestion* card, const std::string& key) -> engine::Button* {
+    for (const auto& child : card->answers->Children()) {
+      if (child->GetComponent<app::PollingAnswerButton>()->value() == key) return child->GetComponent<engine::Button>();
+    }
+    return nullptr;
+  };
+
+  // A double tap: both presses in one frame, then another in the next.
+  auto* first = Card(panel);
+  auto* female = buttonOf(first, "answer_gender_female");
+  ASSERT_NE(female, nullptr);
+  Tap(female);
+  Tap(female);
+  Frames(1);
+  Tap(female);
+  // A tap on another answer of the card fading out.
+  Seconds(0.2);
+  Tap(buttonOf(first, "answer_gender_male"));
+  EXPECT_EQ(StoredAnswers(), (std::vector<std::string>{"question_gender=answer_gender_female"}));
+
+  // The next card's first answer, tapped while the first card is still fading out.
+  Seconds(0.15);
+  auto* second = Card(panel);
+  ASSERT_NE(second, first);
+  ASSERT_NE(buttonOf(second, "answer_up_to_21"), nullptr);
+  Tap(buttonOf(second, "answer_up_to_21"));
+  EXPECT_EQ(StoredAnswers().size(), 1u) << "taken while the cards change";
+  Seconds(1.2);
+  ASSERT_TRUE(Tap(buttonOf(second, "answer_31_40")));
+  EXPECT_EQ(StoredAnswers(),
+            (std::vector<std::string>{"question_gender=answer_gender_female", "question_age=answer_31_40"}));
+
+  // The rest, the last one tapped twice: one save, and the analysis page is where it stops.
+  AnswerAll(panel, {"answer_improvement_love", "answer_goals_career", "answer_obstacles_stress"});
+  Seconds(1.2);
+  auto* last = buttonOf(Card(panel), "answer_development_creative");
+  ASSERT_NE(last, nullptr);
+  Tap(last);
+  Tap(last);
+  Frames(1);
+  Tap(last);
+  EXPECT_EQ(StoredAnswers().size(), FirstRun.size());
+  EXPECT_EQ(panel.CurrentPage(), WelcomePanel::AnalysisPage);
+  ASSERT_TRUE(FramesUntil([&] { return panel.ContinueButton->gameObject()->ActiveSelf(); }));
+  Await(AppUserSettingsManager::Instance->ServerCopiesSent());
+  const auto answered = std::count_if(copies.begin(), copies.end(), [](const std::string& body) {
+    return engine::Json::parse(body)["user_phrases"].empty();
+  });
+  EXPECT_EQ(answered, 1) << "the last answer saves once";
+  EXPECT_EQ(ForYouPhrases().size(), 5u);
+}
+
 TEST_F(WelcomePanelTest, ATranslatedQuestionShowsItsTextsAndAMissingTranslationShowsTheKey) {
   app::Translations texts;
   texts.SetValue("question_gender", "What is your gender?");
