@@ -14,7 +14,7 @@ namespace app {
 // object whose keys are these names; keys it lacks stay absent.
 class Translations {
  public:
-  static constexpr std::size_t KeyCount = 257;
+  static constexpr std::size_t KeyCount = 263;
   static const std::array<std::string_view, KeyCount>& Keys();
 
   // The text of a key in the registry's current translations, or the fallback

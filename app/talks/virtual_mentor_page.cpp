@@ -99,9 +99,10 @@ engine::ObjectTemplate VirtualMentorPage::Template() {
                                              theme::BodySize, theme::Accent);
     listeners->counter->alignment = engine::TextAlignment::Left;
     listeners->counter->wrap = false;
-    auto* label = PanelFrame::AddText(block, "Label", PanelFrame::Tr("listening_with_you", "are listening with you"),
-                                      {{0, 0}, {1, 1}, {0.5f, 0.5f}, {70, 0}, {0, 0}}, theme::CaptionSize + 1,
-                                      theme::TextSecondary);
+    auto* label = PanelFrame::AddText(
+        block, "Label",
+        PanelFrame::Tr("people", "people") + " " + PanelFrame::Tr("listening_with_you", "are listening with you"),
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {70, 0}, {0, 0}}, theme::CaptionSize + 1, theme::TextSecondary);
     label->alignment = engine::TextAlignment::Left;
     label->raycastTarget = false;
     listeners->block = block;
@@ -133,7 +134,7 @@ engine::ObjectTemplate VirtualMentorPage::Template() {
     blockRow->AddComponent<OnlineTherapyCategoryBlock>()->button =
         AddLinkBlock(blockRow, PanelFrame::Tr("online_therapy_group", "Group sessions"),
                      PanelFrame::Tr("online_therapy_group_text", "Small groups with a therapist, by video."),
-                     PanelFrame::Tr("online_therapy_soon", "Coming soon"));
+                     PanelFrame::Tr("coming_soon", "Coming soon"));
     return root;
   });
 }
