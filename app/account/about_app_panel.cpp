@@ -29,7 +29,7 @@ engine::ObjectTemplate AboutAppPanel::Template() {
     for (auto* label : {name, version, text}) label->raycastTarget = false;
     auto* terms = content->AddComponent<TermsController>();
     terms->TermsButton =
-        PanelFrame::AddButton(content, "TermsButton", PanelFrame::Tr("terms_of_use", "Terms of use"),
+        PanelFrame::AddButton(content, "TermsButton", PanelFrame::Tr("terms_of_service", "Terms of use"),
                               engine::RectTransform::Centered({300, theme::ButtonHeight - 8}, {0, -80}), false);
     terms->PrivacyButton =
         PanelFrame::AddButton(content, "PrivacyButton", PanelFrame::Tr("privacy_policy", "Privacy policy"),

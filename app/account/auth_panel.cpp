@@ -114,21 +114,20 @@ engine::ObjectTemplate AuthPanel::Template() {
     auto* panel = root->GetComponent<AuthPanel>();
     auto* content = PanelFrame::Content(*root);
     auto* text = PanelFrame::AddText(
-        content, "Text",
-        PanelFrame::Tr("sign_in_text", "Sign in to keep your favourites, progress and own phrases on every device."),
+        content, "Text", PanelFrame::Tr("create_account_or_sign_in", "Create an account or sign in"),
         engine::RectTransform::Centered({330, 90}, {0, 150}), theme::BodySize, theme::TextSecondary);
     text->raycastTarget = false;
-    panel->LoginGoogleButton =
-        PanelFrame::AddButton(content, "LoginGoogleButton", PanelFrame::Tr("sign_in_google", "Sign in with Google"),
-                              engine::RectTransform::Centered({300, theme::ButtonHeight}, {0, 40}));
+    panel->LoginGoogleButton = PanelFrame::AddButton(
+        content, "LoginGoogleButton", PanelFrame::Tr("sing_in_with_google", "Sign in with Google"),
+        engine::RectTransform::Centered({300, theme::ButtonHeight}, {0, 40}));
     panel->LoginAppleButton =
-        PanelFrame::AddButton(content, "LoginAppleButton", PanelFrame::Tr("sign_in_apple", "Sign in with Apple"),
+        PanelFrame::AddButton(content, "LoginAppleButton", PanelFrame::Tr("sing_in_with_apple", "Sign in with Apple"),
                               engine::RectTransform::Centered({300, theme::ButtonHeight}, {0, -30}), false);
     panel->Loader = LoadBar::AddSpinner(content, "Loader", 44, theme::Surface);
     panel->Loader->rect->SetAnchoredPosition({0, -120});
-    auto* waiting = PanelFrame::AddText(
-        panel->Loader, "Caption", PanelFrame::Tr("sign_in_waiting", "Continue in your browser"),
-        engine::RectTransform::Centered({300, 24}, {0, -48}), theme::CaptionSize, theme::TextSecondary);
+    auto* waiting = PanelFrame::AddText(panel->Loader, "Caption", PanelFrame::Tr("please_wait", "Please wait..."),
+                                        engine::RectTransform::Centered({300, 24}, {0, -48}), theme::CaptionSize,
+                                        theme::TextSecondary);
     waiting->raycastTarget = false;
     panel->CloseButton = PanelFrame::CloseButton(*root);
     return root;

@@ -104,11 +104,11 @@ engine::ObjectTemplate ProfilePage::Template() {
     page->SignInButton = AuthButton::Add(list, "AuthButton", column.Next(theme::ButtonHeight));
     page->ChangeLanguageButton = AddRow(column, "ChangeLanguageButton", "change_language", "Change language");
     page->SettingButton = AddRow(column, "SettingButton", "settings", "Settings");
-    page->NotificationsButton = AddRow(column, "NotificationsButton", "reminders", "Reminders");
+    page->NotificationsButton = AddRow(column, "NotificationsButton", "notification_panel_settings_title", "Reminders");
     page->AboutAppButton = AddRow(column, "AboutAppButton", "about_app", "About the app");
-    page->TelegramButton = AddRow(column, "TelegramButton", "support_chat", "Support chat");
-    page->EmailButton = AddRow(column, "EmailButton", "write_to_support", "Write to support");
-    page->TermsButton = AddRow(column, "TermsButton", "terms_of_use", "Terms of use");
+    page->TelegramButton = AddRow(column, "TelegramButton", "telegram_support", "Support chat");
+    page->EmailButton = AddRow(column, "EmailButton", "email_support", "Write to support");
+    page->TermsButton = AddRow(column, "TermsButton", "terms_of_service", "Terms of use");
     page->PrivacyButton = AddRow(column, "PrivacyButton", "privacy_policy", "Privacy policy");
     page->AppId = AddLine(column, "AppId");
     page->AppVersion = AddLine(column, "AppVersion");

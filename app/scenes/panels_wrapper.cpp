@@ -31,12 +31,13 @@
 #include "app/pages/articles_page.h"
 #include "app/pages/category_block.h"
 #include "app/pages/music_page.h"
-#include "app/talks/virtual_mentor_page.h"
 #include "app/prefs/prefs_service.h"
 #include "app/reminders/notification_settings_panel.h"
 #include "app/reminders/notifications_manager.h"
 #include "app/state/app_user_settings_manager.h"
+#include "app/talks/virtual_mentor_page.h"
 #include "app/ui/message_popup.h"
+#include "app/ui/page_panels_wrapper.h"
 #include "app/ui/panel_frame.h"
 #include "engine/core/log.h"
 
@@ -268,6 +269,16 @@ void PanelsWrapper::HideCloseAppPanel() {
 
 void PanelsWrapper::ShowPage(const engine::ObjectTemplate& pageTemplate, const char* what) {
   HideCurrentPage();
+  // The players in the page area belong to the page they were opened from: left open they would
+  // cover the page the menu turns to.
+  if (auto* area = PagePanelsWrapper::Instance) {
+    std::vector<FaderPanel*> open;
+    for (const auto& child : area->gameObject()->Children()) {
+      if (child->IsDestroyed() || !child->ActiveSelf()) continue;
+      if (auto* panel = child->GetComponent<FaderPanel>()) open.push_back(panel);
+    }
+    for (auto* panel : open) panel->HidePanel();
+  }
   auto* page = Create<FaderPanel>(pageTemplate, PagesContainer, what);
   if (!page) return;
   currentPage = page;

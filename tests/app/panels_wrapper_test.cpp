@@ -4,9 +4,11 @@
 #include "app/scenes/panels_wrapper.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/content/data_service.h"
 #include "app/listening/category_info_panel.h"
 #include "app/listening/game_play_panel.h"
 #include "app/listening/voice_block.h"
@@ -308,6 +310,73 @@ TEST_F(PanelsWrapperTest, MainPagesAreaShowsAndHidesOnRequest) {
   Seconds(0.5);
   EXPECT_TRUE(area->ActiveSelf());
   EXPECT_EQ(area->GetComponent<engine::CanvasGroup>()->alpha, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Texts a screen shows that no translation key gave: words in Latin letters that are not the marked
+// text of a key. The application's name and its identity lines are written as they stand in any
+// language.
+void CollectUntranslated(const engine::GameObject& object, std::vector<std::string>& found) {
+  if (!object.ActiveInHierarchy()) return;
+  static const std::set<std::string> literal = {"AppName", "AppVersion", "AppId", "UserId", "DeviceId"};
+  if (auto* text = object.GetComponent<engine::Text>(); text && !literal.count(object.Name())) {
+    const std::string& t = text->text;
+    int letters = 0;
+    bool word = false;
+    for (char c : t) {
+      letters = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ? letters + 1 : 0;
+      word = word || letters >= 3;
+    }
+    if (word && t.find("\u00ab") == std::string::npos) found.push_back(object.Name() + ": " + t);
+  }
+  for (const auto& child : object.Children()) CollectUntranslated(*child, found);
+}
+
+TEST_F(PanelsWrapperTest, EveryTextOfTheScreensComesFromTheTranslations) {
+  app::DataService registry;
+  app::Translations marked;
+  for (const auto key : app::Translations::Keys()) marked.SetValue(key, "\u00ab" + std::string(key) + "\u00bb");
+  registry.translations = marked;
+  app::DataService::Instance = &registry;
+  const struct {
+    const char* name;
+    std::function<void()> show;
+  } screens[] = {
+      {"AuthPanel", [&] { panels->ShowAuthPanel(); }},
+      {"NotificationSettingsPanel", [&] { panels->ShowNotificationsSettingsPanel(); }},
+      {"RemindPhrasePanel", [&] { panels->ShowRemindPhrasePanel("\u00abphrase\u00bb"); }},
+      {"ShareMessagePanel",
+       [&] {
+         panels->ShowSharePanel({"", "\u00abphrase\u00bb"});
+       }},
+      {"RateUsPanel", [&] { panels->ShowRateUsPanel(); }},
+      {"WelcomePanel", [&] { panels->ShowWelcomePanel(false); }},
+      {"AboutAppPanel", [&] { panels->ShowAboutAppPanel(); }},
+      {"Settings", [&] { panels->ShowSettingsPanel(); }},
+      {"GenderPanel", [&] { panels->ShowGenderPanel(); }},
+  };
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    screen.show();
+    Seconds(0.6);
+    std::vector<std::string> found;
+    CollectUntranslated(*Top(), found);
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+    Top()->GetComponent<app::FaderPanel>()->HidePanel();
+    Seconds(0.6);
+  }
+  for (auto show : {&app::PanelsWrapper::ShowMusicPage, &app::PanelsWrapper::ShowArticlesPage,
+                    &app::PanelsWrapper::ShowProfilePage}) {
+    (panels->*show)();
+    Seconds(0.6);
+    std::vector<std::string> found;
+    CollectUntranslated(*panels->CurrentPage()->gameObject(), found);
+    EXPECT_TRUE(found.empty()) << panels->CurrentPage()->gameObject()->Name() << " " << ::testing::PrintToString(found);
+  }
+  app::DataService::Instance = nullptr;
 }
 
 }  // namespace

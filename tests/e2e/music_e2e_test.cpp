@@ -72,6 +72,15 @@ TEST_F(MusicE2ETest, ATrackIsPlayedSeekedAndMadeTheBackgroundMusic) {
   EXPECT_FALSE(Music(*app).at("playing").get<bool>()) << "closing the player stops the music";
   EXPECT_EQ(app->Send({{"cmd", "prefs"}}).at("prefs").value("v7_categoryExitCount", 0), exits + 1);
 
+  // Another page chosen in the menu while a player is open: the player goes with the page it lay on.
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"text", "Rain on Leaves"}})));
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", Player}})));
+  app->Send({{"cmd", "advance"}, {"seconds", 1}});
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"path", "Canvas/SafeArea/BottomMenu/Bar/Articles"}})));
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//ArticlesPage"}})));
+  EXPECT_TRUE(Succeeded(app->WaitFor({{"gone", Player}}, 2))) << "not left over the articles";
+  EXPECT_FALSE(Music(*app).at("playing").get<bool>());
+
   // The teaser, the list and the player all showed this picture: it was fetched once.
   const auto requests = RequestsSince(mark);
   EXPECT_EQ(Gets(requests, "/assets/music/rain_on_leaves.jpg"), 1);
