@@ -1,6 +1,7 @@
 #include "engine/host/window_host.h"
 
 #include <SDL.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,22 @@
 
 namespace engine {
 
+namespace {
+
+// Loads the font configuration and a first face, so that the first frame's
+// texts find them ready; thread-safe, through a font map of its own.
+void WarmFonts() {
+  PangoFontMap* fontMap = pango_cairo_font_map_new();
+  PangoContext* context = pango_font_map_create_context(fontMap);
+  PangoFontDescription* font = pango_font_description_from_string("Noto Sans,sans-serif 12");
+  if (PangoFont* loaded = pango_font_map_load_font(fontMap, context, font)) g_object_unref(loaded);
+  pango_font_description_free(font);
+  g_object_unref(context);
+  g_object_unref(fontMap);
+}
+
+}  // namespace
+
 struct WindowHost::State {
   std::unique_ptr<Renderer> renderer;
   SDL_Window* window = nullptr;
@@ -33,6 +50,8 @@ struct WindowHost::State {
   long framesShown = 0;
   // The window must be shown again though the frame did not change (uncovered, resized).
   bool exposed = true;
+  // Kept hidden until its first frame is drawn, so it never appears empty.
+  bool hidden = true;
   std::function<void()> previousOnRender;
 
   // Where the screen lies in the window; refreshed whenever the window's size may have changed.
@@ -108,8 +127,24 @@ struct WindowHost::State {
     // Pixel for pixel: the frame was drawn at the size it is shown.
     const SDL_Rect target{box.x, box.y, frame.width, frame.height};
     SDL_RenderCopy(sdlRenderer, texture, nullptr, &target);
+    ShowOnce();
     SDL_RenderPresent(sdlRenderer);
     ++framesShown;
+  }
+
+  // Maps the window with its first frame. Mapping reports it shown and
+  // exposed, which the whole frame being sent answers already; anything else
+  // the window manager did on mapping (a size of its own) is handled as usual.
+  void ShowOnce() {
+    if (!hidden) return;
+    hidden = false;
+    SDL_ShowWindow(window);
+    SDL_PumpEvents();
+    const Letterbox before = box;
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1) Handle(e);
+    if (box.x == before.x && box.y == before.y && box.width == before.width && box.height == before.height)
+      exposed = false;
   }
 
   // The frame's pixels in rectangle r copied into the window's surface at the screen's place.
@@ -148,6 +183,8 @@ struct WindowHost::State {
       }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    exposed = false;
+    ShowOnce();
     if (whole)
       SDL_UpdateWindowSurface(window);
     else
@@ -155,7 +192,6 @@ struct WindowHost::State {
     shownSurface = surface;
     textureWidth = frame.width;
     textureHeight = frame.height;
-    exposed = false;
     ++framesShown;
   }
 
@@ -264,9 +300,11 @@ bool WindowHost::IsOpen() const { return state_->window != nullptr; }
 
 void WindowHost::Open(const std::string& title) {
   if (IsOpen()) return;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    throw Error(std::string("cannot open a window: ") + SDL_GetError());
-  }
+  // The fonts load while the display connection opens: both take a while and need nothing of each other.
+  std::thread fonts(WarmFonts);
+  const int initialised = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  fonts.join();
+  if (initialised != 0) throw Error(std::string("cannot open a window: ") + SDL_GetError());
   auto& s = *state_;
   SDL_Rect usable{0, 0, LogicalWidth, LogicalHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
@@ -305,8 +343,8 @@ void WindowHost::Open(const std::string& title) {
     throw Error("cannot draw into the window: " + reason);
   }
   SDL_StopTextInput();
-  SDL_ShowWindow(s.window);
   s.MatchScreenToWindow();
+  s.hidden = true;
   s.exposed = true;
   s.minimised = false;
   Time::SetMode(Time::Mode::Real);
@@ -337,6 +375,7 @@ void WindowHost::Close() {
   s.window = nullptr;
   s.textureWidth = s.textureHeight = 0;
   s.shownSurface = nullptr;
+  s.hidden = true;
   SDL_EnableScreenSaver();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
