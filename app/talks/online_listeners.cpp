@@ -32,7 +32,9 @@ void OnlineListeners::Start() {
 
 void OnlineListeners::Update() {
   if (engine::Time::time() < nextActionTime) return;
-  nextActionTime += period;
+  // Each turn asks the server, so a counter opened long after the start does not catch up on the
+  // turns it missed, one request a frame: its next turn is a period from now.
+  nextActionTime = engine::Time::time() + period;
   if (!asking_) StartRoutine(Ask());
 }
 

@@ -479,6 +479,25 @@ TEST_F(OnlineListenersTest, ShowsTheServersCountAndDriftsTowardTheNextOneByOneAF
   EXPECT_EQ(shown, (std::vector<std::string>{"3", "4", "5", "5", "5"})) << "one step a frame, then still";
 }
 
+// A counter opened long after the start asks once, then once a period, however far behind its
+// first due time lies: the count is a request to the server, not a local figure.
+TEST_F(OnlineListenersTest, OpenedLateItAsksOnceAPeriodWithoutCatchingUp) {
+  Seconds(120);
+  const auto asked = [] {
+    int count = 0;
+    for (const auto& line : server_->RequestLogLines())
+      count += line.find("/api/actionLog/listeners") != std::string::npos;
+    return count;
+  };
+  const int before = asked();
+  auto* counter = StartCounter();
+  FramesUntil([&] { return counter->Target().has_value(); });
+  Seconds(1);
+  EXPECT_EQ(asked() - before, 1);
+  Seconds(10);
+  EXPECT_EQ(asked() - before, 3) << "one more every five seconds";
+}
+
 TEST_F(OnlineListenersTest, HiddenWhenTheCountCannotBeHadAndWhenOffline) {
   ListeningStarted("a");
   auto* counter = StartCounter();
