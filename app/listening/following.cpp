@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "app/audio/sounds_controller.h"
 #include "app/audio/timer_manager.h"
 #include "app/content/data_service.h"
 #include "app/content/translations.h"
 #include "app/listening/game_play_panel.h"
+#include "app/listening/hop.h"
 #include "app/listening/leave_game.h"
 #include "app/listening/listening_panels.h"
 #include "app/listening/play_phrases_panel.h"
@@ -78,6 +78,10 @@ void Following::Awake() {
   engine::Screen::targetFrameRate = TargetFrameRate;
   if (ScreenChangeSplash) ScreenChangeSplash->ShowForce();
   Subscribe(PathFollowerState::OnStopCategoryPlayRequest, [this] { StopCategoryPlay(); });
+  controls.onBlackList = [this] { HandleBlackListClick(); };
+  controls.onFavorite = [this] { HandleFavoriteClick(); };
+  controls.onPlay = [this] { HandleAutoplayClick(); };
+  controls.onStop = [this] { StopCategoryPlay(); };
 }
 
 void Following::Start() {
@@ -92,7 +96,7 @@ void Following::Start() {
 }
 
 void Following::OnDestroy() {
-  panelSubscriptions_.clear();
+  controls.Release();
   isGameStarted = false;
   ReleaseInstance();
 }
@@ -189,15 +193,8 @@ void Following::Game(engine::Vec3 first, const ListeningPlan& listening) {
 }
 
 void Following::ShowGamePlayPanel() {
-  auto* panels = ListeningPanels::Instance;
-  if (!panels) return;
-  gamePlayPanel = panels->GetGamePlayPanel();
+  gamePlayPanel = controls.Bind();
   if (!gamePlayPanel) return;
-  panelSubscriptions_.clear();
-  panelSubscriptions_.push_back(gamePlayPanel->OnBlackListButtonClick.Subscribe([this] { HandleBlackListClick(); }));
-  panelSubscriptions_.push_back(gamePlayPanel->OnFavoriteButtonClick.Subscribe([this] { HandleFavoriteClick(); }));
-  panelSubscriptions_.push_back(gamePlayPanel->OnPlayButtonClick.Subscribe([this] { HandleAutoplayClick(); }));
-  panelSubscriptions_.push_back(gamePlayPanel->OnStopButtonClick.Subscribe([this] { StopCategoryPlay(); }));
   gamePlayPanel->SetMyPhrasesPanel(panelState.myPhrases);
   gamePlayPanel->SetFavoriteActiveState(panelState.favorites);
   gamePlayPanel->Show();
@@ -299,17 +296,11 @@ void Following::MoveTo(engine::GameObject* target) {
 
 void Following::HandleMovement() {
   if (!player || !latestPoint) return;
-  const engine::Vec3 p0 = player->transform.position;
-  const float angle = player->transform.rotation.z * std::numbers::pi_v<float> / 180.0f;
-  const engine::Vec3 up{-std::sin(angle), std::cos(angle), 0};
-  const float h = l;
-  const engine::Vec3 target = latestPoint->transform.position;
-  const float distance = std::sqrt(DistanceSquared2D(p0, target));
-  l = distance / 2;
-  // Up towards the target; no turn at all when there is nowhere to go.
-  const float turn = distance > 1e-5f ? std::atan2(-(target.x - p0.x), target.y - p0.y) : 0.0f;
-  player->transform.rotation = {0, 0, turn * 180.0f / std::numbers::pi_v<float>};
-  PrepareForMovement(p0, p0 + up * h, Midpoint(p0, target), target, HopSteps, true);
+  const Hop hop =
+      Hop::Plan(player->transform.position, player->transform.rotation.z, l, latestPoint->transform.position);
+  l = hop.l;
+  player->transform.rotation = {0, 0, hop.turnDegrees};
+  PrepareForMovement(hop.p0, hop.p1, hop.p2, hop.p3, HopSteps, true);
   ShowAndPlayPhrase(latestPoint->SiblingIndex());
 }
 
@@ -566,7 +557,7 @@ void Following::BackFromGame() {
   }
   if (gamePlayPanel) gamePlayPanel->HidePanel();
   gamePlayPanel = nullptr;
-  panelSubscriptions_.clear();
+  controls.Release();
   if (CloseCategoryButton) CloseCategoryButton->HideForce();
 
   // The progress and the favourites live in one record: written once for both.

@@ -9,6 +9,7 @@
 #include "app/audio/path_follower_state.h"
 #include "app/content/content_records.h"
 #include "app/listening/autoplay_walk.h"
+#include "app/listening/controls_binding.h"
 #include "app/listening/flight_path.h"
 #include "app/listening/game_play_panel_state.h"
 #include "app/listening/listening_plan.h"
@@ -96,6 +97,8 @@ class Following : public engine::Component, public engine::SingleInstance<Follow
   engine::Color pointsColor{0.78f, 0.84f, 1.0f, 1};
   engine::Color impulseColor{0.62f, 0.72f, 1.0f, 0.8f};
   GamePlayPanel* gamePlayPanel = nullptr;
+  // Where the controls come from and where their clicks go.
+  ControlsBinding controls;
   engine::Text* Phrase = nullptr;
   Fader* textField = nullptr;
   engine::ParticleSystem* EnergyTunnelParticles = nullptr;
@@ -189,7 +192,6 @@ class Following : public engine::Component, public engine::SingleInstance<Follow
   std::vector<int> ExcludedIndices(const std::string& categoryId) const;
 
   int movingRoutines_ = 0;
-  std::vector<engine::Subscription> panelSubscriptions_;
   // The listening on screen, or the last one; none before the first.
   std::optional<ListeningPlan> plan_;
 };

@@ -6,7 +6,6 @@
 
 namespace app {
 
-class GamePlayPanel;
 class PlayPhrasesPanel;
 class VoiceSelector;
 
@@ -17,8 +16,6 @@ class ListeningPanels {
  public:
   static inline ListeningPanels* Instance = nullptr;
 
-  // Created once and reused while it lives; not shown here.
-  virtual GamePlayPanel* GetGamePlayPanel() = 0;
   virtual PlayPhrasesPanel* ShowPlayPhrasesPanel() = 0;
   virtual VoiceSelector* ShowVoicesSelector(const std::vector<Voice>& voices, bool withMyOwnVoice) = 0;
 

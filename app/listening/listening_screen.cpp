@@ -156,7 +156,7 @@ void ListeningScreen::BuildOverlay(engine::GameObject* safeArea) {
   cross->wrap = false;
 }
 
-void ListeningScreen::BuildWorld(engine::Scene& scene) {
+Following* ListeningScreen::BuildWorld(engine::Scene& scene) {
   const engine::Vec3 home{0, 2, 0};
 
   auto* points = scene.AddRoot(engine::GameObject::Create("Points"));
@@ -216,7 +216,7 @@ void ListeningScreen::BuildWorld(engine::Scene& scene) {
   following->GlowEffect = FindRoot(scene, "GlowEffect");
 
   auto* canvas = FindRoot(scene, "Canvas");
-  if (!canvas) return;
+  if (!canvas) return following;
   if (auto* splash = canvas->FindChild("ScreenChangeSplash"))
     following->ScreenChangeSplash = splash->GetComponent<Fader>();
   // The sky of the screens fades away so the field shows; the pages and the menu go with it.
@@ -239,6 +239,7 @@ void ListeningScreen::BuildWorld(engine::Scene& scene) {
     if (auto* close = overlay->FindChild("CloseCategoryButton"))
       following->CloseCategoryButton = close->GetComponent<Fader>();
   }
+  return following;
 }
 
 }  // namespace app

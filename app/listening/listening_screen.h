@@ -10,6 +10,8 @@ class AutomationDriver;
 
 namespace app {
 
+class Following;
+
 // The world of the listening screen and its few screen elements: the camera,
 // the field of phrase points, the marker with its trail and fly-in indicator,
 // the phrase box and the close button.
@@ -21,8 +23,9 @@ class ListeningScreen {
   // The phrase box and the close button, drawn over the field and under the panels.
   static void BuildOverlay(engine::GameObject* safeArea);
   // The world objects; links them to the overlay, the catalogue layers and
-  // the tunnel and glow objects already in the scene (found by name).
-  static void BuildWorld(engine::Scene& scene);
+  // the tunnel and glow objects already in the scene (found by name). Gives
+  // back the follower, for the setup to hand it what it needs from above.
+  static Following* BuildWorld(engine::Scene& scene);
 
   // The follower's state in `tree`, and the "listening" call.
   static void AddDriverHooks(engine::AutomationDriver& driver);

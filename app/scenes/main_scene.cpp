@@ -16,6 +16,7 @@
 #include "app/audio/timer_manager.h"
 #include "app/audio/voice_download_manager.h"
 #include "app/listening/category_info_panel.h"
+#include "app/listening/following.h"
 #include "app/listening/game_play_my_phrases_tutorial.h"
 #include "app/listening/game_play_panel.h"
 #include "app/listening/game_play_tutorial.h"
@@ -282,7 +283,8 @@ void BuildMainScene(engine::Scene& scene) {
   settings->BackgroundPanel = landscape;
   settings->EnergyTunnelParticles = AddEnergyTunnel(scene);
   // Last: it links to the tunnel, the glow and the layers built above.
-  ListeningScreen::BuildWorld(scene);
+  Following* following = ListeningScreen::BuildWorld(scene);
+  following->controls.source = [panels] { return panels->GetGamePlayPanel(); };
 }
 
 }  // namespace app

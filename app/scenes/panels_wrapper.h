@@ -73,7 +73,7 @@ class PanelsWrapper : public engine::Component, public OverlayHost, public Liste
   engine::ObjectTemplate ProfilePageTemplate;
 
   // Created once and reused while it lives; not shown here.
-  GamePlayPanel* GetGamePlayPanel() override;
+  GamePlayPanel* GetGamePlayPanel();
   PlayPhrasesPanel* ShowPlayPhrasesPanel() override;
   void ShowGamePlayTutorial(bool isMyPhrases) override;
   void ShowCategoryInfoPanel(const Category& category);
