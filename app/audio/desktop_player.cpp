@@ -1,7 +1,6 @@
 #include "app/audio/desktop_player.h"
 
 #include "app/audio/sounds_controller.h"
-#include "app/content/data_service.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
@@ -27,8 +26,8 @@ engine::Routine DesktopPlayer::PlayLocalPhrase(std::string path, std::function<v
   }
   voice_->Stop();
   const unsigned request = phraseRequest_;
-  auto clip =
-      co_await engine::AudioClip::Load(DataService::ConvertLocalPart(path), SoundsController::GetAudioFormat(path));
+  // The path as checked above: a relative one is read from the working folder too.
+  auto clip = co_await engine::AudioClip::Load(path, SoundsController::GetAudioFormat(path));
   // A stop or a newer phrase came while this one loaded.
   if (request != phraseRequest_) co_return;
   voice_->clip = clip;
