@@ -17,7 +17,7 @@ void ShareMessagePanel::ShowPanel(const IntentData& data) {
   intentData = data;
   if (text) text->text = data.data;
   // A reminder's own title heads the panel; a phrase from a listening keeps the panel's.
-  if (auto* title = PanelFrame::Title(*gameObject()); title && !data.title.empty()) title->text = data.title;
+  if (!data.title.empty()) PanelFrame::SetTitle(PanelFrame::Title(*gameObject()), data.title);
   Show();
 }
 

@@ -38,7 +38,7 @@ int TotalProgress(const std::string& categoryId) {
 
 void CategoryInfoPanel::InitPanel(const Category& category) {
   currentCategory = category;
-  if (categoryName) categoryName->text = category.name;
+  PanelFrame::SetTitle(categoryName, category.name);
   if (categoryIcons) categoryIcons->SetCurrentIconIndex(category.icon);
   if (phrase) {
     phrase->text.clear();

@@ -48,6 +48,10 @@ void MyPhrasesCategoryPanel::SetCategory(const MyPhraseCategoryItem& categoryIte
   if (categoryItem.pollingCategory) {
     if (AddPhrase) AddPhrase->gameObject()->SetActive(false);
     if (EditCategory) EditCategory->gameObject()->SetActive(false);
+    // Without the add button beside it, Listen takes the whole row, centred.
+    if (PlayCategoryButton && PlayCategoryButton->gameObject()->rect) {
+      PlayCategoryButton->gameObject()->rect->offsetMax.x = 0;
+    }
   }
   bool any = false;
   for (const auto& phrase : MyPhrasesData::GetPhraseItems()) {

@@ -245,9 +245,8 @@ engine::ObjectTemplate NotificationSettingsPanel::Template() {
     panel->CloseCrossButton = PanelFrame::CloseButton(*root);
     panel->SettingsPromptTemplate = engine::ObjectTemplate([] {
       auto prompt = SettingsPrompt::Template().Build();
-      if (auto* title = PanelFrame::Title(*prompt)) {
-        title->text = PanelFrame::Tr("switch_on_notifications_title", "Turn on reminders");
-      }
+      PanelFrame::SetTitle(PanelFrame::Title(*prompt),
+                           PanelFrame::Tr("switch_on_notifications_title", "Turn on reminders"));
       if (auto* text = PanelFrame::Content(*prompt)->FindChild("Text")) {
         text->GetComponent<engine::Text>()->text =
             PanelFrame::Tr("switch_on_notifications_subtitle",

@@ -6,7 +6,7 @@
 namespace app {
 
 void MessagePopup::SetData(const std::string& headerText, const std::string& messageText, bool isDanger) {
-  if (header) header->text = headerText;
+  PanelFrame::SetTitle(header, headerText);
   if (text) text->text = messageText;
   if (!isDanger) return;
   if (okButton) {

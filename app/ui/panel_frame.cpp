@@ -90,6 +90,19 @@ engine::Text* PanelFrame::Title(const engine::GameObject& panel) {
   return title ? title->GetComponent<engine::Text>() : nullptr;
 }
 
+void PanelFrame::SetTitle(engine::Text* title, const std::string& text) {
+  if (!title) return;
+  title->text = text;
+  const auto* card = title->gameObject()->Parent();
+  float surfaceWidth = ScreenWidth;
+  if (card && card->rect && card->rect->anchorMin.x == card->rect->anchorMax.x) {
+    surfaceWidth = card->rect->offsetMax.x - card->rect->offsetMin.x;
+  }
+  const auto& band = title->gameObject()->rect;
+  const float width = band ? surfaceWidth - band->offsetMin.x + band->offsetMax.x : surfaceWidth;
+  title->fontSize = TitleFontSize(text, width);
+}
+
 engine::Button* PanelFrame::CloseButton(const engine::GameObject& panel) {
   auto* close = panel.Find("Card/CloseButton");
   return close ? close->GetComponent<engine::Button>() : nullptr;

@@ -37,6 +37,9 @@ class PanelFrame {
   // Where a panel's own content goes: the card of a dialog, the body of a sheet or page.
   static engine::GameObject* Content(const engine::GameObject& panel);
   static engine::Text* Title(const engine::GameObject& panel);
+  // A frame's title set after the frame was built, sized to keep to one line of its band as the
+  // frame's own title is.
+  static void SetTitle(engine::Text* title, const std::string& text);
   static engine::Button* CloseButton(const engine::GameObject& panel);
 
   static engine::Text* AddText(engine::GameObject* parent, const std::string& name, const std::string& text,

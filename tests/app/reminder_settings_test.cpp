@@ -20,8 +20,10 @@
 #include "app/scenes/main_scene.h"
 #include "app/scenes/panels_wrapper.h"
 #include "app/state/app_user_settings_manager.h"
+#include "app/ui/panel_frame.h"
 #include "app/ui/settings_prompt.h"
 #include "engine/core/engine.h"
+#include "engine/render/text_measure.h"
 #include "engine/util/json_record.h"
 #include "platform/local_notifications.h"
 #include "platform/native_player.h"
@@ -296,6 +298,30 @@ TEST_F(ReminderSettingsTest, ComingBackFromTheSystemSettingsSavesOnlyWhenAllowed
     if (PanelOpen()) NotificationSettingsPanel::Instance->HandleCloseCrossButton();
     Seconds(0.6);
   }
+}
+
+// The prompt's title is set after its frame is built; a longer language's title must still keep to
+// its one line rather than spill out of the card's top.
+TEST_F(ReminderSettingsTest, ThePromptsTitleKeepsToOneLineInALongerLanguage) {
+  app::Translations texts;
+  texts.SetValue("switch_on_notifications_title",
+                 "\u0412\u043a\u043b\u044e\u0447\u0438\u0442\u0435 "
+                 "\u043d\u0430\u043f\u043e\u043c\u0438\u043d\u0430\u043d"
+                 "\u0438\u044f");
+  app::DataService::Instance->translations = texts;
+  AsAndroidNeverAsked();
+  auto* panel = OpenPanel();
+  panel->ShowPromptToGoToSettings();
+  Seconds(0.6);
+  ASSERT_NE(Prompt(), nullptr);
+  auto* title = app::PanelFrame::Title(*Prompt()->gameObject());
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text, texts.Value("switch_on_notifications_title"));
+  const auto& card = *title->gameObject()->Parent()->rect;
+  const auto& band = *title->gameObject()->rect;
+  const float width = card.offsetMax.x - card.offsetMin.x - band.offsetMin.x + band.offsetMax.x;
+  const auto size = engine::MeasureText(title->text, title->fontSize, width);
+  EXPECT_LT(size.y, 1.5f * title->fontSize) << "one line of " << width << " units at size " << title->fontSize;
 }
 
 TEST_F(ReminderSettingsTest, APhraseReminderComesAfterTheChosenHoursUnderOneId) {

@@ -269,6 +269,8 @@ TEST_F(WelcomePanelTest, ASignedInUsersAnswersAreSavedOnceAndContinueGoesStraigh
   auto* opened = engine::SceneManager::Find("//MyPhrasesCategoryPanel");
   ASSERT_NE(opened, nullptr) << "the end of the onboarding opens the new category";
   EXPECT_EQ(opened->GetComponent<app::MyPhrasesCategoryPanel>()->category.id, polling->id);
+  const auto& listen = *opened->GetComponent<app::MyPhrasesCategoryPanel>()->PlayCategoryButton->gameObject()->rect;
+  EXPECT_EQ(listen.offsetMin.x, -listen.offsetMax.x) << "Listen sits in the middle, with no add button beside it";
 }
 
 // The sign-in page holds the sign-in button and the sign-in block, whose close, success and failure
