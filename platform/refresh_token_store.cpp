@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
@@ -31,10 +32,46 @@ const SecretSchema* Schema() {
   return &schema;
 }
 
-// Only a bus that already runs: asking for one would start a bus of our own for the session.
+// Only a bus that already runs: asking for one would start a bus of our own for the session. The
+// secret service's own calls wait 25 s each for a name whose owner does not answer (a stopped or
+// hung daemon), so a ping with a short time-out decides first, and the file is taken at once.
 bool SecretServiceReachable() {
   const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  return RefreshTokenStore::useSecretService && bus && *bus;
+  if (!RefreshTokenStore::useSecretService || !bus || !*bus) return false;
+  GError* error = nullptr;
+  GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (!connection) {
+    engine::Log::Info(std::string("The session bus does not answer (") + error->message +
+                      "): the sign-in is kept in the data folder");
+    g_error_free(error);
+    return false;
+  }
+  // GIO's shared connection ends the process when the bus goes away; a desktop restarting its
+  // session bus must not take the application with it.
+  g_dbus_connection_set_exit_on_close(connection, FALSE);
+  GVariant* reply = g_dbus_connection_call_sync(
+      connection, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.DBus.Peer", "Ping", nullptr,
+      nullptr, G_DBUS_CALL_FLAGS_NONE, RefreshTokenStore::ServiceAnswerMs, nullptr, &error);
+  g_object_unref(connection);
+  if (!reply) {
+    engine::Log::Info(std::string("No secret service answers (") + error->message +
+                      "): the sign-in is kept in the data folder");
+    g_error_free(error);
+    return false;
+  }
+  g_variant_unref(reply);
+  return true;
+}
+
+// The service's key for a data folder: the same folder however it was named (relative to another
+// working folder, with a trailing slash), and two folders never one key.
+std::string FolderKey(const std::string& dataFolder) {
+  std::error_code failed;
+  std::filesystem::path path = std::filesystem::absolute(dataFolder, failed);
+  if (failed) path = dataFolder;
+  std::string key = path.lexically_normal().string();
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
 }
 
 std::string& Place() {
@@ -77,7 +114,7 @@ void RefreshTokenStore::Save(const std::string& dataFolder, const std::string& s
     GError* error = nullptr;
     const gboolean stored =
         secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, "Orvessa sign-in", secret.c_str(), nullptr,
-                                   &error, "data-folder", dataFolder.c_str(), nullptr);
+                                   &error, "data-folder", FolderKey(dataFolder).c_str(), nullptr);
     if (stored) {
       // One place only: a copy left in the file would outlive a sign-out done elsewhere.
       engine::RemoveFile(FilePath(dataFolder));
@@ -95,7 +132,8 @@ void RefreshTokenStore::Save(const std::string& dataFolder, const std::string& s
 std::optional<std::string> RefreshTokenStore::Load(const std::string& dataFolder) {
   if (SecretServiceReachable()) {
     GError* error = nullptr;
-    gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "data-folder", dataFolder.c_str(), nullptr);
+    gchar* found =
+        secret_password_lookup_sync(Schema(), nullptr, &error, "data-folder", FolderKey(dataFolder).c_str(), nullptr);
     if (error) g_error_free(error);
     if (found) {
       std::string secret = found;
@@ -111,7 +149,7 @@ std::optional<std::string> RefreshTokenStore::Load(const std::string& dataFolder
 void RefreshTokenStore::Forget(const std::string& dataFolder) {
   if (SecretServiceReachable()) {
     GError* error = nullptr;
-    secret_password_clear_sync(Schema(), nullptr, &error, "data-folder", dataFolder.c_str(), nullptr);
+    secret_password_clear_sync(Schema(), nullptr, &error, "data-folder", FolderKey(dataFolder).c_str(), nullptr);
     if (error) g_error_free(error);
   }
   engine::RemoveFile(FilePath(dataFolder));

@@ -15,6 +15,8 @@ class RefreshTokenStore {
 
   // Tests turn the secret service off, so that a developer's keyring is never written.
   static inline bool useSecretService = true;
+  // How long the secret service may take to answer before the file is taken instead.
+  static constexpr int ServiceAnswerMs = 2000;
 
   // Throws engine::Error when neither place takes it.
   static void Save(const std::string& dataFolder, const std::string& secret);
