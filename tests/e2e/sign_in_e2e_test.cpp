@@ -2,6 +2,7 @@
 // button, Google's authorization page completed the way a browser completes it, the record
 // registered on the server; then a second installation signed in to the same account with the
 // same favourites, a restart that stays signed in, signing out, and the language change.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,8 +23,12 @@ json Record(AppProcess& app) {
                                            : json::object();
 }
 
+// Advances the application's clock until `done` holds. What is awaited may come over the network,
+// which keeps the real clock, while the advances run as fast as the machine goes: it gives up only
+// once `seconds` have passed on both clocks.
 bool AdvanceUntil(AppProcess& app, const std::function<bool()>& done, double seconds = 15, double step = 0.25) {
-  for (double spent = 0; spent <= seconds; spent += step) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (double spent = 0; spent <= seconds || std::chrono::steady_clock::now() < until; spent += step) {
     if (done()) return true;
     app.Send({{"cmd", "advance"}, {"seconds", step}});
   }
@@ -42,11 +47,12 @@ class SignInE2ETest : public AppFixture {
     EXPECT_TRUE(Succeeded(app->WaitFor({{"object", "//LanguagesSelectorPanel"}})));
     EXPECT_TRUE(Succeeded(app->Call("selectLanguage", {{"code", "en"}})));
     EXPECT_TRUE(Succeeded(app->WaitFor({{"scene", "MainScene"}})));
-    if (Succeeded(app->WaitFor({{"object", "//WelcomePanel"}}, 3))) {
-      app->Send({{"cmd", "advance"}, {"seconds", 1}});
-      EXPECT_TRUE(Succeeded(app->Send({{"cmd", "key"}, {"key", "back"}})));
-      EXPECT_TRUE(Succeeded(app->WaitFor({{"gone", "//WelcomePanel"}})));
-    }
+    // A new installation always greets: waiting for it a fixed while and going on without it let it
+    // open later over the listening on a loaded machine.
+    EXPECT_TRUE(Succeeded(app->WaitFor({{"object", "//WelcomePanel"}})));
+    app->Send({{"cmd", "advance"}, {"seconds", 1}});
+    EXPECT_TRUE(Succeeded(app->Send({{"cmd", "key"}, {"key", "back"}})));
+    EXPECT_TRUE(Succeeded(app->WaitFor({{"gone", "//WelcomePanel"}})));
     return app;
   }
 
