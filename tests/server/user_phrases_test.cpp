@@ -130,12 +130,25 @@ class UserPhrasesTest : public ::testing::Test {
     }
     EXPECT_TRUE(answer->body.starts_with("/")) << answer->body;
     lastPath = answer->body;
-    const auto archive = httplib::Client(server.AppUrl()).Get(answer->body.c_str());
-    EXPECT_EQ(archive->status, 200) << answer->body;
-    return Unzip(archive->body);
+    const auto archive = Get(answer->body);
+    EXPECT_EQ(archive.status, 200) << answer->body;
+    return archive.status == 200 ? Unzip(archive.body) : std::map<std::string, std::string>{};
   }
 
-  nlohmann::json Counts() { return nlohmann::json::parse(httplib::Client(server.AppUrl()).Get("/__voicing")->body); }
+  // A GET that a loaded machine may answer late: an answer that never came is
+  // a failure of the test, not a null result to read through.
+  httplib::Response Get(const std::string& path) {
+    httplib::Client client(server.AppUrl());
+    client.set_read_timeout(Sanity);
+    const auto answer = client.Get(path.c_str());
+    if (!answer) {
+      ADD_FAILURE() << "GET " << path << ": " << httplib::to_string(answer.error());
+      return {};
+    }
+    return *answer;
+  }
+
+  nlohmann::json Counts() { return nlohmann::json::parse(Get("/__voicing").body); }
 
   ContentFolder content;
   std::filesystem::path voiceDir = content.Outside() / "voices";
@@ -200,11 +213,12 @@ TEST_F(UserPhrasesTest, TextVoicedOnceInAVoiceIsTakenFromTheCache) {
   EXPECT_EQ(Counts()["fromCache"], 2);
   EXPECT_TRUE(again == first);
   EXPECT_NE(lastPath, firstPath) << "every request gets an archive of its own";
-  EXPECT_EQ(httplib::Client(server.AppUrl()).Get(firstPath.c_str())->status, 200) << "the first is still there";
+  EXPECT_EQ(Get(firstPath).status, 200) << "the first is still there";
 
   // The cache is by voice: the same text in another voice is spoken anew.
   const auto otherVoice = VoiceAndDownload("en_james", "device-1", {"I am calm."});
   EXPECT_EQ(Counts()["synthesised"], 3);
+  ASSERT_TRUE(otherVoice.count(Md5Hex("I am calm.") + ".mp3") && first.count(Md5Hex("I am calm.") + ".mp3"));
   EXPECT_TRUE(otherVoice.at(Md5Hex("I am calm.") + ".mp3") != first.at(Md5Hex("I am calm.") + ".mp3"));
 }
 
@@ -254,14 +268,13 @@ TEST_F(UserPhrasesTest, RefusedRequestsWriteNothing) {
 
 TEST_F(UserPhrasesTest, ArchivesAreServedOnlyFromTheirOwnPaths) {
   VoiceAndDownload("en_kevin", "device-1", {"I am here."});
-  httplib::Client app(server.AppUrl());
-  EXPECT_EQ(app.Get(lastPath.c_str())->status, 200);
+  EXPECT_EQ(Get(lastPath).status, 200);
   const std::string id = lastPath.substr(lastPath.rfind('/') + 1);
   for (const std::string& path :
        {"/api/voices/userPhrases/device-2/" + id, "/api/voices/userPhrases/../" + id,
         std::string("/api/voices/userPhrases/device-1/00000000000000000000000000000000.zip")}) {
     SCOPED_TRACE(path);
-    EXPECT_EQ(app.Get(path.c_str())->status, 404);
+    EXPECT_EQ(Get(path).status, 404);
   }
 }
 
