@@ -7,6 +7,7 @@
 #include "app/content/data_service.h"
 #include "engine/files/files.h"
 #include "engine/files/zip_extractor.h"
+#include "engine/util/json_record.h"
 
 namespace {
 
@@ -67,6 +68,42 @@ void BM_ParseCategories(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(c.categories.size()));
 }
 BENCHMARK(BM_ParseCategories)->Unit(benchmark::kMicrosecond);
+
+// The sample's categories repeated under new ids until there are 1,000 (1.3 MB), as
+// scripts/bench-process serves them for a long catalogue.
+const std::string& ManyCategories() {
+  static const std::string text = [] {
+    const auto sample = engine::Json::parse(Content().categories).at("categories");
+    engine::Json document;
+    auto& categories = document["categories"];
+    for (std::size_t i = 0; i < 1000; ++i) {
+      auto category = sample[i % sample.size()];
+      category["id"] = category["id"].get<std::string>() + "_" + std::to_string(i);
+      category["name"] = category["name"].get<std::string>() + " " + std::to_string(i);
+      categories.push_back(std::move(category));
+    }
+    return document.dump();
+  }();
+  return text;
+}
+
+// The registry's reader, which fills the records straight from the text.
+void BM_ParseManyCategories(benchmark::State& state) {
+  const auto& text = ManyCategories();
+  for (auto _ : state) benchmark::DoNotOptimize(app::DataService::ParseCategories(text).data());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseManyCategories)->Unit(benchmark::kMicrosecond);
+
+// The same text through the JSON library's tree, beside it.
+void BM_ParseManyCategoriesThroughTree(benchmark::State& state) {
+  const auto& text = ManyCategories();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(engine::FromJsonText<app::CategoriesObject>(text).categories.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseManyCategoriesThroughTree)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

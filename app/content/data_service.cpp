@@ -4,6 +4,7 @@
 #include "engine/core/error.h"
 #include "engine/files/files.h"
 #include "engine/util/json_record.h"
+#include "engine/util/json_text_reader.h"
 
 namespace app {
 namespace {
@@ -54,7 +55,7 @@ void DataService::SetTranslationsObject(std::string_view jsonData) { translation
 Config DataService::ParseConfig(std::string_view jsonData) { return engine::FromJsonText<Config>(jsonData); }
 
 std::vector<Category> DataService::ParseCategories(std::string_view jsonData) {
-  return engine::FromJsonText<CategoriesObject>(jsonData).categories;
+  return engine::ReadJsonRecord<CategoriesObject>(jsonData).categories;
 }
 
 std::vector<Music> DataService::ParseMusic(std::string_view jsonData) {

@@ -3,9 +3,7 @@
 #include <stdexcept>
 
 namespace engine::detail {
-namespace {
 
-// The length of the well-formed UTF-8 sequence at text[i], or 0.
 std::size_t Utf8Length(std::string_view text, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i);
@@ -31,8 +29,6 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
   }
   return length;
 }
-
-}  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
   static constexpr char Hex[] = "0123456789abcdef";

@@ -108,6 +108,10 @@ void ReadField(const BasicJson& j, Field& field) {
   }
 }
 
+// The length of the well-formed UTF-8 sequence at text[i] (no overlong forms,
+// surrogates or code points past U+10FFFF), or 0.
+std::size_t Utf8Length(std::string_view text, std::size_t i);
+
 // Appends text as a JSON string, escaped as the tree's printer escapes it
 // (the short escapes, other control characters as \u00xx, everything else as
 // it stands); text that is not UTF-8 throws the printer's own error.

@@ -11,7 +11,9 @@
 #include "app/startup/data_format.h"
 #include "app_test_fixture.h"
 #include "engine/core/error.h"
+#include "engine/files/files.h"
 #include "engine/util/json_record.h"
+#include "engine/util/json_text_reader.h"
 
 namespace {
 
@@ -82,6 +84,28 @@ TEST(DataServiceTest, CategoriesKeepEveryFieldAndMissingOnesStayEmpty) {
   ASSERT_EQ(registry.psychology().size(), 1u);
   EXPECT_EQ(registry.psychology()[0].image_id, 2);
   EXPECT_EQ(registry.categories().size(), 2u) << "psychology has a list of its own";
+}
+
+TEST(DataServiceTest, CategoriesAreReadWithoutTheTreeAsTheTreeReadsThem) {
+  std::vector<std::string> documents;
+  for (const char* language : {"en", "ru"}) {
+    for (const char* document : {"categories.json", "psychology.json"}) {
+      documents.push_back(engine::ReadFile(std::string(ORVESSA_CONTENT_SOURCE_DIR) + "/" + language + "/" + document));
+    }
+  }
+  // Hostile but well formed: escapes, raw UTF-8, nulls, unknown keys of every kind, odd spacing.
+  documents.push_back(
+      "\n {\"version\":3, \"categories\" : [ {\"id\":\"a\\u00e9\\ud83d\\ude00\\\"\",\"name\":null,\"icon\":-0,"
+      "\"phrases\":[\"\xe2\x82\xac \\n\\t\\/\",\"\"],\"voices\":[{},{\"id\":\"v\",\"x\":[1.5e3,{\"y\":[]},true]}],"
+      "\"is_favorite\":true,\"extra\":{\"deep\":[[[[null]]]]}},{}],\"tail\":false}\t");
+  for (const auto& text : documents) {
+    const auto direct = engine::TryReadJsonRecordDirectly<app::CategoriesObject>(text);
+    ASSERT_TRUE(direct.has_value()) << "read without the tree: " << text.substr(0, 60);
+    EXPECT_EQ(engine::ToJsonText(direct->categories),
+              engine::ToJsonText(engine::FromJsonText<app::CategoriesObject>(text).categories))
+        << text.substr(0, 60);
+    EXPECT_EQ(engine::ToJsonText(DataService::ParseCategories(text)), engine::ToJsonText(direct->categories));
+  }
 }
 
 TEST(DataServiceTest, WrapperDocumentsFillTheirLists) {
