@@ -165,6 +165,7 @@ app::AppUserSettings MonthsOfProgress(const json& realCategories) {
 
 struct Scenario {
   std::string name;
+  app::AppUserSettings record;
   std::string recordText;
   fs::path dataDir;
 };
@@ -254,9 +255,12 @@ double PutFloorMs(const fs::path& dataDir, int runs) {
   return Median(times);
 }
 
-void StoreRecord(const fs::path& dataDir, const std::string& text) {
+// The record as the application stores it after a save (in pieces), so a run's saves find it
+// as they would on a device in use, not in the whole form of earlier versions.
+void StoreRecord(const fs::path& dataDir, const app::AppUserSettings& record) {
   engine::KeyValueStore::Open((dataDir / "prefs.sqlite").string());
-  engine::KeyValueStore::Instance().SetString(RecordKey, text);
+  const engine::JsonPieces pieces = engine::ToJsonPieces(record);
+  engine::KeyValueStore::Instance().SetStringInPieces(RecordKey, pieces.Views());
   // The welcome questionnaire was put away on an earlier start.
   engine::KeyValueStore::Instance().SetString("welcomePollingState", "true");
   engine::KeyValueStore::Close();
@@ -293,10 +297,10 @@ int main(int argc, char** argv) {
     server.Start({"--content", content.string()});
 
     std::vector<Scenario> scenarios{
-        {"small record", engine::ToJsonText(SmallRecord(realCategories)), work / "data-small"},
-        {"20,000 favourites", engine::ToJsonText(ManyFavourites(realCategories, voice)), work / "data-favourites"},
-        {"14 months of progress in 1,000 categories", engine::ToJsonText(MonthsOfProgress(realCategories)),
-         work / "data-year"}};
+        {"small record", SmallRecord(realCategories), {}, work / "data-small"},
+        {"20,000 favourites", ManyFavourites(realCategories, voice), {}, work / "data-favourites"},
+        {"14 months of progress in 1,000 categories", MonthsOfProgress(realCategories), {}, work / "data-year"}};
+    for (auto& scenario : scenarios) scenario.recordText = engine::ToJsonText(scenario.record);
     for (const auto& scenario : scenarios) {
       fs::remove_all(scenario.dataDir);
       // The first start fills the cache and chooses the language; every later one is a warm start.
@@ -304,14 +308,14 @@ int main(int argc, char** argv) {
                                 " --cdn " + server.CdnUrl() + " --data-dir " + scenario.dataDir.string() +
                                 " >/dev/null 2>&1";
       if (std::system(first.c_str()) != 0) throw std::runtime_error("the first start failed: " + first);
-      StoreRecord(scenario.dataDir, scenario.recordText);
+      StoreRecord(scenario.dataDir, scenario.record);
     }
 
     std::vector<Figures> figures(scenarios.size());
     for (int run = 0; run < runs; ++run) {
       for (std::size_t s = 0; s < scenarios.size(); ++s) {
         // The record as generated: the taps of the run before changed it.
-        StoreRecord(scenarios[s].dataDir, scenarios[s].recordText);
+        StoreRecord(scenarios[s].dataDir, scenarios[s].record);
         RunOnce(executable, server, scenarios[s], realCategories.at(0).at("id"), figures[s]);
       }
     }

@@ -204,6 +204,27 @@ void Save(benchmark::State& state, const Shape& shape) {
       [] { engine::KeyValueStore::Instance().DeleteKey(RecordKey); });
 }
 
+// A save after one change (a day's count in one category), the record stored as the
+// save before left it; beside the store's put of the whole text over the text before.
+void SaveOneChange(benchmark::State& state, const Shape& shape) {
+  Folder folder;
+  app::AppUserSettingsManager manager;
+  manager.data = MakeRecord(shape);
+  manager.SaveUserData(false);
+  auto& day = manager.data.progress.categories[manager.data.progress.categories.size() / 2].dailyProgresses[0];
+  std::string text = engine::ToJsonText(manager.data);
+  engine::KeyValueStore::Instance().SetString("floor", text);
+  std::int32_t count = 0;
+  Paired(
+      state, [&] { manager.SaveUserData(false); }, [&] { engine::KeyValueStore::Instance().SetString("floor", text); },
+      Entries(manager.data), text.size(),
+      // A new count each time, so both write a change.
+      [&] {
+        day.total = 100 + ++count;
+        text = engine::ToJsonText(manager.data);
+      });
+}
+
 void Load(benchmark::State& state, const Shape& shape) {
   Folder folder;
   const AppUserSettings record = MakeRecord(shape);
@@ -229,6 +250,7 @@ Shape WithHistory(int days) {
 void BM_SaveUserData_Typical(benchmark::State& state) { Save(state, Typical); }
 void BM_SaveUserData_Heavy(benchmark::State& state) { Save(state, Heavy); }
 void BM_SaveUserData_18MB(benchmark::State& state) { Save(state, Huge); }
+void BM_SaveUserData_18MB_OneChange(benchmark::State& state) { SaveOneChange(state, Huge); }
 void BM_LoadAtStart_Typical(benchmark::State& state) { Load(state, Typical); }
 void BM_LoadAtStart_Heavy(benchmark::State& state) { Load(state, Heavy); }
 void BM_SaveUserData_History(benchmark::State& state) { Save(state, WithHistory(static_cast<int>(state.range(0)))); }
@@ -237,6 +259,7 @@ void BM_LoadAtStart_History(benchmark::State& state) { Load(state, WithHistory(s
 BENCHMARK(BM_SaveUserData_Typical)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveUserData_Heavy)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveUserData_18MB)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveUserData_18MB_OneChange)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAtStart_Typical)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAtStart_Heavy)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Days of history in each of 50 categories, the rest of the record as the heavy one.

@@ -43,6 +43,10 @@ void PrefString::Set(const std::string& data) const {
   Store().Save();
 }
 
+void PrefString::SetInPieces(const std::vector<std::string_view>& pieces) const {
+  Store().SetStringInPieces(key, pieces);
+}
+
 bool PrefString::IsAvailable() const { return Store().HasKey(key); }
 
 void PrefString::Erase() const { Store().DeleteKey(key); }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,9 @@ class PrefString {
 
   std::optional<std::string> Get() const;
   void Set(const std::string& data) const;
+  // The text that is the pieces one after another, stored in them: a piece
+  // that is as stored costs no write (KeyValueStore::SetStringInPieces).
+  void SetInPieces(const std::vector<std::string_view>& pieces) const;
   bool IsAvailable() const;
   void Erase() const;
 

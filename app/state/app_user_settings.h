@@ -51,6 +51,9 @@ struct ProgressCategory {
   std::vector<std::int32_t> totalProgress;
   std::int32_t total = 0;
   JSON_FIELDS(id, dailyProgresses, totalProgress, total)
+  // Stored apart: a year of days in a thousand categories makes a long record
+  // of which one listening changes one category.
+  JSON_PIECE()
 
   // Records one heard phrase in the category and in the day (created when missing).
   void AddNewPhraseIndex(std::int32_t indexPhrase, const std::string& date);
@@ -76,6 +79,8 @@ struct ProgressCollection {
 struct FavoriteContainer {
   std::vector<std::string> phrases;
   JSON_FIELDS(phrases)
+  // Stored apart from the progress before it: a tap changes only this piece (and what follows).
+  JSON_PIECE()
 };
 
 struct BlackListCategory {

@@ -165,16 +165,19 @@ bool AppUserSettingsManager::SaveUserData(bool saveToServer) {
     serverCopyHeld_ = serverCopyHeld_ || saveToServer;
     return true;
   }
-  std::string json = engine::ToJsonText(data);
+  // Stored in pieces (each category's progress, the favourites and what follows them), so a change
+  // rewrites the pieces it touched, not the whole record; the server copy is the whole text.
+  engine::JsonPieces pieces = engine::ToJsonPieces(data);
   bool stored = true;
   try {
-    PrefsService::AppUserSettings.Set(json);
+    PrefsService::AppUserSettings.SetInPieces(pieces.Views());
   } catch (const std::exception& e) {
     // Every save writes the whole record, so the next one that succeeds makes up for this one.
     engine::Log::Error(std::string("The user settings cannot be saved on the device: ") + e.what());
     stored = false;
   }
   if (!saveToServer || data.id.empty()) return stored;
+  std::string json = std::move(pieces.text);
   const auto* server = ProfileServer::Instance;
   if (!server || !server->HasToken()) {
     engine::Log::Warning("No ID token is held: the user settings are not copied to the server");

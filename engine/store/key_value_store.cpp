@@ -16,6 +16,8 @@ namespace {
 
 constexpr int KindInt = 0;
 constexpr int KindText = 1;
+// A text kept in the pieces table; the entry's ivalue is its whole size.
+constexpr int KindPieces = 2;
 
 std::unique_ptr<KeyValueStore>& Current() {
   static std::unique_ptr<KeyValueStore> store;
@@ -75,6 +77,25 @@ void Exec(sqlite3* db, const char* sql) {
   }
 }
 
+// One transaction: committed by Commit, rolled back when left without it.
+class Transaction {
+ public:
+  explicit Transaction(sqlite3* db) : db_(db) { Exec(db_, "BEGIN IMMEDIATE"); }
+  ~Transaction() {
+    if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit() {
+    Exec(db_, "COMMIT");
+    open_ = false;
+  }
+
+ private:
+  sqlite3* db_;
+  bool open_ = true;
+};
+
 std::string ParentOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return "";
@@ -90,6 +111,12 @@ struct KeyValueStore::Impl {
   std::unique_ptr<Statement> remove;
   std::unique_ptr<Statement> removeAll;
   std::unique_ptr<Statement> selectAll;
+  std::unique_ptr<Statement> selectPieces;
+  std::unique_ptr<Statement> pieceHashes;
+  std::unique_ptr<Statement> upsertPiece;
+  std::unique_ptr<Statement> removePieces;
+  std::unique_ptr<Statement> removePiecesFrom;
+  std::unique_ptr<Statement> removeAllPieces;
 
   bool damaged = false;  // set when the integrity check fails
 
@@ -109,6 +136,12 @@ struct KeyValueStore::Impl {
     remove.reset();
     removeAll.reset();
     selectAll.reset();
+    selectPieces.reset();
+    pieceHashes.reset();
+    upsertPiece.reset();
+    removePieces.reset();
+    removePiecesFrom.reset();
+    removeAllPieces.reset();
     if (db) sqlite3_close_v2(db);
     db = nullptr;
   }
@@ -136,9 +169,13 @@ struct KeyValueStore::Impl {
     Exec(db, "PRAGMA synchronous=FULL");
     // A large value (the user record) leaves no log of its size behind once it is copied in.
     Exec(db, "PRAGMA journal_size_limit=4194304");
+    // One transaction for both tables, so a new store is made with one commit (and an existing one
+    // writes nothing here).
     Exec(db,
-         "CREATE TABLE IF NOT EXISTS entries ("
-         "key TEXT PRIMARY KEY NOT NULL, ivalue INTEGER, svalue TEXT, kind INTEGER NOT NULL)");
+         "BEGIN; CREATE TABLE IF NOT EXISTS entries ("
+         "key TEXT PRIMARY KEY NOT NULL, ivalue INTEGER, svalue TEXT, kind INTEGER NOT NULL); "
+         "CREATE TABLE IF NOT EXISTS pieces (key TEXT NOT NULL, idx INTEGER NOT NULL, size INTEGER NOT NULL, "
+         "hash INTEGER NOT NULL, text TEXT NOT NULL, PRIMARY KEY (key, idx)); COMMIT");
     CheckIntegrity();
     select = std::make_unique<Statement>(db, "SELECT kind, ivalue, svalue FROM entries WHERE key = ?1");
     upsert = std::make_unique<Statement>(
@@ -146,6 +183,13 @@ struct KeyValueStore::Impl {
     remove = std::make_unique<Statement>(db, "DELETE FROM entries WHERE key = ?1");
     removeAll = std::make_unique<Statement>(db, "DELETE FROM entries");
     selectAll = std::make_unique<Statement>(db, "SELECT key, kind, ivalue, svalue FROM entries ORDER BY key");
+    selectPieces = std::make_unique<Statement>(db, "SELECT text FROM pieces WHERE key = ?1 ORDER BY idx");
+    pieceHashes = std::make_unique<Statement>(db, "SELECT idx, size, hash FROM pieces WHERE key = ?1");
+    upsertPiece = std::make_unique<Statement>(
+        db, "INSERT OR REPLACE INTO pieces (key, idx, size, hash, text) VALUES (?1, ?2, ?3, ?4, ?5)");
+    removePieces = std::make_unique<Statement>(db, "DELETE FROM pieces WHERE key = ?1");
+    removePiecesFrom = std::make_unique<Statement>(db, "DELETE FROM pieces WHERE key = ?1 AND idx >= ?2");
+    removeAllPieces = std::make_unique<Statement>(db, "DELETE FROM pieces");
   }
 
   void CheckIntegrity() {
@@ -173,14 +217,34 @@ struct KeyValueStore::Impl {
       sqlite3_bind_int(upsert->Get(), 4, KindText);
     }
     upsert->Step();
+    RemovePieces(key);
   }
 
-  static Value Read(sqlite3_stmt* stmt, int kindColumn) {
-    if (sqlite3_column_int(stmt, kindColumn) == KindInt) {
-      return static_cast<std::int64_t>(sqlite3_column_int64(stmt, kindColumn + 1));
-    }
+  void RemovePieces(const std::string& key) {
+    ResetGuard guard(*removePieces);
+    removePieces->BindText(1, key);
+    removePieces->Step();
+  }
+
+  // The value of the row at stmt, whose kind is in column kindColumn (ivalue and svalue follow).
+  Value Read(sqlite3_stmt* stmt, int kindColumn, const std::string& key) {
+    const int kind = sqlite3_column_int(stmt, kindColumn);
+    if (kind == KindInt) return static_cast<std::int64_t>(sqlite3_column_int64(stmt, kindColumn + 1));
+    if (kind == KindPieces) return Assemble(key, static_cast<std::size_t>(sqlite3_column_int64(stmt, kindColumn + 1)));
     auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, kindColumn + 2));
     return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, kindColumn + 2)));
+  }
+
+  std::string Assemble(const std::string& key, std::size_t size) {
+    ResetGuard guard(*selectPieces);
+    selectPieces->BindText(1, key);
+    std::string out;
+    out.reserve(size);
+    while (selectPieces->Step()) {
+      auto text = reinterpret_cast<const char*>(sqlite3_column_text(selectPieces->Get(), 0));
+      if (text) out.append(text, static_cast<std::size_t>(sqlite3_column_bytes(selectPieces->Get(), 0)));
+    }
+    return out;
   }
 };
 
@@ -243,7 +307,7 @@ std::optional<KeyValueStore::Value> KeyValueStore::Get(const std::string& key) c
   ResetGuard guard(select);
   select.BindText(1, key);
   if (!select.Step()) return std::nullopt;
-  return Impl::Read(select.Get(), 0);
+  return impl_->Read(select.Get(), 0, key);
 }
 
 // A key that already holds the value is on disk as it is: no write, and no
@@ -251,14 +315,22 @@ std::optional<KeyValueStore::Value> KeyValueStore::Get(const std::string& key) c
 void KeyValueStore::SetInt(const std::string& key, int value) {
   const auto current = Get(key);
   const auto* number = current ? std::get_if<std::int64_t>(&*current) : nullptr;
-  if (!number || *number != value) impl_->Write(key, std::int64_t{value});
+  if (!number || *number != value) {
+    Transaction transaction(impl_->db);
+    impl_->Write(key, std::int64_t{value});
+    transaction.Commit();
+  }
   if (onChanged) onChanged(key);
 }
 
 void KeyValueStore::SetString(const std::string& key, const std::string& value) {
   const auto current = Get(key);
   const auto* text = current ? std::get_if<std::string>(&*current) : nullptr;
-  if (!text || *text != value) impl_->Write(key, value);
+  if (!text || *text != value) {
+    Transaction transaction(impl_->db);
+    impl_->Write(key, value);
+    transaction.Commit();
+  }
   if (onChanged) onChanged(key);
 }
 
@@ -270,34 +342,107 @@ void KeyValueStore::SetInts(const std::vector<std::pair<std::string, int>>& valu
     if (!number || *number != entry.second) changed.push_back(&entry);
   }
   if (!changed.empty()) {
-    Exec(impl_->db, "BEGIN IMMEDIATE");
-    try {
-      for (const auto* entry : changed) impl_->Write(entry->first, std::int64_t{entry->second});
-      Exec(impl_->db, "COMMIT");
-    } catch (...) {
-      sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
+    Transaction transaction(impl_->db);
+    for (const auto* entry : changed) impl_->Write(entry->first, std::int64_t{entry->second});
+    transaction.Commit();
   }
   if (onChanged) {
     for (const auto& entry : values) onChanged(entry.first);
   }
 }
 
+void KeyValueStore::SetStringInPieces(const std::string& key, const std::vector<std::string_view>& pieces) {
+  struct Stored {
+    std::int64_t size = -1;
+    std::int64_t hash = 0;
+  };
+  Transaction transaction(impl_->db);
+  std::vector<Stored> stored;
+  {
+    Statement& hashes = *impl_->pieceHashes;
+    ResetGuard guard(hashes);
+    hashes.BindText(1, key);
+    while (hashes.Step()) {
+      const auto index = sqlite3_column_int64(hashes.Get(), 0);
+      if (index < 0) continue;
+      if (static_cast<std::uint64_t>(index) >= stored.size()) stored.resize(static_cast<std::size_t>(index) + 1);
+      stored[static_cast<std::size_t>(index)] = {sqlite3_column_int64(hashes.Get(), 1),
+                                                 sqlite3_column_int64(hashes.Get(), 2)};
+    }
+  }
+  bool changed = false;
+  std::int64_t total = 0;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const std::string_view piece = pieces[i];
+    const auto size = static_cast<std::int64_t>(piece.size());
+    const auto hash = static_cast<std::int64_t>(std::hash<std::string_view>{}(piece));
+    total += size;
+    if (i < stored.size() && stored[i].size == size && stored[i].hash == hash) continue;
+    Statement& upsert = *impl_->upsertPiece;
+    ResetGuard guard(upsert);
+    upsert.BindText(1, key);
+    sqlite3_bind_int64(upsert.Get(), 2, static_cast<std::int64_t>(i));
+    sqlite3_bind_int64(upsert.Get(), 3, size);
+    sqlite3_bind_int64(upsert.Get(), 4, hash);
+    sqlite3_bind_text(upsert.Get(), 5, piece.data(), static_cast<int>(piece.size()), SQLITE_STATIC);
+    upsert.Step();
+    changed = true;
+  }
+  if (stored.size() > pieces.size()) {
+    Statement& remove = *impl_->removePiecesFrom;
+    ResetGuard guard(remove);
+    remove.BindText(1, key);
+    sqlite3_bind_int64(remove.Get(), 2, static_cast<std::int64_t>(pieces.size()));
+    remove.Step();
+    changed = true;
+  }
+  // The entry says the value lies in pieces, and how long it is.
+  bool entryHolds = false;
+  {
+    Statement& select = *impl_->select;
+    ResetGuard guard(select);
+    select.BindText(1, key);
+    entryHolds = select.Step() && sqlite3_column_int(select.Get(), 0) == KindPieces &&
+                 sqlite3_column_int64(select.Get(), 1) == total;
+  }
+  if (!entryHolds) {
+    Statement& upsert = *impl_->upsert;
+    ResetGuard guard(upsert);
+    upsert.BindText(1, key);
+    sqlite3_bind_int64(upsert.Get(), 2, total);
+    sqlite3_bind_null(upsert.Get(), 3);
+    sqlite3_bind_int(upsert.Get(), 4, KindPieces);
+    upsert.Step();
+    changed = true;
+  }
+  // Unchanged, it ends without a commit: nothing to flush.
+  if (changed) transaction.Commit();
+  if (onChanged) onChanged(key);
+}
+
 void KeyValueStore::DeleteKey(const std::string& key) {
   {
+    Transaction transaction(impl_->db);
     Statement& remove = *impl_->remove;
     ResetGuard guard(remove);
     remove.BindText(1, key);
     remove.Step();
+    impl_->RemovePieces(key);
+    transaction.Commit();
   }
   if (onChanged) onChanged(key);
 }
 
 void KeyValueStore::DeleteAll() {
   {
-    ResetGuard guard(*impl_->removeAll);
-    impl_->removeAll->Step();
+    Transaction transaction(impl_->db);
+    {
+      ResetGuard guard(*impl_->removeAll);
+      impl_->removeAll->Step();
+    }
+    ResetGuard guard(*impl_->removeAllPieces);
+    impl_->removeAllPieces->Step();
+    transaction.Commit();
   }
   if (onChanged) onChanged("");
 }
@@ -313,7 +458,8 @@ std::map<std::string, KeyValueStore::Value> KeyValueStore::All() const {
   while (all.Step()) {
     auto key = reinterpret_cast<const char*>(sqlite3_column_text(all.Get(), 0));
     std::string name(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(all.Get(), 0)));
-    out.emplace(std::move(name), Impl::Read(all.Get(), 1));
+    Value value = impl_->Read(all.Get(), 1, name);
+    out.emplace(std::move(name), std::move(value));
   }
   return out;
 }

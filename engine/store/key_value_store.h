@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -34,6 +35,13 @@ class KeyValueStore {
   // Several integers in one transaction: all of them are on disk when the call
   // returns (one flush for all), or none is written and it throws.
   void SetInts(const std::vector<std::pair<std::string, int>>& values);
+  // A text kept in consecutive pieces, the value being their concatenation
+  // (as Get and All return it): only the pieces that differ from the stored
+  // ones are written, in one transaction, so a large value that changed in one
+  // place costs a write of that piece. A piece of the same size and 64-bit hash
+  // as the stored one counts as unchanged. Set, SetString or SetInt on the key
+  // later replace the pieces.
+  void SetStringInPieces(const std::string& key, const std::vector<std::string_view>& pieces);
   void DeleteKey(const std::string& key);
   void DeleteAll();
   // Forces everything written so far to disk (writes already are; kept so callers can say "flush").

@@ -21,6 +21,10 @@ using Json = nlohmann::ordered_json;
   auto JsonTie() const { return std::tie(__VA_ARGS__); } \
   static constexpr std::string_view JsonFieldNames() { return #__VA_ARGS__; }
 
+// Inside a struct whose text is to be stored in pieces (ToJsonPieces): each
+// value of it, wherever it is written, starts a new piece.
+#define JSON_PIECE() static constexpr bool JsonPieceStart = true;
+
 // A record's header declares its fields with JSON_FIELDS and needs nothing
 // more; the sources that read or write records include json_record.h, which
 // holds the mapping itself.

@@ -142,8 +142,14 @@ const std::vector<std::string>& QuotedKeys() {
   return keys;
 }
 
+// Where the pieces start, while ToJsonPieces writes on this thread.
+inline thread_local std::vector<std::size_t>* pieceStarts = nullptr;
+
 template <class T>
 void WriteJson(std::string& out, const T& value) {
+  if constexpr (requires { T::JsonPieceStart; }) {
+    if (pieceStarts) pieceStarts->push_back(out.size());
+  }
   if constexpr (JsonRecord<T>) {
     const auto& keys = QuotedKeys<T>();
     std::size_t i = 0;
@@ -206,6 +212,43 @@ std::string ToJsonText(const T& record) {
   detail::WriteJson(out, record);
   lastSize = out.size();
   return out;
+}
+
+// A record's text, the same bytes as ToJsonText, cut where each value of a
+// type marked JSON_PIECE() starts: the text before the first, then each
+// marked value with what follows it up to the next one.
+struct JsonPieces {
+  std::string text;
+  std::vector<std::size_t> starts;  // of every piece but the first, which starts at 0
+
+  std::vector<std::string_view> Views() const {
+    std::vector<std::string_view> views;
+    views.reserve(starts.size() + 1);
+    std::size_t from = 0;
+    for (std::size_t start : starts) {
+      views.emplace_back(text.data() + from, start - from);
+      from = start;
+    }
+    views.emplace_back(text.data() + from, text.size() - from);
+    return views;
+  }
+};
+
+template <class T>
+JsonPieces ToJsonPieces(const T& record) {
+  static thread_local std::size_t lastSize = 0;
+  JsonPieces pieces;
+  pieces.text.reserve(lastSize + lastSize / 8);
+  std::vector<std::size_t>* const previous = std::exchange(detail::pieceStarts, &pieces.starts);
+  try {
+    detail::WriteJson(pieces.text, record);
+  } catch (...) {
+    detail::pieceStarts = previous;
+    throw;
+  }
+  detail::pieceStarts = previous;
+  lastSize = pieces.text.size();
+  return pieces;
 }
 
 }  // namespace engine

@@ -297,6 +297,42 @@ TEST_F(AppUserSettingsTest, ATapSavingOnAFullDiskIsLoggedAndTheNextSaveWritesThe
   engine::KeyValueStore::Close();
 }
 
+TEST_F(AppUserSettingsTest, TheRecordIsStoredInPiecesAndReadsBackWhole) {
+  AppUserSettings earlier;
+  earlier.inner_user_id = "u1";
+  for (const char* id : {"en_calm", "en_love", "en_sleep"}) {
+    app::ProgressCategory category;
+    category.id = id;
+    category.total = 4;
+    category.dailyProgresses = {{"01-02-25", {}, 3}, {"02-02-25", {}, 1}};
+    earlier.progress.categories.push_back(category);
+  }
+  earlier.favorites.phrases = {"en_calm.2.en_calm_allison"};
+  earlier.black_list.categories = {{"en_love", {1, 4}}};
+  // Cut where each category's progress starts and where the favourites start.
+  const auto views = engine::ToJsonPieces(earlier).Views();
+  ASSERT_EQ(views.size(), 5u);
+  EXPECT_TRUE(views[0].ends_with(R"("progress":{"categories":[)")) << views[0];
+  EXPECT_TRUE(views[1].starts_with(R"({"id":"en_calm",)")) << views[1];
+  EXPECT_TRUE(views[3].starts_with(R"({"id":"en_sleep",)")) << views[3];
+  EXPECT_TRUE(views[3].ends_with(R"(]},"favorites":)")) << views[3];
+  EXPECT_TRUE(views[4].starts_with(R"({"phrases":["en_calm.2.en_calm_allison"]},"black_list":)")) << views[4];
+
+  // Stored whole, as earlier versions did.
+  PrefsService::AppUserSettings.Set(engine::ToJsonText(earlier));
+  auto& manager = Start();
+  EXPECT_EQ(engine::ToJsonText(manager.data), engine::ToJsonText(earlier)) << "the whole stored form is read";
+  manager.data.favorites.phrases.push_back("en_sleep.0.en_sleep_allison");
+  ASSERT_TRUE(manager.SaveUserData(false));
+  manager.data.progress.categories[1].dailyProgresses[0].total = 5;
+  ASSERT_TRUE(manager.SaveUserData(false));
+  EXPECT_EQ(PrefsService::AppUserSettings.Get(), engine::ToJsonText(manager.data));
+
+  AppUserSettingsManager next;
+  next.Initiate();
+  EXPECT_EQ(engine::ToJsonText(next.data), engine::ToJsonText(manager.data)) << "the next start reads it whole";
+}
+
 TEST_F(AppUserSettingsTest, ASignedInSaveWithoutAnIdTokenSaysTheServerCopyIsSkipped) {
   auto& manager = Start();
   engine::Log::TakeRecent();

@@ -163,6 +163,69 @@ TEST_F(KeyValueStoreTest, WritingTheValueAKeyHoldsTouchesNoFile) {
   EXPECT_EQ(Store().GetInt("count"), 3);
 }
 
+// The row of each stored piece of a key, in order: a piece written again gets a new row.
+std::vector<std::int64_t> PieceRows(const std::string& path, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::vector<std::int64_t> rows;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid FROM pieces WHERE key = ?1 ORDER BY idx", -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(stmt) == SQLITE_ROW) rows.push_back(sqlite3_column_int64(stmt, 0));
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+TEST_F(KeyValueStoreTest, ATextInPiecesReadsWholeAndRewritesOnlyThePiecesThatChanged) {
+  const std::string big(300000, 'x');
+  Store().SetString("record", "the whole text as an earlier version stored it");
+  Store().SetStringInPieces("record", {"{head}", big, "[fav]", "{tail}"});
+  EXPECT_EQ(Store().GetString("record"), "{head}" + big + "[fav]{tail}") << "what was stored whole is replaced";
+  const auto rows = PieceRows(path_, "record");
+  ASSERT_EQ(rows.size(), 4u);
+
+  Store().SetStringInPieces("record", {"{head}", big, "[fav,new]", "{tail}"});
+  const auto after = PieceRows(path_, "record");
+  ASSERT_EQ(after.size(), 4u);
+  EXPECT_EQ((std::vector<bool>{after[0] == rows[0], after[1] == rows[1], after[2] == rows[2], after[3] == rows[3]}),
+            (std::vector<bool>{true, true, false, true}))
+      << "only the changed piece is written";
+  {
+    FileSizeLimit limit(1);  // any write to a file fails now
+    EXPECT_NO_THROW(Store().SetStringInPieces("record", {"{head}", big, "[fav,new]", "{tail}"}))
+        << "the same pieces write nothing";
+  }
+
+  Store().SetStringInPieces("record", {"{head}", "[]"});
+  EXPECT_EQ(Store().GetString("record"), "{head}[]") << "fewer pieces than before";
+  EXPECT_EQ(PieceRows(path_, "record").size(), 2u);
+  KeyValueStore::Close();
+  KeyValueStore::Open(path_);
+  EXPECT_EQ(Store().GetString("record"), "{head}[]") << "read back after reopening";
+  EXPECT_EQ(Store().All().at("record"), KeyValueStore::Value("{head}[]"s));
+
+  Store().SetString("record", "whole again");
+  EXPECT_EQ(Store().GetString("record"), "whole again");
+  EXPECT_TRUE(PieceRows(path_, "record").empty()) << "a plain write drops the pieces";
+  Store().SetStringInPieces("record", {"a", "b"});
+  Store().DeleteKey("record");
+  EXPECT_FALSE(Store().HasKey("record"));
+  EXPECT_TRUE(PieceRows(path_, "record").empty());
+}
+
+TEST_F(KeyValueStoreTest, AFailedWriteOfPiecesKeepsTheValueBefore) {
+  Store().SetStringInPieces("record", {"a", "b"});
+  {
+    FileSizeLimit limit(64 * 1024);
+    EXPECT_THROW(Store().SetStringInPieces("record", {"a", std::string(1 << 20, 'h')}), engine::Error);
+  }
+  EXPECT_EQ(Store().GetString("record"), "ab");
+  Store().SetStringInPieces("record", {"a", "c"});
+  EXPECT_EQ(Store().GetString("record"), "ac");
+}
+
 TEST(KeyValueStore, InstanceThrowsWhenNotOpen) {
   KeyValueStore::Close();
   EXPECT_THROW(KeyValueStore::Instance(), engine::Error);
