@@ -16,6 +16,7 @@
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/files/file_batch.h"
 #include "engine/files/files.h"
 #include "engine/files/zip_extractor.h"
 #include "engine/net/http_client.h"
@@ -224,22 +225,50 @@ void InitialSceneLoading::ShowNoInternetConnectionMessage() {
   if (NoInternetPanel) NoInternetPanel->FadeIn();
 }
 
-engine::Routine InitialSceneLoading::Download(const ContentKind& kind, bool* written) {
+engine::Routine InitialSceneLoading::Download(const ContentKind& kind, engine::FileBatch* batch, std::size_t group,
+                                              bool* written) {
   switch (kind.kind) {
-    case Kind::Categories: co_await LoadDataZip(kind.kind, GetCategoryRemoteUrl(), "", written); break;
+    case Kind::Categories: co_await LoadDataZip(kind.kind, GetCategoryRemoteUrl(), "", batch, group, written); break;
     case Kind::Psychology:
-      co_await LoadDataZip(kind.kind, GetZipRemoteUrlByType(DataFormat::PSYCHOLOGY()), "psychology", written);
+      co_await LoadDataZip(kind.kind, GetZipRemoteUrlByType(DataFormat::PSYCHOLOGY()), "psychology", batch, group,
+                           written);
       break;
     case Kind::Notifications:
-      co_await LoadDataZip(kind.kind, GetZipRemoteUrlByType(DataFormat::NOTIFICATIONS()), "notifications", written);
+      co_await LoadDataZip(kind.kind, GetZipRemoteUrlByType(DataFormat::NOTIFICATIONS()), "notifications", batch, group,
+                           written);
       break;
     case Kind::Articles:
-      co_await LoadDataZip(kind.kind, GetZipRemoteUrlByType(DataFormat::ARTICLES()), "articles", written);
+      co_await LoadDataZip(kind.kind, GetZipRemoteUrlByType(DataFormat::ARTICLES()), "articles", batch, group, written);
       break;
-    case Kind::Music: co_await LoadJsonFileData(kind.kind, DataFormat::MUSIC(), written); break;
-    case Kind::Pictures: co_await LoadJsonFileData(kind.kind, DataFormat::PICTURES(), written); break;
-    case Kind::Translations: co_await LoadJsonFileData(kind.kind, DataFormat::TRANSLATIONS(), written); break;
-    case Kind::Voices: co_await LoadJsonFileData(kind.kind, DataFormat::VOICES(), written); break;
+    case Kind::Music: co_await LoadJsonFileData(kind.kind, DataFormat::MUSIC(), batch, group, written); break;
+    case Kind::Pictures: co_await LoadJsonFileData(kind.kind, DataFormat::PICTURES(), batch, group, written); break;
+    case Kind::Translations:
+      co_await LoadJsonFileData(kind.kind, DataFormat::TRANSLATIONS(), batch, group, written);
+      break;
+    case Kind::Voices: co_await LoadJsonFileData(kind.kind, DataFormat::VOICES(), batch, group, written); break;
+  }
+}
+
+engine::Routine InitialSceneLoading::DownloadTogether(std::vector<const ContentKind*> kinds, bool announce,
+                                                      std::vector<const ContentKind*>* placed) {
+  engine::FileBatch batch;
+  std::vector<std::pair<std::size_t, const ContentKind*>> staged;
+  for (const ContentKind* kind : kinds) {
+    if (announce) engine::Log::Info(std::string("Downloading ") + kind->name);
+    const std::size_t group = batch.NewGroup();
+    bool written = false;
+    co_await Download(*kind, &batch, group, &written);
+    if (written) staged.emplace_back(group, kind);
+  }
+  // The documents go into place together once all have come: their flushes back to back, where
+  // placing each as it came waited for the disk twice a document.
+  const auto outcome = batch.Commit();
+  for (const auto& [group, kind] : staged) {
+    if (outcome[group].empty()) {
+      placed->push_back(kind);
+    } else {
+      engine::Log::Error(outcome[group]);
+    }
   }
 }
 
@@ -255,17 +284,17 @@ engine::Routine InitialSceneLoading::LoadRemoteData() {
   // download is tried again at the next start. The key shared with the
   // topics follows the categories: a topics file that did not come is
   // fetched alone next time, because it is missing. The versions of the new
-  // files are stored together, with one flush, once the downloads are over.
-  std::vector<std::pair<const PrefInt*, int>> newVersions;
+  // files are stored together, with one flush, once the files are in place.
+  std::vector<const ContentKind*> fetched;
   for (std::size_t i = 0; i < kinds.size(); ++i) {
-    const auto& kind = kinds[i];
-    const int wanted = config.*kind.configVersion;
-    const bool fetch = !engine::FileExists(LocalFile(kind.kind)) || stored[i] != wanted;
-    if (!fetch) continue;
-    engine::Log::Info(std::string("Downloading ") + kind.name);
-    bool written = false;
-    co_await Download(kind, &written);
-    if (written && kind.kind != Kind::Psychology) newVersions.emplace_back(kind.storedVersion, wanted);
+    const bool fetch = !engine::FileExists(LocalFile(kinds[i].kind)) || stored[i] != config.*kinds[i].configVersion;
+    if (fetch) fetched.push_back(&kinds[i]);
+  }
+  std::vector<const ContentKind*> placed;
+  co_await DownloadTogether(fetched, true, &placed);
+  std::vector<std::pair<const PrefInt*, int>> newVersions;
+  for (const ContentKind* kind : placed) {
+    if (kind->kind != Kind::Psychology) newVersions.emplace_back(kind->storedVersion, config.*kind->configVersion);
   }
   if (!newVersions.empty()) PrefInt::SetTogether(newVersions);
 
@@ -274,14 +303,15 @@ engine::Routine InitialSceneLoading::LoadRemoteData() {
   if (!failed.empty()) {
     // An unreadable cached document is removed and fetched once more.
     for (Kind kind : failed) engine::RemoveFile(LocalFile(kind));
+    std::vector<const ContentKind*> again;
     for (Kind kind : failed) {
-      for (std::size_t i = 0; i < kinds.size(); ++i) {
-        if (kinds[i].kind != kind) continue;
-        bool written = false;
-        co_await Download(kinds[i], &written);
-        if (written) kinds[i].storedVersion->Set(config.*kinds[i].configVersion);
+      for (const auto& k : kinds) {
+        if (k.kind == kind) again.push_back(&k);
       }
     }
+    std::vector<const ContentKind*> placedAgain;
+    co_await DownloadTogether(again, false, &placedAgain);
+    for (const ContentKind* kind : placedAgain) kind->storedVersion->Set(config.*kind->configVersion);
     failed = UpdateDataService();
     if (categoriesFailed_) co_return;
     if (!failed.empty()) {
@@ -293,13 +323,14 @@ engine::Routine InitialSceneLoading::LoadRemoteData() {
   GoToMainScene();
 }
 
-engine::Routine InitialSceneLoading::LoadDataZip(Kind kind, std::string url, std::string innerPath, bool* written) {
+engine::Routine InitialSceneLoading::LoadDataZip(Kind kind, std::string url, std::string innerPath,
+                                                 engine::FileBatch* batch, std::size_t group, bool* written) {
   const std::string folder = innerPath.empty() ? GetWorkDirectory() : engine::JoinPath(GetWorkDirectory(), innerPath);
   const std::string archive = engine::JoinPath(folder, LastSegment(url));
   auto request = engine::HttpRequest::Get(url);
   request->SetStallLimits(requestLimits);
   try {
-    engine::CreateDirectories(folder);
+    batch->CreateFolder(folder);
     // The archive is removed once unpacked, and what it unpacks is flushed then.
     request->DownloadToFile(archive, false);
   } catch (const std::exception& e) {
@@ -310,7 +341,7 @@ engine::Routine InitialSceneLoading::LoadDataZip(Kind kind, std::string url, std
   co_await engine::AwaitCompletion(request->Done());
   if (!DownloadSucceeded(*request)) co_return;
   try {
-    UnZipFile(archive, folder, kind);
+    UnZipFile(archive, folder, kind, *batch, group);
     *written = true;
   } catch (const std::exception& e) {
     engine::Log::Error("Archive " + url + " is not used, the cached file is kept: " + e.what());
@@ -330,17 +361,22 @@ bool InitialSceneLoading::DownloadSucceeded(const engine::HttpRequest& request) 
   return false;
 }
 
-void InitialSceneLoading::UnZipFile(const std::string& from, const std::string& filePath, Kind kind) {
+void InitialSceneLoading::UnZipFile(const std::string& from, const std::string& filePath, Kind kind,
+                                    engine::FileBatch& batch, std::size_t group) {
   struct RemoveArchive {
     const std::string& path;
     ~RemoveArchive() { engine::RemoveFile(path); }
   } removeArchive{from};
-  engine::StagedZip staged = engine::StageZip(from, filePath);
+  engine::StageZipInto(batch, group, from, filePath);
   const std::string document = LastSegment(LocalFile(kind));
-  const auto text = engine::TryReadFile(engine::JoinPath(staged.Folder(), document));
-  if (!text) throw engine::Error("the archive holds no " + document);
-  ParseAsKind(kind, *text);
-  staged.Commit();
+  const std::string staged = batch.TemporaryOf(engine::JoinPath(filePath, document));
+  try {
+    if (staged.empty()) throw engine::Error("the archive holds no " + document);
+    ParseAsKind(kind, engine::ReadFile(staged));
+  } catch (...) {
+    batch.Drop(group);
+    throw;
+  }
 }
 
 void InitialSceneLoading::ParseAsKind(Kind kind, std::string_view text) {
@@ -356,7 +392,8 @@ void InitialSceneLoading::ParseAsKind(Kind kind, std::string_view text) {
   }
 }
 
-engine::Routine InitialSceneLoading::LoadJsonFileData(Kind kind, std::string dataFormat, bool* written) {
+engine::Routine InitialSceneLoading::LoadJsonFileData(Kind kind, std::string dataFormat, engine::FileBatch* batch,
+                                                      std::size_t group, bool* written) {
   const std::string url = GetDataRemoteUrl(dataFormat);
   auto request = engine::HttpRequest::Get(url);
   request->SetStallLimits(requestLimits);
@@ -371,7 +408,7 @@ engine::Routine InitialSceneLoading::LoadJsonFileData(Kind kind, std::string dat
     co_return;
   }
   try {
-    engine::WriteFileAtomic(GetPathToSaveJson(dataFormat), request->Body());
+    batch->Write(group, GetPathToSaveJson(dataFormat), request->Body());
     *written = true;
   } catch (const std::exception& e) {
     engine::Log::Error(e.what());

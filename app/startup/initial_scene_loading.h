@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object_template.h"
 #include "engine/core/routine.h"
+#include "engine/files/file_batch.h"
 #include "engine/net/http_client.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -72,14 +74,18 @@ class InitialSceneLoading : public engine::Component {
   void ShowNoInternetConnectionMessage();
 
   engine::Routine LoadRemoteData();
-  // Downloads one kind; true when its file now holds the new version. A
-  // download that does not read as its kind replaces nothing.
-  engine::Routine LoadDataZip(Kind kind, std::string url, std::string innerPath, bool* written);
-  engine::Routine LoadJsonFileData(Kind kind, std::string dataFormat, bool* written);
-  // Extracts beside the folder, checks the kind's document, then moves it in;
-  // the archive is deleted in every case. Throws when the archive or its
-  // document is unusable, the folder then as it was.
-  static void UnZipFile(const std::string& from, const std::string& filePath, Kind kind);
+  // Downloads one kind into a group of the batch; true when the group holds
+  // the new version, to go into place at the batch's Commit. A download that
+  // does not read as its kind adds nothing.
+  engine::Routine LoadDataZip(Kind kind, std::string url, std::string innerPath, engine::FileBatch* batch,
+                              std::size_t group, bool* written);
+  engine::Routine LoadJsonFileData(Kind kind, std::string dataFormat, engine::FileBatch* batch, std::size_t group,
+                                   bool* written);
+  // Unpacks into the batch's group, beside the files' places, and checks the
+  // kind's document; the archive is deleted in every case. Throws when the
+  // archive or its document is unusable, the group then dropped.
+  static void UnZipFile(const std::string& from, const std::string& filePath, Kind kind, engine::FileBatch& batch,
+                        std::size_t group);
   // Builds the records the registry would build from a document of the kind; throws when it cannot.
   static void ParseAsKind(Kind kind, std::string_view text);
 
@@ -100,7 +106,12 @@ class InitialSceneLoading : public engine::Component {
   void Start() override;
 
  private:
-  engine::Routine Download(const ContentKind& kind, bool* written);
+  engine::Routine Download(const ContentKind& kind, engine::FileBatch* batch, std::size_t group, bool* written);
+  // Downloads the kinds given into one batch (announcing each in the log when
+  // asked) and places them together; `placed` gets the kinds whose files are
+  // now in place, in the order given.
+  engine::Routine DownloadTogether(std::vector<const ContentKind*> kinds, bool announce,
+                                   std::vector<const ContentKind*>* placed);
   // Logs a failed download; a connection error also shows the no-internet panel.
   bool DownloadSucceeded(const engine::HttpRequest& request);
   void UpdateKind(Kind kind);

@@ -15,6 +15,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/files/file_batch.h"
 #include "engine/files/files.h"
 
 namespace engine {
@@ -171,6 +172,71 @@ void RemoveTree(const std::string& path) {
   std::filesystem::remove_all(path, ignored);
 }
 
+// Checks every entry of the archive before anything is written.
+std::vector<Entry> CheckEntries(zip_t* archive, const std::string& archivePath, const ZipLimits& limits) {
+  zip_int64_t count = zip_get_num_entries(archive, 0);
+  if (count < 0) throw Error("not a zip archive: " + archivePath);
+  if (static_cast<std::uint64_t>(count) > limits.maxEntries) {
+    throw Error("refused zip archive " + archivePath + ": " + std::to_string(count) + " entries, more than " +
+                std::to_string(limits.maxEntries));
+  }
+  std::vector<Entry> entries;
+  std::uint64_t declaredTotal = 0;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    Entry entry = CheckEntry(archive, static_cast<zip_uint64_t>(i), archivePath);
+    if (entry.declaredSize > limits.maxTotalBytes - declaredTotal) {
+      throw Error("refused zip archive " + archivePath + ": unpacks to more than " +
+                  std::to_string(limits.maxTotalBytes) + " bytes");
+    }
+    declaredTotal += entry.declaredSize;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+// Inflating an archive's entries, one after another, within the limits.
+struct Inflation {
+  zip_t* archive;
+  const std::string& archivePath;
+  const ZipLimits& limits;
+  std::uint64_t inflatedTotal = 0;
+  std::vector<char> buffer = std::vector<char>(64 * 1024);
+};
+
+// Inflates one entry into fd and closes it, whatever happens.
+void Inflate(Inflation& inflation, const Entry& entry, const std::string& relative, const std::string& target, int fd) {
+  try {
+    ZipFilePtr file(zip_fopen_index(inflation.archive, entry.index, 0));
+    if (!file) {
+      throw Error("cannot extract " + relative + " from " + inflation.archivePath + ": " +
+                  zip_strerror(inflation.archive));
+    }
+    std::uint64_t inflated = 0;
+    for (;;) {
+      zip_int64_t n = zip_fread(file.get(), inflation.buffer.data(), inflation.buffer.size());
+      if (n < 0) {
+        throw Error("cannot extract " + relative + " from " + inflation.archivePath + ": " +
+                    zip_file_strerror(file.get()));
+      }
+      if (n == 0) break;
+      inflated += static_cast<std::uint64_t>(n);
+      inflation.inflatedTotal += static_cast<std::uint64_t>(n);
+      // The sizes checked before are only what the archive claims.
+      if (inflated > entry.declaredSize || inflation.inflatedTotal > inflation.limits.maxTotalBytes) {
+        throw Error("refused zip archive " + inflation.archivePath + ": entry \"" + relative +
+                    "\" inflates past its declared size");
+      }
+      WriteAll(fd, inflation.buffer.data(), static_cast<std::size_t>(n), target);
+    }
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  // The data starts on its way to the disk now, so the flush after mostly waits for nothing.
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (::close(fd) != 0) throw Error("cannot write " + target + ": " + std::strerror(errno));
+}
+
 // "<parent>/.<name>.tmp-XXXXXX": on the destination's file system, so entries
 // move into place by renaming, and named like every other temporary of ours.
 std::string MakeFolderBeside(const std::string& destination) {
@@ -297,33 +363,14 @@ void StagedZip::MoveEachEntry() {
 
 StagedZip StageZip(const std::string& archivePath, const std::string& destination, const ZipLimits& limits) {
   ZipPtr archive = OpenArchive(archivePath);
-  zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-  if (count < 0) throw Error("not a zip archive: " + archivePath);
-  if (static_cast<std::uint64_t>(count) > limits.maxEntries) {
-    throw Error("refused zip archive " + archivePath + ": " + std::to_string(count) + " entries, more than " +
-                std::to_string(limits.maxEntries));
-  }
-
-  std::vector<Entry> entries;
-  std::uint64_t declaredTotal = 0;
-  for (zip_int64_t i = 0; i < count; ++i) {
-    Entry entry = CheckEntry(archive.get(), static_cast<zip_uint64_t>(i), archivePath);
-    if (entry.declaredSize > limits.maxTotalBytes - declaredTotal) {
-      throw Error("refused zip archive " + archivePath + ": unpacks to more than " +
-                  std::to_string(limits.maxTotalBytes) + " bytes");
-    }
-    declaredTotal += entry.declaredSize;
-    entries.push_back(std::move(entry));
-  }
-
+  const std::vector<Entry> entries = CheckEntries(archive.get(), archivePath, limits);
   StagedZip staged(destination, MakeFolderBeside(destination));
   if (::mkdir(staged.staged_.c_str(), 0755) != 0) {
     throw Error("cannot create folder " + staged.staged_ + ": " + std::strerror(errno));
   }
   std::set<std::string> seen;
   std::vector<std::string> created;  // the staging folder goes as a whole, so these need no undo
-  std::uint64_t inflatedTotal = 0;
-  std::vector<char> buffer(64 * 1024);
+  Inflation inflation{archive.get(), archivePath, limits};
   for (const Entry& entry : entries) {
     if (entry.isDirectory) {
       MakeFolders(staged.staged_, entry.parts, entry.parts.size(), created);
@@ -334,37 +381,10 @@ StagedZip StageZip(const std::string& archivePath, const std::string& destinatio
     std::string relative = Joined(entry.parts, entry.parts.size());
     std::string target = JoinPath(staged.staged_, relative);
 
-    ZipFilePtr file(zip_fopen_index(archive.get(), entry.index, 0));
-    if (!file) {
-      throw Error("cannot extract " + relative + " from " + archivePath + ": " + zip_strerror(archive.get()));
-    }
     // A name given twice keeps the later entry, as unpacking in order would.
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) throw Error("cannot write " + target + ": " + std::strerror(errno));
-    std::uint64_t inflated = 0;
-    try {
-      for (;;) {
-        zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
-        if (n < 0) {
-          throw Error("cannot extract " + relative + " from " + archivePath + ": " + zip_file_strerror(file.get()));
-        }
-        if (n == 0) break;
-        inflated += static_cast<std::uint64_t>(n);
-        inflatedTotal += static_cast<std::uint64_t>(n);
-        // The sizes checked above are only what the archive claims.
-        if (inflated > entry.declaredSize || inflatedTotal > limits.maxTotalBytes) {
-          throw Error("refused zip archive " + archivePath + ": entry \"" + relative +
-                      "\" inflates past its declared size");
-        }
-        WriteAll(fd, buffer.data(), static_cast<std::size_t>(n), target);
-      }
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
-    // The data starts on its way to the disk now, so the flush below mostly waits for nothing.
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    if (::close(fd) != 0) throw Error("cannot write " + target + ": " + std::strerror(errno));
+    Inflate(inflation, entry, relative, target, fd);
     if (seen.insert(relative).second) staged.files_.push_back(std::move(relative));
   }
   // What this archive wrote is flushed, not the whole file system: every file
@@ -373,6 +393,33 @@ StagedZip StageZip(const std::string& archivePath, const std::string& destinatio
   for (const auto& relative : staged.files_) Flush(JoinPath(staged.staged_, relative), destination);
   for (const auto& folder : created) Flush(folder, destination);
   return staged;
+}
+
+std::vector<std::string> StageZipInto(FileBatch& batch, std::size_t group, const std::string& archivePath,
+                                      const std::string& destination, const ZipLimits& limits) {
+  try {
+    ZipPtr archive = OpenArchive(archivePath);
+    const std::vector<Entry> entries = CheckEntries(archive.get(), archivePath, limits);
+    batch.CreateFolder(destination);
+    std::vector<std::string> files;
+    std::set<std::string> seen;
+    Inflation inflation{archive.get(), archivePath, limits};
+    for (const Entry& entry : entries) {
+      std::vector<std::string> created;
+      const std::size_t folderParts = entry.isDirectory ? entry.parts.size() : entry.parts.size() - 1;
+      MakeFolders(destination, entry.parts, folderParts, created);
+      for (const auto& folder : created) batch.AddMadeFolder(folder);
+      if (entry.isDirectory) continue;
+      std::string relative = Joined(entry.parts, entry.parts.size());
+      const std::string target = JoinPath(destination, relative);
+      Inflate(inflation, entry, relative, target, batch.Open(group, target));
+      if (seen.insert(relative).second) files.push_back(std::move(relative));
+    }
+    return files;
+  } catch (...) {
+    batch.Drop(group);
+    throw;
+  }
 }
 
 std::vector<std::string> ExtractZip(const std::string& archivePath, const std::string& destination,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,15 @@ class StagedZip {
 // the destination, or a total unpacked size above the cap, refuses the
 // archive. Throws engine::Error saying why, leaving nothing behind.
 StagedZip StageZip(const std::string& archivePath, const std::string& destination, const ZipLimits& limits = {});
+
+class FileBatch;
+
+// As StageZip, checked the same way, but each file goes to a temporary name
+// beside its place in destination, in the batch's group, to go into place at
+// the batch's Commit; no folder is made beside. Returns the relative paths of
+// the files. Throws engine::Error and drops the group.
+std::vector<std::string> StageZipInto(FileBatch& batch, std::size_t group, const std::string& archivePath,
+                                      const std::string& destination, const ZipLimits& limits = {});
 
 // StageZip, then Commit: every file of the archive in place, or none of them.
 // Returns the relative paths of the files written.

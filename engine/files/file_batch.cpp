@@ -1,0 +1,183 @@
+#include "engine/files/file_batch.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "engine/core/error.h"
+#include "engine/core/log.h"
+#include "engine/files/files.h"
+
+namespace engine {
+namespace {
+
+std::string ParentOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Flushes a file or a folder; the reason when it cannot.
+std::string Flush(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  if (fd < 0) return std::strerror(errno);
+  const int failed = ::fsync(fd) != 0 ? errno : 0;
+  ::close(fd);
+  return failed ? std::strerror(failed) : "";
+}
+
+}  // namespace
+
+FileBatch::~FileBatch() {
+  for (const auto& file : files_) ::unlink(file.temporary.c_str());
+}
+
+std::size_t FileBatch::NewGroup() {
+  failures_.emplace_back();
+  return failures_.size() - 1;
+}
+
+void FileBatch::CreateFolder(const std::string& path) {
+  // Each folder made here has its name flushed, in its parent, at Commit.
+  for (std::string folder = path; !folder.empty() && folder != "/" && folder != "." && !IsFolder(folder);
+       folder = ParentOf(folder)) {
+    madeFolders_.push_back(folder);
+  }
+  CreateDirectories(path);
+}
+
+int FileBatch::Open(std::size_t group, const std::string& path) {
+  if (group >= failures_.size()) throw Error("no such group of files for " + path);
+  try {
+    CreateFolder(ParentOf(path));
+    // A path given again keeps the later data: the earlier temporary goes.
+    for (auto it = files_.begin(); it != files_.end(); ++it) {
+      if (it->path != path) continue;
+      ::unlink(it->temporary.c_str());
+      files_.erase(it);
+      break;
+    }
+    TemporaryFile tmp = CreateTemporaryFileBeside(path);
+    files_.push_back({group, path, tmp.path});
+    return tmp.fd;
+  } catch (const Error& e) {
+    failures_[group] = e.what();
+    throw;
+  }
+}
+
+void FileBatch::Write(std::size_t group, const std::string& path, std::string_view data) {
+  const int fd = Open(group, path);
+  int failed = 0;
+  for (std::size_t written = 0; written < data.size() && !failed;) {
+    const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = errno;
+    if (n > 0) written += static_cast<std::size_t>(n);
+  }
+  // The data starts on its way to the disk now, so the flush at Commit mostly waits for nothing.
+  if (!failed) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (::close(fd) != 0 && !failed) failed = errno;
+  if (failed) {
+    failures_[group] = "cannot write " + path + ": " + std::strerror(failed);
+    throw Error(failures_[group]);
+  }
+}
+
+std::string FileBatch::TemporaryOf(const std::string& path) const {
+  for (const auto& file : files_) {
+    if (file.path == path) return file.temporary;
+  }
+  return {};
+}
+
+void FileBatch::Drop(std::size_t group) {
+  if (group >= failures_.size()) return;
+  if (failures_[group].empty()) failures_[group] = "dropped";
+}
+
+std::vector<std::string> FileBatch::Commit() {
+  std::vector<std::string> outcome = failures_;
+  // Every file's data first, all of them, before any name changes.
+  for (const auto& file : files_) {
+    if (!outcome[file.group].empty()) continue;
+    if (auto reason = Flush(file.temporary, 0); !reason.empty()) {
+      outcome[file.group] = "cannot write " + file.path + ": " + reason;
+    }
+  }
+  // Then the names, a group at a time; a group that fails puts back what it replaced.
+  std::set<std::string> folders;
+  std::vector<std::string> backups;
+  for (std::size_t group = 0; group < outcome.size(); ++group) {
+    if (!outcome[group].empty()) continue;
+    struct Done {
+      const File* file;
+      std::string backup;  // the file it replaced, kept under a second name; empty when it was new
+    };
+    std::vector<Done> done;
+    for (const auto& file : files_) {
+      if (file.group != group) continue;
+      std::string backup;
+      struct stat st {};
+      if (::lstat(file.path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+          outcome[group] = "cannot write " + file.path + ": it is a folder";
+          break;
+        }
+        // A second name for the old file, so the rename below replaces it in one step and it can come back.
+        backup = file.temporary + ".old";
+        if (::link(file.path.c_str(), backup.c_str()) != 0) backup.clear();
+      }
+      if (::rename(file.temporary.c_str(), file.path.c_str()) != 0) {
+        outcome[group] = "cannot write " + file.path + ": " + std::strerror(errno);
+        if (!backup.empty()) ::unlink(backup.c_str());
+        break;
+      }
+      done.push_back({&file, std::move(backup)});
+    }
+    if (!outcome[group].empty()) {
+      for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        if (it->backup.empty()) {
+          ::unlink(it->file->path.c_str());
+        } else {
+          ::rename(it->backup.c_str(), it->file->path.c_str());
+        }
+      }
+      continue;
+    }
+    for (auto& step : done) {
+      folders.insert(ParentOf(step.file->path));
+      if (!step.backup.empty()) backups.push_back(std::move(step.backup));
+    }
+  }
+  for (const auto& folder : madeFolders_) folders.insert(ParentOf(folder));
+  // The files are in place by now, so a folder that cannot be flushed is only logged.
+  for (const auto& folder : folders) {
+    if (auto reason = Flush(folder, O_DIRECTORY); !reason.empty()) {
+      Log::Warning("cannot flush folder " + folder + ": " + reason);
+    }
+  }
+  for (const auto& backup : backups) ::unlink(backup.c_str());
+  // What did not go into place goes away with the batch; what did has no temporary left.
+  std::vector<File> left;
+  for (auto& file : files_) {
+    if (!outcome[file.group].empty()) left.push_back(std::move(file));
+  }
+  files_ = std::move(left);
+  failures_.assign(failures_.size(), "committed");
+  madeFolders_.clear();
+  return outcome;
+}
+
+}  // namespace engine
