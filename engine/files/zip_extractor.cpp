@@ -397,6 +397,8 @@ StagedZip StageZip(const std::string& archivePath, const std::string& destinatio
 
 std::vector<std::string> StageZipInto(FileBatch& batch, std::size_t group, const std::string& archivePath,
                                       const std::string& destination, const ZipLimits& limits) {
+  // Folders made in the destination for a refused archive go again, deepest first.
+  std::vector<std::string> created;
   try {
     ZipPtr archive = OpenArchive(archivePath);
     const std::vector<Entry> entries = CheckEntries(archive.get(), archivePath, limits);
@@ -405,19 +407,23 @@ std::vector<std::string> StageZipInto(FileBatch& batch, std::size_t group, const
     std::set<std::string> seen;
     Inflation inflation{archive.get(), archivePath, limits};
     for (const Entry& entry : entries) {
-      std::vector<std::string> created;
       const std::size_t folderParts = entry.isDirectory ? entry.parts.size() : entry.parts.size() - 1;
       MakeFolders(destination, entry.parts, folderParts, created);
-      for (const auto& folder : created) batch.AddMadeFolder(folder);
       if (entry.isDirectory) continue;
       std::string relative = Joined(entry.parts, entry.parts.size());
       const std::string target = JoinPath(destination, relative);
+      struct stat st {};
+      if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        throw Error("cannot write " + target + ": it is a folder");
+      }
       Inflate(inflation, entry, relative, target, batch.Open(group, target));
       if (seen.insert(relative).second) files.push_back(std::move(relative));
     }
+    for (const auto& folder : created) batch.AddMadeFolder(folder);
     return files;
   } catch (...) {
     batch.Drop(group);
+    for (auto it = created.rbegin(); it != created.rend(); ++it) ::rmdir(it->c_str());
     throw;
   }
 }
