@@ -130,7 +130,6 @@ class Folder {
     path_ = pattern;
     engine::SetPersistentDataPath(path_);
     engine::KeyValueStore::Open(path_ + "/prefs.db");
-    app::PrefsService::ResetForTests();
   }
   ~Folder() {
     engine::KeyValueStore::Close();

@@ -72,42 +72,46 @@ void PrefsService::SetCategoryLatestVersion(const std::string& categoryId, int v
   PrefInt(CategoryLatestVersionPrefix + categoryId + audioVoiceId, 0).Set(version);
 }
 
-std::vector<std::pair<std::string, std::string>>& PrefsService::VoicesDict() {
-  static std::vector<std::pair<std::string, std::string>> voicesDict;
-  return voicesDict;
+PrefsService::VoiceMapping& PrefsService::Mapping() {
+  static VoiceMapping mapping;
+  return mapping;
 }
 
-void PrefsService::LoadVoices() {
-  auto& dict = VoicesDict();
-  if (!dict.empty()) return;
-  auto stored = Voices.Get();
-  if (!stored) return;
-  VoiceRecordCollection collection;
-  try {
-    collection = engine::FromJsonText<VoiceRecordCollection>(*stored);
-  } catch (const std::exception& e) {
-    throw engine::Error(std::string("Stored voice choice is unreadable: ") + e.what());
-  }
-  for (auto& record : collection.records) {
-    auto it = std::find_if(dict.begin(), dict.end(), [&](const auto& e) { return e.first == record.id; });
-    if (it == dict.end()) {
-      dict.emplace_back(record.id, record.name);
-    } else {
-      it->second = record.name;
+const std::vector<std::pair<std::string, std::string>>& PrefsService::LoadVoices() {
+  // Read afresh whenever the stored text is not the one last read, so the
+  // mapping always is the open store's, whichever store that is.
+  const std::string stored = Voices.Get().value_or("");
+  auto& mapping = Mapping();
+  if (mapping.loaded && mapping.text == stored) return mapping.dict;
+  std::vector<std::pair<std::string, std::string>> dict;
+  if (!stored.empty()) {
+    VoiceRecordCollection collection;
+    try {
+      collection = engine::FromJsonText<VoiceRecordCollection>(stored);
+    } catch (const std::exception& e) {
+      throw engine::Error(std::string("Stored voice choice is unreadable: ") + e.what());
+    }
+    for (auto& record : collection.records) {
+      auto it = std::find_if(dict.begin(), dict.end(), [&](const auto& e) { return e.first == record.id; });
+      if (it == dict.end()) {
+        dict.emplace_back(record.id, record.name);
+      } else {
+        it->second = record.name;
+      }
     }
   }
+  mapping = {true, stored, std::move(dict)};
+  return mapping.dict;
 }
 
 std::string PrefsService::GetCategoryVoice(const std::string& categoryId, const std::string& voiceFallback) {
-  LoadVoices();
-  const auto& dict = VoicesDict();
+  const auto& dict = LoadVoices();
   auto it = std::find_if(dict.begin(), dict.end(), [&](const auto& e) { return e.first == categoryId; });
   return it == dict.end() ? voiceFallback : it->second;
 }
 
 void PrefsService::SetCategoryVoice(const std::string& categoryId, const std::string& voiceId) {
-  LoadVoices();
-  auto& dict = VoicesDict();
+  auto dict = LoadVoices();
   auto it = std::find_if(dict.begin(), dict.end(), [&](const auto& e) { return e.first == categoryId; });
   if (it == dict.end()) {
     dict.emplace_back(categoryId, voiceId);
@@ -116,7 +120,10 @@ void PrefsService::SetCategoryVoice(const std::string& categoryId, const std::st
   }
   VoiceRecordCollection collection;
   for (const auto& [category, voice] : dict) collection.records.push_back({category, voice});
-  Voices.Set(engine::ToJsonText(collection));
+  const std::string text = engine::ToJsonText(collection);
+  Voices.Set(text);
+  // Only once it is stored: a failed write leaves the mapping as the store has it.
+  Mapping() = {true, text, std::move(dict)};
 }
 
 std::optional<std::string> PrefsService::GetSelectedMusicUrl() { return SelectedMusicUrl.Get(); }
@@ -145,7 +152,5 @@ void PrefsService::EraseProgress() { LegacyProgress.Erase(); }
 bool PrefsService::HasBlackList() { return LegacyBlackList.IsAvailable(); }
 std::optional<std::string> PrefsService::GetBlackList() { return LegacyBlackList.Get(); }
 void PrefsService::EraseBlackList() { LegacyBlackList.Erase(); }
-
-void PrefsService::ResetForTests() { VoicesDict().clear(); }
 
 }  // namespace app

@@ -98,12 +98,15 @@ class PrefsService {
   // Raised with the new background picture address when it changes.
   static inline engine::Event<std::string> onSelectedPictureUrlChanged;
 
-  // The in-memory voice mapping lives for the process; tests start afresh.
-  static void ResetForTests();
-
  private:
-  static void LoadVoices();
-  static std::vector<std::pair<std::string, std::string>>& VoicesDict();
+  // The voice choices as last read from the stored text, and that text.
+  struct VoiceMapping {
+    bool loaded = false;
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> dict;
+  };
+  static const std::vector<std::pair<std::string, std::string>>& LoadVoices();
+  static VoiceMapping& Mapping();
 };
 
 }  // namespace app

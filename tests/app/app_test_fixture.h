@@ -17,7 +17,7 @@
 namespace apptest {
 
 // A fresh persistent data folder with the preference store opened in it, as on a first start.
-// Everything the application keeps between tests (store, voice mapping, frame loop) is reset.
+// Everything the application keeps between tests (store, frame loop) is reset; the voice mapping follows the store.
 class AppTestFixture : public testing::Test {
  protected:
   void SetUp() override {
@@ -26,12 +26,10 @@ class AppTestFixture : public testing::Test {
     folder = pattern;
     engine::SetPersistentDataPath(folder);
     engine::KeyValueStore::Open(StorePath());
-    app::PrefsService::ResetForTests();
   }
 
   void TearDown() override {
     engine::KeyValueStore::Close();
-    app::PrefsService::ResetForTests();
     auto& loop = engine::Engine::Instance();
     loop.networkWaitMs = 0;
     loop.Reset();
@@ -42,7 +40,6 @@ class AppTestFixture : public testing::Test {
   // What a new run of the application finds: the store reopened from disk, nothing in memory.
   void Restart() {
     engine::KeyValueStore::Close();
-    app::PrefsService::ResetForTests();
     engine::KeyValueStore::Open(StorePath());
   }
 

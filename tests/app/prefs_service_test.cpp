@@ -104,7 +104,6 @@ TEST_F(PrefsServiceTest, EveryAccessorUsesItsKey) {
   };
   for (const auto& c : cases) {
     Store().DeleteAll();
-    PrefsService::ResetForTests();
     c.write();
     const Stored all = Store().All();
     ASSERT_EQ(all.size(), 1u) << c.key;
@@ -169,7 +168,6 @@ TEST_F(PrefsServiceTest, VoiceChoicesAreStoredAsRecordsInTheOrderTheyWereMade) {
 TEST_F(PrefsServiceTest, AnUnreadableVoiceChoiceFailsTheLookup) {
   for (const char* stored :
        {"not json", R"({"records":{}})", R"([{"id":"calm","name":"bo"}])", R"({"records":[{"id":"calm","name":5}]})"}) {
-    PrefsService::ResetForTests();
     Store().SetString("v7_voices", stored);
     EXPECT_THROW(PrefsService::GetCategoryVoice("calm", "ana"), engine::Error) << stored;
     EXPECT_THROW(PrefsService::SetCategoryVoice("calm", "bo"), engine::Error) << stored;

@@ -156,7 +156,6 @@ class SignInTest : public apptest::SceneTestFixture {
     otherFolders_.push_back(pattern);
     engine::SetPersistentDataPath(pattern);
     engine::KeyValueStore::Open(pattern + "/prefs.db");
-    app::PrefsService::ResetForTests();
     app::PrefsService::SetLanguage("en");
     return Start();
   }
