@@ -128,6 +128,20 @@ void GamePlayPanel::HideTimerCount() {
   SetActive(timerLabel, true);
 }
 
+namespace {
+
+void ExpectTextsBelow(const engine::GameObject& object) {
+  if (auto* text = object.GetComponent<engine::Text>()) engine::Text::Expect(*text);
+  for (const auto& child : object.Children()) ExpectTextsBelow(*child);
+}
+
+}  // namespace
+
+void GamePlayPanel::ExpectTexts() {
+  // A copy built from the template and dropped: templates build trees without running them.
+  ExpectTextsBelow(*Template().Build());
+}
+
 engine::ObjectTemplate GamePlayPanel::Template() {
   return engine::ObjectTemplate([] {
     auto root = engine::GameObject::Create("GamePlayPanel");

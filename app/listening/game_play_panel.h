@@ -56,6 +56,9 @@ class GamePlayPanel : public FaderPanel {
   void HideTimerCount();
 
   static engine::ObjectTemplate Template();
+  // Announces the controls' icons and labels to the renderer, so the frame the
+  // marker lands in does not lay them out.
+  static void ExpectTexts();
 
  protected:
   void Awake() override;

@@ -5,6 +5,7 @@
 #include "app/listening/flower_tree_button.h"
 #include "app/listening/flower_voice_progress.h"
 #include "app/listening/following.h"
+#include "app/listening/game_play_panel.h"
 #include "app/listening/receiver.h"
 #include "app/listening/settings_properties_service.h"
 #include "app/ui/fader.h"
@@ -154,6 +155,8 @@ void ListeningScreen::BuildOverlay(engine::GameObject* safeArea) {
   auto* cross = PanelFrame::AddText(close, "Icon", "\u2715", engine::RectTransform::Stretch(), 22, theme::TextPrimary);
   cross->raycastTarget = false;
   cross->wrap = false;
+  engine::Text::Expect(*cross);
+  GamePlayPanel::ExpectTexts();
 }
 
 Following* ListeningScreen::BuildWorld(engine::Scene& scene) {

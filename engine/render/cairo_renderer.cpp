@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -233,6 +234,8 @@ struct CairoRenderer::State {
   const Camera* camera = nullptr;
   const GlowSettings* glowSettings = nullptr;
   int sequence = 0;
+  // The first canvas's scale, at which expected texts are laid out ahead.
+  double canvasScale = 0;
 
   // This frame's records and the last frame's.
   WorldRecord worldRecord, lastWorldRecord;
@@ -633,6 +636,7 @@ struct CairoRenderer::State {
                                                               : a.sequence < b.sequence;
     });
     cairo_identity_matrix(cr);
+    if (!canvases.empty()) canvasScale = canvases.front().canvas->ScaleFactor();
     for (const auto& item : canvases) RecordElement(*item.object, {}, 1.0f, *item.canvas, true, -1);
   }
 
@@ -847,6 +851,7 @@ struct CairoRenderer::State {
   }
 
   const Bitmap& Render() {
+    const auto began = std::chrono::steady_clock::now();
     Resize(std::max(1, Screen::width()), std::max(1, Screen::height()));
     canvases.clear();
     world.clear();
@@ -882,6 +887,9 @@ struct CairoRenderer::State {
     std::swap(ops, lastOps);
     std::swap(clips, lastClips);
 
+    // A quiet frame lays out one text a screen will show later.
+    constexpr auto Quiet = std::chrono::milliseconds(8);
+    if (canvasScale > 0 && std::chrono::steady_clock::now() - began < Quiet) texts.PrepareNext(canvasScale);
     pictures.EndFrame();
     texts.EndFrame();
     return frame;

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
 
 constexpr long KeepFrames = 120;
+// Prepared ahead: kept until first used.
+constexpr long Unused = std::numeric_limits<long>::max() / 2;
 constexpr const char* FontFamily = "Noto Sans,sans-serif";
 
 }  // namespace
@@ -34,11 +37,15 @@ TextCache::~TextCache() {
   g_object_unref(context_);
 }
 
+std::string TextCache::Key(const std::string& text, long size8, int wrapWidth, TextAlignment alignment) {
+  return std::to_string(size8) + ' ' + std::to_string(wrapWidth) + ' ' + std::to_string(static_cast<int>(alignment)) +
+         '\n' + text;
+}
+
 const TextCache::Mask& TextCache::Get(const std::string& text, double pixelSize, int wrapWidth,
                                       TextAlignment alignment) {
   const long size8 = std::lround(pixelSize * 8);
-  std::string key = std::to_string(size8) + ' ' + std::to_string(wrapWidth) + ' ' +
-                    std::to_string(static_cast<int>(alignment)) + '\n' + text;
+  std::string key = Key(text, size8, wrapWidth, alignment);
   auto it = masks_.find(key);
   if (it == masks_.end()) {
     it = masks_.emplace(std::move(key), Rasterise(text, double(size8) / 8, wrapWidth, alignment)).first;
@@ -86,6 +93,22 @@ TextCache::Mask TextCache::Rasterise(const std::string& text, double pixelSize, 
   mask.width = logical.width;
   mask.height = logical.height;
   return mask;
+}
+
+bool TextCache::PrepareNext(double scale) {
+  const auto& expected = Text::ExpectedTexts();
+  if (scale != preparedScale_) {
+    preparedScale_ = scale;
+    prepared_ = 0;
+  }
+  if (prepared_ >= expected.size()) return false;
+  const Text::Expected& next = expected[prepared_++];
+  const double pixelSize = next.fontSize * scale;
+  // One already in use keeps its own count; one made now waits until it is shown.
+  if (masks_.contains(Key(next.text, std::lround(pixelSize * 8), 0, next.alignment))) return true;
+  Get(next.text, pixelSize, 0, next.alignment);
+  masks_[Key(next.text, std::lround(pixelSize * 8), 0, next.alignment)].lastUsed = Unused;
+  return true;
 }
 
 void TextCache::EndFrame() {

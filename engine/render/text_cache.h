@@ -37,15 +37,21 @@ class TextCache {
   // The text at a font size in pixels; wrapWidth > 0 wraps lines at that width
   // and aligns them within it.
   const Mask& Get(const std::string& text, double pixelSize, int wrapWidth, TextAlignment alignment);
+  // Lays out the next text announced with Text::Expect at the canvas scale
+  // given, kept until it is first used; false when every one is ready.
+  bool PrepareNext(double scale);
   void EndFrame();
 
  private:
+  static std::string Key(const std::string& text, long size8, int wrapWidth, TextAlignment alignment);
   Mask Rasterise(const std::string& text, double pixelSize, int wrapWidth, TextAlignment alignment);
 
   PangoContext* context_ = nullptr;
   PangoFontDescription* font_ = nullptr;
   std::unordered_map<std::string, Mask> masks_;
   long frame_ = 0;
+  std::size_t prepared_ = 0;
+  double preparedScale_ = 0;
 };
 
 }  // namespace engine

@@ -642,5 +642,23 @@ TEST_F(RenderTest, DustRepaintsOnlyAroundItselfOverTheCachedGlowAndEqualsWholeFr
   EXPECT_LT(area, 0.05 * 460 * 959) << "a dot of 80 pixels moved by 16";
 }
 
+TEST_F(RenderTest, ATextLaidOutAheadInQuietFramesShowsAsIfLaidOutWhenShown) {
+  Text* icon = nullptr;
+  LoadCanvas([&](GameObject& canvas, Scene&) {
+    AddImage(canvas, "Paper", RectTransform::Stretch(), {0.1f, 0.1f, 0.2f, 1});
+    auto* object = canvas.AddChild("Icon");
+    object->rect = RectTransform::Centered({60, 60});
+    icon = object->AddComponent<Text>("\u23f2 \u2715");
+    icon->fontSize = 26;
+    icon->wrap = false;
+    object->SetActive(false);
+  });
+  Text::Expect(*icon);
+  for (int i = 0; i < 4; ++i) Render();
+  icon->gameObject()->SetActive(true);
+  CairoRenderer fresh;
+  EXPECT_EQ(Render().pixels, fresh.Render().pixels);
+}
+
 }  // namespace
 }  // namespace engine::test
