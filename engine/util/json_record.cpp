@@ -71,3 +71,9 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 }  // namespace engine::detail
+
+namespace engine {
+
+Json ParseJson(std::string_view text) { return Json::parse(text); }
+
+}  // namespace engine

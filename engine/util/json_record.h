@@ -183,10 +183,14 @@ void WriteJson(std::string& out, const T& value) {
 
 }  // namespace detail
 
+// Parses a JSON text into a tree; throws nlohmann's parse error on bad input. Out of line, so the
+// parser is compiled once and not in every unit that reads a record.
+Json ParseJson(std::string_view text);
+
 // Parses a record from text; throws nlohmann's errors (parse, type or range) on bad input.
 template <class T>
 T FromJsonText(std::string_view text) {
-  return Json::parse(text).get<T>();
+  return ParseJson(text).get<T>();
 }
 
 // As FromJsonText, except that a field of the wrong type, at any depth, reads
@@ -194,7 +198,7 @@ T FromJsonText(std::string_view text) {
 // that does not parse, or is not an object, still throws.
 template <class T>
 T FromJsonTextLenient(std::string_view text, const FieldErrorReport& report) {
-  const Json j = Json::parse(text);
+  const Json j = ParseJson(text);
   detail::LenientReading reading{&report, {}};
   detail::LenientScope scope(reading);
   return j.get<T>();
