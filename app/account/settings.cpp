@@ -25,8 +25,8 @@ namespace {
 constexpr float RowGap = 14;
 constexpr float SliderRowHeight = 62;
 constexpr float SwitchRowHeight = 40;
-constexpr float SwitchWidth = 56;
-constexpr float SwitchHeight = 30;
+constexpr float SwitchWidth = PanelFrame::SwitchWidth;
+constexpr float SwitchHeight = PanelFrame::SwitchHeight;
 
 float AsValue(bool on) { return on ? 1.0f : 0.0f; }
 
@@ -77,27 +77,8 @@ engine::Slider* AddSliderRow(Column& column, const std::string& name, const std:
 engine::Slider* AddSwitchRow(Column& column, const std::string& name, const std::string& label) {
   auto* row = column.Row(name + "Row", SwitchRowHeight);
   AddLabel(row, label, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {4, 0}, {-SwitchWidth - 16, 0}});
-  auto* track = PanelFrame::AddImage(
-      row, name, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-SwitchWidth - 4, -SwitchHeight / 2}, {-4, SwitchHeight / 2}},
-      theme::SurfaceRaised, SwitchHeight / 2);
-  auto* object = track->gameObject();
-  auto* slider = object->AddComponent<engine::Slider>();
-  auto* fill = PanelFrame::AddImage(object, "Fill", engine::RectTransform::Stretch(), theme::Accent, SwitchHeight / 2);
-  fill->filled = true;
-  fill->raycastTarget = false;
-  const float knob = SwitchHeight - 6;
-  auto* area = object->AddChild("HandleSlideArea");
-  area->rect = engine::RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {3 + knob / 2, 3}, {-3 - knob / 2, -3}};
-  auto* handle = PanelFrame::AddImage(area, "Handle", {{0, 0}, {0, 1}, {0.5f, 0.5f}, {-knob / 2, 0}, {knob / 2, 0}},
-                                      theme::TextPrimary, knob / 2);
-  handle->raycastTarget = false;
-  slider->fillRect = fill->gameObject();
-  slider->handleRect = handle->gameObject();
-  slider->minValue = 0;
-  slider->maxValue = 1;
-  slider->wholeNumbers = true;
-  object->AddComponent<Toggler>();
-  return slider;
+  return PanelFrame::AddSwitch(
+      row, name, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-SwitchWidth - 4, -SwitchHeight / 2}, {-4, SwitchHeight / 2}});
 }
 
 engine::Button* AddButtonRow(Column& column, const std::string& name, const std::string& label) {

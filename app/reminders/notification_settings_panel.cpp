@@ -16,8 +16,8 @@
 namespace app {
 namespace {
 
-constexpr float SwitchWidth = 56;
-constexpr float SwitchHeight = 30;
+constexpr float SwitchWidth = PanelFrame::SwitchWidth;
+constexpr float SwitchHeight = PanelFrame::SwitchHeight;
 constexpr float TimeButtonWidth = 170;
 
 int AsFlag(float value) { return static_cast<int>(value); }
@@ -30,29 +30,6 @@ engine::Text* AddLabel(engine::GameObject* parent, const char* name, const std::
   return label;
 }
 
-// An on/off switch: a two-position slider that a press flips.
-engine::Slider* AddSwitch(engine::GameObject* parent, const char* name, engine::RectTransform rect) {
-  auto* track = PanelFrame::AddImage(parent, name, rect, theme::SurfaceRaised, SwitchHeight / 2);
-  auto* object = track->gameObject();
-  auto* slider = object->AddComponent<engine::Slider>();
-  auto* fill = PanelFrame::AddImage(object, "Fill", engine::RectTransform::Stretch(), theme::Accent, SwitchHeight / 2);
-  fill->filled = true;
-  fill->raycastTarget = false;
-  const float knob = SwitchHeight - 6;
-  auto* area = object->AddChild("HandleSlideArea");
-  area->rect = engine::RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {3 + knob / 2, 3}, {-3 - knob / 2, -3}};
-  auto* handle = PanelFrame::AddImage(area, "Handle", {{0, 0}, {0, 1}, {0.5f, 0.5f}, {-knob / 2, 0}, {knob / 2, 0}},
-                                      theme::TextPrimary, knob / 2);
-  handle->raycastTarget = false;
-  slider->fillRect = fill->gameObject();
-  slider->handleRect = handle->gameObject();
-  slider->minValue = 0;
-  slider->maxValue = 1;
-  slider->wholeNumbers = true;
-  object->AddComponent<Toggler>();
-  return slider;
-}
-
 // One reminder: its name and switch on a line, the time button below.
 void AddReminder(engine::GameObject* content, float& top, const char* name, const std::string& title,
                  const std::string& timeLabel, engine::Slider*& toggler, TimePickerButton*& time) {
@@ -62,12 +39,12 @@ void AddReminder(engine::GameObject* content, float& top, const char* name, cons
   group->rect = engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top - SwitchRow - TimeRow - 8}, {0, -top}};
   AddLabel(group, "Title", title, {{0, 1}, {1, 1}, {0.5f, 1}, {4, -SwitchRow}, {-SwitchWidth - 16, 0}}, theme::BodySize,
            theme::TextPrimary);
-  toggler = AddSwitch(group, (std::string(name) + "Toggler").c_str(),
-                      {{1, 1},
-                       {1, 1},
-                       {1, 1},
-                       {-SwitchWidth - 4, -SwitchRow / 2 - SwitchHeight / 2},
-                       {-4, -SwitchRow / 2 + SwitchHeight / 2}});
+  toggler = PanelFrame::AddSwitch(group, std::string(name) + "Toggler",
+                                  {{1, 1},
+                                   {1, 1},
+                                   {1, 1},
+                                   {-SwitchWidth - 4, -SwitchRow / 2 - SwitchHeight / 2},
+                                   {-4, -SwitchRow / 2 + SwitchHeight / 2}});
   AddLabel(group, "TimeLabel", timeLabel, {{0, 0}, {1, 0}, {0.5f, 0}, {4, 0}, {-TimeButtonWidth - 16, TimeRow}},
            theme::CaptionSize + 1, theme::TextSecondary);
   time = TimePickerButton::Build(group, (std::string(name) + "Time").c_str(),

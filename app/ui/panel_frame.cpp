@@ -5,6 +5,7 @@
 
 #include "app/content/translations.h"
 #include "app/ui/theme.h"
+#include "app/ui/toggler.h"
 #include "engine/ui/rect_mask.h"
 
 namespace app {
@@ -125,6 +126,28 @@ engine::Button* PanelFrame::AddButton(engine::GameObject* parent, const std::str
   AddText(image->gameObject(), "Text", label, engine::RectTransform::Stretch(), theme::BodySize,
           primary ? theme::TextOnAccent : theme::TextPrimary);
   return button;
+}
+
+engine::Slider* PanelFrame::AddSwitch(engine::GameObject* parent, const std::string& name, engine::RectTransform rect) {
+  auto* track = AddImage(parent, name, rect, theme::SurfaceRaised, SwitchHeight / 2);
+  auto* object = track->gameObject();
+  auto* slider = object->AddComponent<engine::Slider>();
+  auto* fill = AddImage(object, "Fill", engine::RectTransform::Stretch(), theme::Accent, SwitchHeight / 2);
+  fill->filled = true;
+  fill->raycastTarget = false;
+  const float knob = SwitchHeight - 6;
+  auto* area = object->AddChild("HandleSlideArea");
+  area->rect = engine::RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {3 + knob / 2, 3}, {-3 - knob / 2, -3}};
+  auto* handle = AddImage(area, "Handle", {{0, 0}, {0, 1}, {0.5f, 0.5f}, {-knob / 2, 0}, {knob / 2, 0}},
+                          theme::TextPrimary, knob / 2);
+  handle->raycastTarget = false;
+  slider->fillRect = fill->gameObject();
+  slider->handleRect = handle->gameObject();
+  slider->minValue = 0;
+  slider->maxValue = 1;
+  slider->wholeNumbers = true;
+  object->AddComponent<Toggler>();
+  return slider;
 }
 
 engine::Image* PanelFrame::AddImage(engine::GameObject* parent, const std::string& name, engine::RectTransform rect,

@@ -52,6 +52,10 @@ class PanelFrame {
   // A thin accent slider: track, fill and a round handle of the given radius. Range is left to the caller.
   static engine::Slider* AddSlider(engine::GameObject* parent, const std::string& name, engine::RectTransform rect,
                                    float handleRadius);
+  // An on/off switch in rect: a two-position slider that a press flips (the track is named name).
+  static constexpr float SwitchWidth = 56;
+  static constexpr float SwitchHeight = 30;
+  static engine::Slider* AddSwitch(engine::GameObject* parent, const std::string& name, engine::RectTransform rect);
   // A vertically scrolled list: a clipped, see-through viewport over rect and, named contentName, the content
   // anchored to its top for the caller to fill and size. The viewport is the scroll's game object.
   static engine::ScrollRect* AddVerticalScroll(engine::GameObject* parent, const std::string& name,
