@@ -315,14 +315,26 @@ void OAuthProviderApi::Token(const std::string& provider, const httplib::Request
     return;
   }
   if (form["grant_type"] == "refresh_token") {
-    const auto rows = context.Db().Query(
-        "SELECT email, name FROM oauth_grant WHERE token_digest = ? AND provider = ? AND client_id = ?",
-        {Digest(form["refresh_token"]), provider, form["client_id"]});
+    const auto digest = Digest(form["refresh_token"]);
+    std::vector<Database::Row> rows;
+    std::string rotated;
+    // Read and replaced in one transaction, so two renewals with one token cannot both win.
+    context.Db().InTransaction([&] {
+      rows = context.Db().Query(
+          "SELECT email, name FROM oauth_grant WHERE token_digest = ? AND provider = ? AND client_id = ?",
+          {digest, provider, form["client_id"]});
+      if (rows.empty() || !RotatesRefreshTokens(provider)) return;
+      rotated = RandomToken();
+      context.Db().Execute("UPDATE oauth_grant SET token_digest = ? WHERE token_digest = ? AND provider = ?",
+                           {Digest(rotated), digest, provider});
+    });
     if (rows.empty()) {
       AnswerError(response, "invalid_grant", "unknown or revoked refresh token");
       return;
     }
-    ApiContext::AnswerJson(response, TokenAnswer(provider, rows[0][0], rows[0][1]));
+    auto answer = TokenAnswer(provider, rows[0][0], rows[0][1]);
+    if (!rotated.empty()) answer["refresh_token"] = rotated;
+    ApiContext::AnswerJson(response, answer);
     response.set_header("Cache-Control", "no-store");
     return;
   }

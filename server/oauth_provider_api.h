@@ -15,13 +15,17 @@ namespace server {
 //   GET  authorize  the authorization page, a small form (e-mail, name) a browser shows;
 //   POST authorize  its answer, sent back to the application's loopback redirect: a code, or
 //                   "access_denied" when cancelled ("server_error" when a test says "fail");
-//   POST token      the code (with its PKCE verifier) or a refresh token for a signed ID token;
+//   POST token      the code (with its PKCE verifier) or a refresh token for a signed ID token
+//                   (Google's renewal also hands out a new refresh token in place of the old);
 //   POST revoke     forgets a refresh token;
 //   GET  jwks       the provider's signing key.
 // Codes live a minute in memory; refresh tokens are kept in the database, by their digest.
 class OAuthProviderApi : public ApiArea {
  public:
   static constexpr int IdTokenSeconds = 3600;
+  // Google may answer a renewal with a new refresh token and retire the old one; the stand-in
+  // always does, so a client that keeps only the first is caught. Apple never rotates.
+  static bool RotatesRefreshTokens(const std::string& provider) { return provider == "google"; }
 
   explicit OAuthProviderApi(const ApiContext& context);
   void Register(Listener& app) override;

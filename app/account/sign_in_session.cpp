@@ -49,6 +49,18 @@ std::optional<SignInType> TypeNamed(const std::string& name) {
   return std::nullopt;
 }
 
+// The provider and its refresh token, for the next start. One that cannot be stored is logged;
+// the session then lasts this run.
+void StoreSecret(SignInType type, const std::string& refreshToken) {
+  const std::string secret =
+      nlohmann::json{{"provider", SignInSession::ProviderName(type)}, {"refresh_token", refreshToken}}.dump();
+  try {
+    platform::RefreshTokenStore::Save(engine::PersistentDataPath(), secret);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("<color=red>The sign-in is not kept for the next start: ") + e.what() + "</color>");
+  }
+}
+
 }  // namespace
 
 const char* SignInSession::ProviderName(SignInType type) { return type == SignInType::Google ? "google" : "apple"; }
@@ -86,13 +98,7 @@ void SignInSession::Keep(SignInType type, const platform::FederatedUser& user) {
   state.refreshToken = user.refreshToken;
   IdTokenHolder::Keep(user.idToken);
   IdTokenHolder::renewIfExpired = [] { return RenewIfExpired(); };
-  const std::string secret =
-      nlohmann::json{{"provider", ProviderName(type)}, {"refresh_token", user.refreshToken}}.dump();
-  try {
-    platform::RefreshTokenStore::Save(engine::PersistentDataPath(), secret);
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("<color=red>The sign-in is not kept for the next start: ") + e.what() + "</color>");
-  }
+  StoreSecret(type, user.refreshToken);
 }
 
 bool SignInSession::HasSession() { return State().type.has_value() && !State().refreshToken.empty(); }
@@ -144,6 +150,8 @@ engine::Task<> SignInSession::Renew() {
     auto user = co_await platform::OAuthSignIn::Refresh(Provider(type), state.refreshToken);
     // A sign-out meanwhile wins: its token is not brought back.
     if (HasSession()) {
+      // A provider that rotates has retired the old token: only the new one renews after a restart.
+      if (user.refreshToken != state.refreshToken) StoreSecret(type, user.refreshToken);
       state.refreshToken = user.refreshToken;
       IdTokenHolder::Keep(std::move(user.idToken));
     }

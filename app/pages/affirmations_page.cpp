@@ -196,11 +196,17 @@ engine::ObjectTemplate AffirmationsPage::Template() {
 
     float top = 0;
     MainImage::Create(column, Row(top, 132));
+    // Left of the picture's sun or moon; a longer language's heading is made to fit there.
+    constexpr float HeadingInset = 18;
+    constexpr float HeadingHeight = 58;
     auto* greeting = PanelFrame::AddText(
         column, "Heading", PanelFrame::Tr("main_page_title_affirmations", "Affirmations for every day"),
-        {{0, 1}, {1, 1}, {0.5f, 1}, {18, -top - 52}, {-18, -top - 12}}, theme::BodySize + 2, theme::TextPrimary);
+        {{0, 1}, {1, 1}, {0.5f, 1}, {HeadingInset, -top - 12 - HeadingHeight}, {-MainImage::BodyBand, -top - 12}},
+        theme::BodySize + 2, theme::TextPrimary);
     greeting->alignment = engine::TextAlignment::Left;
     greeting->raycastTarget = false;
+    PanelFrame::FitText(greeting,
+                        {theme::ScreenWidth - 2 * theme::Margin - HeadingInset - MainImage::BodyBand, HeadingHeight});
     top += 132 + 16;
     auto* cards = column->AddChild("MainPageCategories");
     cards->rect = Row(top, MainPageCategory::Height);

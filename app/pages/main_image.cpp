@@ -54,7 +54,6 @@ void NightSky(engine::GameObject* root) {
   Sky(root, engine::Color::Rgb(10, 14, 40), engine::Color::Rgb(44, 30, 84));
   const engine::Vec2 stars[] = {{-150, 40}, {-90, 10}, {-40, 50}, {30, 30}, {90, 55}, {150, 20}, {-120, -10}, {60, -5}};
   for (const auto& at : stars) PanelFrame::AddShape(root, "Star", {3, 3}, at, theme::TextPrimary, 1.5f);
-  // Right of and below the heading in the picture's top left, so the heading stays clear.
   PanelFrame::AddShape(root, "MoonGlow", {90, 90}, {140, -4}, engine::Color{0.63f, 0.75f, 1, 0.12f}, 45);
   PanelFrame::AddShape(root, "Moon", {46, 46}, {140, -4}, theme::Accent, 23);
   PanelFrame::AddShape(root, "Shadow", {40, 40}, {154, 6}, engine::Color::Rgb(22, 20, 58), 20);
@@ -63,8 +62,9 @@ void NightSky(engine::GameObject* root) {
 
 void MorningSky(engine::GameObject* root) {
   Sky(root, engine::Color::Rgb(56, 60, 130), engine::Color::Rgb(238, 150, 130));
-  PanelFrame::AddShape(root, "SunGlow", {150, 150}, {-60, -50}, engine::Color{1, 0.86f, 0.6f, 0.25f}, 75);
-  PanelFrame::AddShape(root, "Sun", {70, 70}, {-60, -50}, engine::Color::Rgb(255, 214, 140), 35);
+  // Rising behind the hills on the right, below and clear of the heading.
+  PanelFrame::AddShape(root, "SunGlow", {120, 120}, {140, -40}, engine::Color{1, 0.86f, 0.6f, 0.25f}, 60);
+  PanelFrame::AddShape(root, "Sun", {64, 64}, {140, -40}, engine::Color::Rgb(255, 214, 140), 32);
   Hills(root, engine::Color::Rgb(70, 50, 100));
 }
 

@@ -18,6 +18,10 @@ class MainImage : public engine::Component {
   std::vector<engine::ObjectTemplate> morningImages;
   std::vector<engine::ObjectTemplate> dayImages;
 
+  // Every picture keeps its sun or moon, glow included, within this band at its right edge, so a
+  // heading on the picture's left stays clear of it.
+  static constexpr float BodyBand = 124;
+
   static PictureSet SetForHour(int hour);
   // The set and index drawn, none before the choice or when the set is empty.
   PictureSet ChosenSet() const { return chosenSet_; }

@@ -161,15 +161,8 @@ void NotificationSettingsPanel::HandleNotificationsWakeUp(int status) {
 }
 
 void NotificationSettingsPanel::CheckStatusOnReturn() {
+  if (!IsAppOsSettingsOpened) return;
   NativePlugin::CheckNotificationsPermission([](int status) { HandleNotificationsWakeUp(status); });
-}
-
-void NotificationSettingsPanel::OnApplicationPause(bool paused) {
-  if (!paused && platform::CurrentPlatform() == platform::RuntimePlatform::Android) CheckStatusOnReturn();
-}
-
-void NotificationSettingsPanel::OnApplicationFocus(bool focused) {
-  if (focused && platform::CurrentPlatform() == platform::RuntimePlatform::IPhonePlayer) CheckStatusOnReturn();
 }
 
 void NotificationSettingsPanel::SaveSettingsAndClosePanel() {

@@ -49,21 +49,22 @@ class NotificationSettingsPanel : public FaderPanel {
   static void HandleNotificationsPermission(int status);
   // The status on coming back to the application from the system's settings.
   static void HandleNotificationsWakeUp(int status);
+  // On a return to the application (Android: resumed; iOS: focused again), heard by the
+  // long-lived notifications manager so that a trip to the settings ends even when the panel
+  // was closed meanwhile.
+  static void CheckStatusOnReturn();
 
   static engine::ObjectTemplate Template();
 
  protected:
   void Awake() override;
   void Start() override;
-  void OnApplicationPause(bool paused) override;
-  void OnApplicationFocus(bool focused) override;
   void OnPanelClose() override;
   void OnDestroy() override;
 
  private:
   void ShowChoices();
   void RaiseClose();
-  void CheckStatusOnReturn();
   engine::Routine AskPermission();
 
   PanelRef<SettingsPrompt> prompt_;

@@ -5,7 +5,9 @@
 #include "app/content/data_service.h"
 #include "app/net/easy_md5.h"
 #include "app/reminders/native_plugin.h"
+#include "app/reminders/notification_settings_panel.h"
 #include "engine/util/json_record.h"
+#include "platform/native_player.h"
 
 namespace app {
 namespace {
@@ -27,6 +29,18 @@ void NotificationsManager::Awake() {
   ReminderSchedule::Instance = this;
   Android = std::make_unique<AndroidNotifications>(*this);
   Ios = std::make_unique<IosNotifications>(*this);
+}
+
+void NotificationsManager::OnApplicationPause(bool paused) {
+  if (!paused && Instance == this && platform::CurrentPlatform() == platform::RuntimePlatform::Android) {
+    NotificationSettingsPanel::CheckStatusOnReturn();
+  }
+}
+
+void NotificationsManager::OnApplicationFocus(bool focused) {
+  if (focused && Instance == this && platform::CurrentPlatform() == platform::RuntimePlatform::IPhonePlayer) {
+    NotificationSettingsPanel::CheckStatusOnReturn();
+  }
 }
 
 DeviceNotifications& NotificationsManager::Device() { return NativePlugin::IsIosRuntime() ? *Ios : *Android; }

@@ -61,6 +61,8 @@ class NotificationsManager : public engine::Component,
 
  protected:
   void Awake() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool focused) override;
 
  private:
   DeviceNotifications& Device();

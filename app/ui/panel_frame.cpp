@@ -6,6 +6,7 @@
 #include "app/content/translations.h"
 #include "app/ui/theme.h"
 #include "app/ui/toggler.h"
+#include "engine/render/text_measure.h"
 #include "engine/ui/rect_mask.h"
 
 namespace app {
@@ -16,7 +17,7 @@ constexpr float DialogHeight = 300;
 constexpr float HeaderHeight = 72;
 constexpr float CloseSize = 44;
 // The canvas width every layout is made for.
-constexpr float ScreenWidth = 460;
+constexpr float ScreenWidth = theme::ScreenWidth;
 
 engine::RectTransform TopBand(float height, float inset = 0) {
   return {{0, 1}, {1, 1}, {0.5f, 1}, {inset, -height}, {-inset, 0}};
@@ -102,6 +103,25 @@ void PanelFrame::SetTitle(engine::Text* title, const std::string& text) {
   const auto& band = title->gameObject()->rect;
   const float width = band ? surfaceWidth - band->offsetMin.x + band->offsetMax.x : surfaceWidth;
   title->fontSize = TitleFontSize(text, width);
+}
+
+void PanelFrame::FitText(engine::Text* text, engine::Vec2 area) {
+  if (!text || text->text.empty()) return;
+  const float size = text->fontSize;
+  // Down to a sixth smaller, one line reads better than a second line holding one word.
+  const float oneLine = engine::MeasureText(text->text, size, 0).x;
+  if (oneLine <= area.x * 7 / 6) {
+    text->wrap = false;
+    text->fontSize = std::max(MinFitSize, std::min(size, size * area.x / oneLine));
+    return;
+  }
+  text->wrap = true;
+  for (float fit = size; fit >= MinFitSize; fit -= 1) {
+    text->fontSize = fit;
+    const auto measured = engine::MeasureText(text->text, fit, area.x);
+    if (measured.x <= area.x && measured.y <= area.y) return;
+  }
+  text->fontSize = MinFitSize;
 }
 
 engine::Button* PanelFrame::CloseButton(const engine::GameObject& panel) {

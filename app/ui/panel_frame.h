@@ -41,6 +41,10 @@ class PanelFrame {
   // frame's own title is.
   static void SetTitle(engine::Text* title, const std::string& text);
   static engine::Button* CloseButton(const engine::GameObject& panel);
+  // Sizes a text to keep inside an area of the given size: on one line when a little smaller
+  // type does it, else wrapped and made smaller until every line fits (never below MinFitSize).
+  static constexpr float MinFitSize = 12;
+  static void FitText(engine::Text* text, engine::Vec2 area);
 
   static engine::Text* AddText(engine::GameObject* parent, const std::string& name, const std::string& text,
                                engine::RectTransform rect, float size, engine::Color color);

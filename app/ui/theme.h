@@ -27,6 +27,8 @@ inline const engine::Color DangerSoft = engine::Color::Rgb(253, 151, 151);
 inline constexpr float CornerRadius = 18;
 inline constexpr float ButtonHeight = 56;
 inline constexpr float Margin = 24;
+// The canvas's width, which a window's or phone's width scales to.
+inline constexpr float ScreenWidth = 460;
 inline constexpr float TitleSize = 30;
 inline constexpr float BodySize = 20;
 inline constexpr float CaptionSize = 15;

@@ -1,6 +1,8 @@
 // The main page: the "For you" and recent category cards with their
 // fallbacks, the recent card's heading and phrase count, and the picture by
 // the local hour.
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,11 @@
 #include "app/scenes/panels_wrapper.h"
 #include "app/state/progress_manager.h"
 #include "app/ui/paged_scroll_view.h"
+#include "app/ui/panel_frame.h"
 #include "app/ui/progress_bar.h"
+#include "engine/files/files.h"
+#include "engine/render/text_measure.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "pages_test_fixture.h"
 
@@ -229,6 +235,56 @@ TEST_F(MainPageTest, TheRecentCardsProgressFollowsAClosedListeningAsTheOtherCard
   const std::string expected = std::to_string(progress->getTotalProgressPercentage("b", 50)) + "%";
   EXPECT_NE(expected, "0%");
   EXPECT_EQ(demo->progressBar->percentText->text, expected);
+}
+
+// Each shipped language's heading keeps inside its area and clear of every picture's sun or moon.
+TEST_F(MainPageTest, TheHeadingFitsBesideTheSunOrMoonInEveryShippedLanguage) {
+  const std::string source = ORVESSA_CONTENT_SOURCE_DIR;
+  std::vector<std::string> languages;
+  for (const auto& entry : std::filesystem::directory_iterator(source)) {
+    if (std::filesystem::exists(entry.path() / "translations.json")) languages.push_back(entry.path().filename());
+  }
+  ASSERT_GE(languages.size(), 2u);
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language);
+    registry.SetTranslationsObject(engine::ReadFile(source + "/" + language + "/translations.json"));
+    StartPage();
+    auto* headingObject = engine::SceneManager::Find("//Heading");
+    ASSERT_NE(headingObject, nullptr);
+    auto* heading = headingObject->GetComponent<engine::Text>();
+    ASSERT_NE(heading, nullptr);
+    const auto area = engine::Layout::CanvasRectOf(*heading->gameObject());
+    const auto size = engine::MeasureText(heading->text, heading->fontSize, heading->wrap ? area.width : 0);
+    EXPECT_LE(size.x, area.width + 0.5f) << heading->text << " at " << heading->fontSize;
+    EXPECT_LE(size.y, area.height) << heading->text << " at " << heading->fontSize;
+    EXPECT_GE(heading->fontSize, app::PanelFrame::MinFitSize);
+
+    auto* image = AffirmationsPage::Instance->gameObject()->GetComponentInChildren<MainImage>();
+    ASSERT_NE(image, nullptr);
+    for (const auto* pictures : {&image->nightImages, &image->morningImages, &image->dayImages}) {
+      for (const auto& picture : *pictures) {
+        auto* drawn = picture.Instantiate(image->gameObject());
+        int bodies = 0;
+        for (const auto& shape : drawn->Children()) {
+          if (shape->Name() != "Sun" && shape->Name() != "Moon" && shape->Name() != "SunGlow" &&
+              shape->Name() != "MoonGlow") {
+            continue;
+          }
+          ++bodies;
+          const auto disc = engine::Layout::CanvasRectOf(*shape);
+          const float radius = disc.width / 2;
+          const engine::Vec2 centre{disc.x + radius, disc.y + disc.height / 2};
+          // The nearest point of the heading's area to the disc's centre lies outside the disc.
+          const float dx = std::clamp(centre.x, area.x, area.x + area.width) - centre.x;
+          const float dy = std::clamp(centre.y, area.y, area.y + area.height) - centre.y;
+          EXPECT_GT(dx * dx + dy * dy, radius * radius) << shape->Name() << " under " << heading->text;
+        }
+        EXPECT_GT(bodies, 0);
+        engine::GameObject::Destroy(drawn);
+        Frames(1);
+      }
+    }
+  }
 }
 
 TEST_F(MainPageTest, ThePictureSetFollowsTheLocalHour) {

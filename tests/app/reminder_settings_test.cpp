@@ -300,6 +300,37 @@ TEST_F(ReminderSettingsTest, ComingBackFromTheSystemSettingsSavesOnlyWhenAllowed
   }
 }
 
+// The trip to the system's settings ends at the next return even when the panel was closed meanwhile,
+// so a later return does not save and close a panel opened afresh.
+TEST_F(ReminderSettingsTest, ComingBackAfterThePanelWasClosedStillEndsTheTripToTheSystemSettings) {
+  AsAndroidNeverAsked();
+  auto& host = platform::SimulatedNativePlayer::Shared();
+  host.notificationPermission = 0;
+  auto* panel = OpenPanel();
+  panel->ShowPromptToGoToSettings();
+  Seconds(0.6);
+  ASSERT_NE(Prompt(), nullptr);
+  ASSERT_TRUE(Prompt()->NextButton->Click());
+  panel->HandleCloseCrossButton();
+  Seconds(0.6);
+  ASSERT_FALSE(PanelOpen());
+
+  engine::Engine::Instance().SendApplicationPause(true);
+  engine::Engine::Instance().SendApplicationPause(false);
+  Frames(1);
+  EXPECT_FALSE(NotificationSettingsPanel::IsAppOsSettingsOpened) << "back in the application";
+
+  // Allowed later by other means; the panel opened again is the user's to close.
+  host.notificationPermission = 2;
+  const int passes = app::NotificationsManager::Instance->schedulingPasses;
+  OpenPanel();
+  engine::Engine::Instance().SendApplicationPause(true);
+  engine::Engine::Instance().SendApplicationPause(false);
+  Seconds(0.6);
+  EXPECT_TRUE(PanelOpen());
+  EXPECT_EQ(app::NotificationsManager::Instance->schedulingPasses, passes);
+}
+
 // The prompt's title is set after its frame is built; a longer language's title must still keep to
 // its one line rather than spill out of the card's top.
 TEST_F(ReminderSettingsTest, ThePromptsTitleKeepsToOneLineInALongerLanguage) {

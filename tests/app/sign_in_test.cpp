@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -221,6 +222,54 @@ TEST_F(SignInTest, AnExpiredIdTokenIsRenewedBeforeTheCopyGoesOut) {
   EXPECT_EQ(Requests("POST", "/oauth/google/token"), renewals + 1);
   EXPECT_EQ(Requests("PUT", "/api/profiles/" + manager.data.inner_user_id), 1u);
   EXPECT_FALSE(engine::Log::Contains("Request error"));
+}
+
+// Google hands out a new refresh token with each renewal and retires the old one; Apple keeps one.
+TEST_F(SignInTest, ARotatedRefreshTokenIsKeptSoEveryLaterStartStillRenews) {
+  const auto keptToken = [this] {
+    return engine::Json::parse(engine::ReadFile(SecretFile()))["refresh_token"].get<std::string>();
+  };
+  const auto logged = [](const char* text) {
+    const auto& lines = engine::Log::History();
+    return std::count_if(lines.begin(), lines.end(),
+                         [text](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  // Runs frames until the start's renewal has ended, and says whether it restored the session.
+  const auto restored = [&logged](long before) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (logged("sign-in is restored") > before) return true;
+      if (logged("cannot be renewed at start") > 0) return false;
+      Frames(1);
+    }
+    return false;
+  };
+  auto& manager = Start();
+  SignIn("google", "rae@example.com");
+  ASSERT_FALSE(manager.data.inner_user_id.empty());
+  std::string token = keptToken();
+
+  // Renewed in the middle of a run: the ID token expired.
+  IdTokenHolder::Keep(MintedToken("rae@example.com", "-10"));
+  manager.data.favorites.phrases = {"en_calm.1.ana"};
+  manager.SaveUserData(true);
+  Await(manager.ServerCopiesSent());
+  EXPECT_NE(keptToken(), token) << "the rotated token is stored";
+  token = keptToken();
+
+  // Renewed at each start, from what the run before stored.
+  for (int start = 1; start <= 2; ++start) {
+    const long before = logged("sign-in is restored");
+    auto& again = StartAgain();
+    EXPECT_TRUE(restored(before)) << "start " << start;
+    EXPECT_NE(keptToken(), token) << "start " << start;
+    token = keptToken();
+    const auto copies = Requests("PUT", "/api/profiles/" + again.data.inner_user_id);
+    again.data.favorites.phrases.push_back("en_calm." + std::to_string(start + 1) + ".ana");
+    again.SaveUserData(true);
+    Await(again.ServerCopiesSent());
+    EXPECT_EQ(Requests("PUT", "/api/profiles/" + again.data.inner_user_id), copies + 1) << "start " << start;
+  }
 }
 
 TEST_F(SignInTest, ASecondDeviceSignsInToTheSameRecord) {

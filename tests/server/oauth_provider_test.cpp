@@ -116,17 +116,38 @@ TEST_F(OAuthProviderTest, ACodeWithItsVerifierGivesAnIdTokenTheProfileRoutesTrus
   const auto jwks = nlohmann::json::parse(Client().Get("/oauth/google/jwks")->body);
   EXPECT_EQ(jwks["keys"][0]["kty"], "RSA");
 
-  const std::string refresh = "grant_type=refresh_token&client_id=" + Encoded(GoogleClient) +
-                              "&refresh_token=" + Encoded(tokens["refresh_token"].get<std::string>());
-  const auto renewed = Client().Post("/oauth/google/token", refresh, Form);
+  const auto refresh = [](const std::string& token) {
+    return "grant_type=refresh_token&client_id=" + Encoded(GoogleClient) + "&refresh_token=" + Encoded(token);
+  };
+  const auto renewed = Client().Post("/oauth/google/token", refresh(tokens["refresh_token"]), Form);
   ASSERT_EQ(renewed->status, 200);
-  EXPECT_EQ(Claims(nlohmann::json::parse(renewed->body)["id_token"])["sub"], claims["sub"]);
+  const auto renewal = nlohmann::json::parse(renewed->body);
+  EXPECT_EQ(Claims(renewal["id_token"])["sub"], claims["sub"]);
+  // Google's renewal rotates the refresh token: the new one works, the old one is spent.
+  ASSERT_TRUE(renewal.contains("refresh_token"));
+  const std::string rotated = renewal["refresh_token"];
+  EXPECT_NE(rotated, tokens["refresh_token"]);
+  EXPECT_EQ(Client().Post("/oauth/google/token", refresh(tokens["refresh_token"]), Form)->status, 400) << "retired";
+  const auto again = Client().Post("/oauth/google/token", refresh(rotated), Form);
+  ASSERT_EQ(again->status, 200);
+  const std::string latest = nlohmann::json::parse(again->body)["refresh_token"];
 
-  EXPECT_EQ(Client()
-                .Post("/oauth/google/revoke", "token=" + Encoded(tokens["refresh_token"].get<std::string>()), Form)
-                ->status,
-            200);
-  EXPECT_EQ(Client().Post("/oauth/google/token", refresh, Form)->status, 400) << "revoked";
+  EXPECT_EQ(Client().Post("/oauth/google/revoke", "token=" + Encoded(latest), Form)->status, 200);
+  EXPECT_EQ(Client().Post("/oauth/google/token", refresh(latest), Form)->status, 400) << "revoked";
+}
+
+TEST_F(OAuthProviderTest, AppleKeepsOneRefreshTokenAcrossRenewals) {
+  const auto code = Code("apple", server::IdentityKeys::Audience);
+  const auto first = Exchange(code, Verifier, Redirect, "apple", server::IdentityKeys::Audience);
+  ASSERT_EQ(first->status, 200) << first->body;
+  const std::string token = nlohmann::json::parse(first->body)["refresh_token"];
+  const std::string form = "grant_type=refresh_token&client_id=" + Encoded(server::IdentityKeys::Audience) +
+                           "&refresh_token=" + Encoded(token);
+  for (int renewal = 0; renewal < 2; ++renewal) {
+    const auto answer = Client().Post("/oauth/apple/token", form, Form);
+    ASSERT_EQ(answer->status, 200) << renewal;
+    EXPECT_FALSE(nlohmann::json::parse(answer->body).contains("refresh_token")) << renewal;
+  }
 }
 
 TEST_F(OAuthProviderTest, ACodeIsSpentOnceAndOnlyWithItsOwnVerifierRedirectAndClient) {
