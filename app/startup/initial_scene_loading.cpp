@@ -225,40 +225,101 @@ void InitialSceneLoading::ShowNoInternetConnectionMessage() {
   if (NoInternetPanel) NoInternetPanel->FadeIn();
 }
 
-engine::Routine InitialSceneLoading::Download(const ContentKind& kind, engine::FileBatch* batch, std::size_t group,
-                                              bool* written) {
+InitialSceneLoading::Fetch InitialSceneLoading::StartDownload(const ContentKind& kind, engine::FileBatch& batch,
+                                                              std::size_t group) {
+  Fetch fetch;
+  fetch.kind = &kind;
+  fetch.group = group;
+  std::string innerPath;
   switch (kind.kind) {
-    case Kind::Categories: co_await LoadDataZip(kind.kind, GetCategoryRemoteUrl(), "", batch, group, written); break;
+    case Kind::Categories: fetch.url = GetCategoryRemoteUrl(); break;
     case Kind::Psychology:
-      co_await LoadDataZip(kind.kind, GetZipRemoteUrlByType(DataFormat::PSYCHOLOGY()), "psychology", batch, group,
-                           written);
+      fetch.url = GetZipRemoteUrlByType(DataFormat::PSYCHOLOGY());
+      innerPath = "psychology";
       break;
     case Kind::Notifications:
-      co_await LoadDataZip(kind.kind, GetZipRemoteUrlByType(DataFormat::NOTIFICATIONS()), "notifications", batch, group,
-                           written);
+      fetch.url = GetZipRemoteUrlByType(DataFormat::NOTIFICATIONS());
+      innerPath = "notifications";
       break;
     case Kind::Articles:
-      co_await LoadDataZip(kind.kind, GetZipRemoteUrlByType(DataFormat::ARTICLES()), "articles", batch, group, written);
+      fetch.url = GetZipRemoteUrlByType(DataFormat::ARTICLES());
+      innerPath = "articles";
       break;
-    case Kind::Music: co_await LoadJsonFileData(kind.kind, DataFormat::MUSIC(), batch, group, written); break;
-    case Kind::Pictures: co_await LoadJsonFileData(kind.kind, DataFormat::PICTURES(), batch, group, written); break;
-    case Kind::Translations:
-      co_await LoadJsonFileData(kind.kind, DataFormat::TRANSLATIONS(), batch, group, written);
-      break;
-    case Kind::Voices: co_await LoadJsonFileData(kind.kind, DataFormat::VOICES(), batch, group, written); break;
+    case Kind::Music: fetch.url = GetDataRemoteUrl(DataFormat::MUSIC()); break;
+    case Kind::Pictures: fetch.url = GetDataRemoteUrl(DataFormat::PICTURES()); break;
+    case Kind::Translations: fetch.url = GetDataRemoteUrl(DataFormat::TRANSLATIONS()); break;
+    case Kind::Voices: fetch.url = GetDataRemoteUrl(DataFormat::VOICES()); break;
+  }
+  auto request = engine::HttpRequest::Get(fetch.url);
+  request->SetStallLimits(requestLimits);
+  if (kind.archive) {
+    fetch.folder = innerPath.empty() ? GetWorkDirectory() : engine::JoinPath(GetWorkDirectory(), innerPath);
+    fetch.archive = engine::JoinPath(fetch.folder, LastSegment(fetch.url));
+    try {
+      batch.CreateFolder(fetch.folder);
+      // The archive is removed once unpacked, and what it unpacks is flushed then.
+      request->DownloadToFile(fetch.archive, false);
+    } catch (const std::exception& e) {
+      engine::Log::Error(e.what());
+      return fetch;
+    }
+  }
+  engine::HttpClient::Instance().Send(request);
+  fetch.request = std::move(request);
+  return fetch;
+}
+
+bool InitialSceneLoading::FinishDownload(const Fetch& fetch, engine::FileBatch& batch) {
+  if (!fetch.request || !DownloadSucceeded(*fetch.request)) return false;
+  const Kind kind = fetch.kind->kind;
+  if (fetch.kind->archive) {
+    try {
+      UnZipFile(fetch.archive, fetch.folder, kind, batch, fetch.group);
+      return true;
+    } catch (const std::exception& e) {
+      engine::Log::Error("Archive " + fetch.url + " is not used, the cached file is kept: " + e.what());
+      return false;
+    }
+  }
+  const std::string& body = fetch.request->Body();
+  // A document that does not read as its kind would only replace a good cached one.
+  try {
+    ParseAsKind(kind, body);
+  } catch (const std::exception& e) {
+    engine::Log::Error("Download of " + fetch.url + " is not used, the cached file is kept: " + e.what());
+    return false;
+  }
+  try {
+    batch.Write(fetch.group, LocalFile(kind), body);
+    return true;
+  } catch (const std::exception& e) {
+    engine::Log::Error(e.what());
+    return false;
   }
 }
 
 engine::Routine InitialSceneLoading::DownloadTogether(std::vector<const ContentKind*> kinds, bool announce,
                                                       std::vector<const ContentKind*>* placed) {
   engine::FileBatch batch;
-  std::vector<std::pair<std::size_t, const ContentKind*>> staged;
+  // Requests still in flight when the routine is stopped end with it, leaving no archive behind.
+  struct InFlight {
+    std::vector<Fetch> fetches;
+    ~InFlight() {
+      for (auto& fetch : fetches) {
+        if (fetch.request) fetch.request->Abort();
+      }
+    }
+  } inFlight;
+  // Every request goes out before the first answer is handled: the server works on them all while
+  // the answers that came are unpacked, where one request after another waited a round trip each.
   for (const ContentKind* kind : kinds) {
     if (announce) engine::Log::Info(std::string("Downloading ") + kind->name);
-    const std::size_t group = batch.NewGroup();
-    bool written = false;
-    co_await Download(*kind, &batch, group, &written);
-    if (written) staged.emplace_back(group, kind);
+    inFlight.fetches.push_back(StartDownload(*kind, batch, batch.NewGroup()));
+  }
+  std::vector<std::pair<std::size_t, const ContentKind*>> staged;
+  for (const auto& fetch : inFlight.fetches) {
+    if (fetch.request) co_await engine::AwaitCompletion(fetch.request->Done());
+    if (FinishDownload(fetch, batch)) staged.emplace_back(fetch.group, fetch.kind);
   }
   // The documents go into place together once all have come: their flushes back to back, where
   // placing each as it came waited for the disk twice a document.
@@ -323,31 +384,6 @@ engine::Routine InitialSceneLoading::LoadRemoteData() {
   GoToMainScene();
 }
 
-engine::Routine InitialSceneLoading::LoadDataZip(Kind kind, std::string url, std::string innerPath,
-                                                 engine::FileBatch* batch, std::size_t group, bool* written) {
-  const std::string folder = innerPath.empty() ? GetWorkDirectory() : engine::JoinPath(GetWorkDirectory(), innerPath);
-  const std::string archive = engine::JoinPath(folder, LastSegment(url));
-  auto request = engine::HttpRequest::Get(url);
-  request->SetStallLimits(requestLimits);
-  try {
-    batch->CreateFolder(folder);
-    // The archive is removed once unpacked, and what it unpacks is flushed then.
-    request->DownloadToFile(archive, false);
-  } catch (const std::exception& e) {
-    engine::Log::Error(e.what());
-    co_return;
-  }
-  engine::HttpClient::Instance().Send(request);
-  co_await engine::AwaitCompletion(request->Done());
-  if (!DownloadSucceeded(*request)) co_return;
-  try {
-    UnZipFile(archive, folder, kind, *batch, group);
-    *written = true;
-  } catch (const std::exception& e) {
-    engine::Log::Error("Archive " + url + " is not used, the cached file is kept: " + e.what());
-  }
-}
-
 bool InitialSceneLoading::DownloadSucceeded(const engine::HttpRequest& request) {
   if (request.Outcome() == engine::HttpOutcome::Success) return true;
   if (request.Outcome() == engine::HttpOutcome::ConnectionError) {
@@ -389,29 +425,6 @@ void InitialSceneLoading::ParseAsKind(Kind kind, std::string_view text) {
     case Kind::Pictures: DataService::ParsePictures(text); break;
     case Kind::Translations: DataService::ParseTranslations(text); break;
     case Kind::Voices: DataService::ParseVoices(text); break;
-  }
-}
-
-engine::Routine InitialSceneLoading::LoadJsonFileData(Kind kind, std::string dataFormat, engine::FileBatch* batch,
-                                                      std::size_t group, bool* written) {
-  const std::string url = GetDataRemoteUrl(dataFormat);
-  auto request = engine::HttpRequest::Get(url);
-  request->SetStallLimits(requestLimits);
-  engine::HttpClient::Instance().Send(request);
-  co_await engine::AwaitCompletion(request->Done());
-  if (!DownloadSucceeded(*request)) co_return;
-  // A document that does not read as its kind would only replace a good cached one.
-  try {
-    ParseAsKind(kind, request->Body());
-  } catch (const std::exception& e) {
-    engine::Log::Error("Download of " + url + " is not used, the cached file is kept: " + e.what());
-    co_return;
-  }
-  try {
-    batch->Write(group, GetPathToSaveJson(dataFormat), request->Body());
-    *written = true;
-  } catch (const std::exception& e) {
-    engine::Log::Error(e.what());
   }
 }
 

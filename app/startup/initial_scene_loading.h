@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,13 +75,22 @@ class InitialSceneLoading : public engine::Component {
   void ShowNoInternetConnectionMessage();
 
   engine::Routine LoadRemoteData();
-  // Downloads one kind into a group of the batch; true when the group holds
-  // the new version, to go into place at the batch's Commit. A download that
-  // does not read as its kind adds nothing.
-  engine::Routine LoadDataZip(Kind kind, std::string url, std::string innerPath, engine::FileBatch* batch,
-                              std::size_t group, bool* written);
-  engine::Routine LoadJsonFileData(Kind kind, std::string dataFormat, engine::FileBatch* batch, std::size_t group,
-                                   bool* written);
+  // One kind's download: its request (none when it could not be sent) and
+  // the archive it lands in, for kinds that come zipped.
+  struct Fetch {
+    const ContentKind* kind = nullptr;
+    std::size_t group = 0;
+    std::shared_ptr<engine::HttpRequest> request;
+    std::string url;
+    std::string folder;
+    std::string archive;
+  };
+  // Sends one kind's request; the group of the batch receives its files.
+  static Fetch StartDownload(const ContentKind& kind, engine::FileBatch& batch, std::size_t group);
+  // Once the request has ended: checks the download and stages it in its
+  // group; true when the group holds the new version, to go into place at
+  // the batch's Commit. A download that does not read as its kind adds nothing.
+  bool FinishDownload(const Fetch& fetch, engine::FileBatch& batch);
   // Unpacks into the batch's group, beside the files' places, and checks the
   // kind's document; the archive is deleted in every case. Throws when the
   // archive or its document is unusable, the group then dropped.
@@ -106,9 +116,8 @@ class InitialSceneLoading : public engine::Component {
   void Start() override;
 
  private:
-  engine::Routine Download(const ContentKind& kind, engine::FileBatch* batch, std::size_t group, bool* written);
-  // Downloads the kinds given into one batch (announcing each in the log when
-  // asked) and places them together; `placed` gets the kinds whose files are
+  // Downloads the kinds given into one batch, all requests in flight at once
+  // (announcing each in the log when asked), and places them together; `placed` gets the kinds whose files are
   // now in place, in the order given.
   engine::Routine DownloadTogether(std::vector<const ContentKind*> kinds, bool announce,
                                    std::vector<const ContentKind*>* placed);
