@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/core/error.h"
@@ -28,13 +30,38 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Flushes a file or a folder; the reason when it cannot.
-std::string Flush(const std::string& path, int flags) {
+// Flushes a file or a folder; the error number when it cannot, else 0.
+int Flush(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
-  if (fd < 0) return std::strerror(errno);
+  if (fd < 0) return errno;
   const int failed = ::fsync(fd) != 0 ? errno : 0;
   ::close(fd);
-  return failed ? std::strerror(failed) : "";
+  return failed;
+}
+
+// Flushes every path at once, each on a thread of its own, and gives the reason for each that could
+// not be flushed (empty when it was). Flushes that wait together are joined by the file system into
+// one commit of its journal and one flush of the disk's cache, where one after another each waits
+// for its own.
+std::vector<std::string> FlushTogether(const std::vector<std::string>& paths, int flags) {
+  std::vector<int> failures(paths.size());
+  if (paths.size() == 1) {
+    failures[0] = Flush(paths[0], flags);
+  } else {
+    std::vector<std::thread> threads;
+    threads.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      try {
+        threads.emplace_back([&paths, &failures, flags, i] { failures[i] = Flush(paths[i], flags); });
+      } catch (const std::system_error&) {
+        failures[i] = Flush(paths[i], flags);  // no thread to be had: this one waits on its own
+      }
+    }
+    for (auto& thread : threads) thread.join();
+  }
+  std::vector<std::string> reasons;
+  for (int failure : failures) reasons.push_back(failure ? std::strerror(failure) : "");
+  return reasons;
 }
 
 }  // namespace
@@ -110,10 +137,18 @@ void FileBatch::Drop(std::size_t group) {
 std::vector<std::string> FileBatch::Commit() {
   std::vector<std::string> outcome = failures_;
   // Every file's data first, all of them, before any name changes.
+  std::vector<const File*> flushed;
+  std::vector<std::string> temporaries;
   for (const auto& file : files_) {
     if (!outcome[file.group].empty()) continue;
-    if (auto reason = Flush(file.temporary, 0); !reason.empty()) {
-      outcome[file.group] = "cannot write " + file.path + ": " + reason;
+    flushed.push_back(&file);
+    temporaries.push_back(file.temporary);
+  }
+  const auto dataReasons = FlushTogether(temporaries, 0);
+  for (std::size_t i = 0; i < flushed.size(); ++i) {
+    const File& file = *flushed[i];
+    if (!dataReasons[i].empty() && outcome[file.group].empty()) {
+      outcome[file.group] = "cannot write " + file.path + ": " + dataReasons[i];
     }
   }
   // Then the names, a group at a time; a group that fails puts back what it replaced.
@@ -163,10 +198,10 @@ std::vector<std::string> FileBatch::Commit() {
   }
   for (const auto& folder : madeFolders_) folders.insert(ParentOf(folder));
   // The files are in place by now, so a folder that cannot be flushed is only logged.
-  for (const auto& folder : folders) {
-    if (auto reason = Flush(folder, O_DIRECTORY); !reason.empty()) {
-      Log::Warning("cannot flush folder " + folder + ": " + reason);
-    }
+  const std::vector<std::string> folderList(folders.begin(), folders.end());
+  const auto folderReasons = FlushTogether(folderList, O_DIRECTORY);
+  for (std::size_t i = 0; i < folderList.size(); ++i) {
+    if (!folderReasons[i].empty()) Log::Warning("cannot flush folder " + folderList[i] + ": " + folderReasons[i]);
   }
   for (const auto& backup : backups) ::unlink(backup.c_str());
   // What did not go into place goes away with the batch; what did has no temporary left.
