@@ -1,6 +1,7 @@
 #include "platform/notification_schedule.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "engine/core/error.h"
 #include "engine/files/files.h"
@@ -81,6 +82,8 @@ struct NotificationSchedule::Impl {
 
 NotificationSchedule::NotificationSchedule(const std::string& path) : impl_(std::make_unique<Impl>()) {
   if (const auto parent = ParentOf(path); !parent.empty()) engine::CreateDirectories(parent);
+  struct stat st {};
+  const bool fresh = ::stat(path.c_str(), &st) != 0 || st.st_size == 0;
   if (sqlite3_open_v2(path.c_str(), &impl_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     const std::string message = impl_->db ? sqlite3_errmsg(impl_->db) : "out of memory";
     sqlite3_close_v2(impl_->db);
@@ -89,15 +92,21 @@ NotificationSchedule::NotificationSchedule(const std::string& path) : impl_(std:
   try {
     // The delivery command and the application may touch the file at the same moment.
     sqlite3_busy_timeout(impl_->db, 2000);
+    // A new file holds nothing to lose: its header is written without a rollback journal (a file
+    // made, flushed twice with its folder and removed); an interrupted first write leaves a file
+    // that is set aside as unusable, for a fresh one. Its outcome is not checked, as the other
+    // process may have just made the file and switched it to the log.
+    if (fresh) sqlite3_exec(impl_->db, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
     impl_->Exec("PRAGMA journal_mode=WAL");
     impl_->Exec("PRAGMA synchronous=FULL");
+    // Both tables in one transaction, so a new schedule is made with one commit.
     impl_->Exec(
+        "BEGIN; "
         "CREATE TABLE IF NOT EXISTS notifications (id INTEGER PRIMARY KEY NOT NULL, channel TEXT NOT NULL, "
         "title TEXT NOT NULL, text TEXT NOT NULL, intent_data TEXT NOT NULL, fire_time INTEGER NOT NULL, "
-        "status INTEGER NOT NULL)");
-    impl_->Exec(
+        "status INTEGER NOT NULL); "
         "CREATE TABLE IF NOT EXISTS channels (id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, "
-        "description TEXT NOT NULL, importance INTEGER NOT NULL)");
+        "description TEXT NOT NULL, importance INTEGER NOT NULL); COMMIT");
   } catch (const engine::Error& e) {
     const int code = sqlite3_errcode(impl_->db);
     sqlite3_close_v2(impl_->db);
