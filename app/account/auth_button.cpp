@@ -27,8 +27,8 @@ void AuthButton::Awake() {
 
 void AuthButton::OnEnable() {
   ShowLabels(isLoggedIn());
-  if (subscribed_) return;
-  subscribed_ = true;
+  if (subscribed) return;
+  subscribed = true;
   Subscribe(AppUserSettingsManager::OnUserAuthStatusChanged, [this](bool loggedIn) { ShowLabels(loggedIn); });
 }
 

@@ -33,7 +33,7 @@ class AuthButton : public engine::Component {
  private:
   void ShowLabels(bool loggedIn);
 
-  bool subscribed_ = false;
+  bool subscribed = false;
 };
 
 }  // namespace app

@@ -20,8 +20,8 @@ void AuthPanel::Awake() {
 }
 
 void AuthPanel::OnEnable() {
-  if (wired_) return;
-  wired_ = true;
+  if (wired) return;
+  wired = true;
   SetBusy(false);
   if (CloseButton) CloseButton->AddListener([this] { onAuthPanelClose.Invoke(); });
   if (LoginGoogleButton) LoginGoogleButton->AddListener([this] { (void)GoogleSignIn(); });

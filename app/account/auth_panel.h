@@ -46,7 +46,7 @@ class AuthPanel : public FaderPanel {
   engine::Task<> AppleSignIn();
   void SetBusy(bool busy);
 
-  bool wired_ = false;
+  bool wired = false;
 };
 
 }  // namespace app

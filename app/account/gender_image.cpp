@@ -46,8 +46,8 @@ engine::GameObject* AddFigure(engine::GameObject* parent, const std::string& nam
 }  // namespace
 
 void GenderImage::OnEnable() {
-  if (chosen_) return;
-  chosen_ = true;
+  if (chosen) return;
+  chosen = true;
   const bool man = AppUserSettingsManager::GetGender() == "male";
   engine::GameObject* shown = man ? (isFavorite ? manHeart : manMed) : (isFavorite ? womanHeart : womanMed);
   for (engine::GameObject* variant : {manMed, womanMed, manHeart, womanHeart}) {

@@ -28,7 +28,7 @@ class GenderImage : public engine::Component {
   void OnEnable() override;
 
  private:
-  bool chosen_ = false;
+  bool chosen = false;
 };
 
 }  // namespace app

@@ -27,8 +27,8 @@ void GenderPanel::Start() {
 
 void GenderPanel::HandleGenderChange(const std::string& gender) {
   // A second tap while the panel fades out would save again for nothing.
-  if (chosen_) return;
-  chosen_ = true;
+  if (chosen) return;
+  chosen = true;
   SettingsPropertiesService::SetGender(gender);
   OnGenderChanged.Invoke(gender);
   HidePanel();

@@ -31,7 +31,7 @@ class GenderPanel : public FaderPanel {
   void Start() override;
 
  private:
-  bool chosen_ = false;
+  bool chosen = false;
 };
 
 }  // namespace app

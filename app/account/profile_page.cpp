@@ -67,8 +67,8 @@ void ProfilePage::ChangeLanguage() {
 
 void ProfilePage::OnEnable() {
   ShowIds();
-  if (wired_) return;
-  wired_ = true;
+  if (wired) return;
+  wired = true;
   Subscribe(AppUserSettingsManager::OnUserAuthStatusChanged, [this](bool) { ShowIds(); });
   if (ChangeLanguageButton) ChangeLanguageButton->AddListener([] { ChangeLanguage(); });
   if (SettingButton) SettingButton->AddListener([] { Call(&OverlayHost::ShowSettingsPanel); });

@@ -40,7 +40,7 @@ class ProfilePage : public FaderPanel {
  private:
   void ShowIds();
 
-  bool wired_ = false;
+  bool wired = false;
 };
 
 }  // namespace app

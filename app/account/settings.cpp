@@ -106,7 +106,7 @@ void Settings::Start() {
 
 void Settings::LoadValues() {
   properties = &SettingsPropertiesService::properties();
-  loaded_ = true;
+  loaded = true;
   ShowDeviceId();
   if (auto* service = Service()) service->InitBackgroundImage();
 
@@ -216,7 +216,7 @@ void Settings::OpenFromTemplate(const engine::ObjectTemplate& panelTemplate) con
 }
 
 void Settings::OnPanelClose() {
-  if (!loaded_) return;
+  if (!loaded) return;
   SettingsPropertiesService::SaveProperties();
 }
 

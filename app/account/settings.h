@@ -67,7 +67,7 @@ class Settings : public FaderPanel {
   std::vector<engine::Slider*> GlowSliders() const;
   static SettingsPropertiesService* Service();
 
-  bool loaded_ = false;
+  bool loaded = false;
 };
 
 }  // namespace app

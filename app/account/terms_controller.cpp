@@ -26,8 +26,8 @@ void TermsController::OpenSupportChat() { Open(settings::SupportChat); }
 void TermsController::OpenSupportMail() { Open(SupportMail()); }
 
 void TermsController::OnEnable() {
-  if (wired_) return;
-  wired_ = true;
+  if (wired) return;
+  wired = true;
   if (TermsButton) TermsButton->AddListener([] { OpenTermsOpen(); });
   if (PrivacyButton) PrivacyButton->AddListener([] { OpenPolicyOpen(); });
 }

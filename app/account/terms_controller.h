@@ -27,7 +27,7 @@ class TermsController : public engine::Component {
   void OnEnable() override;
 
  private:
-  bool wired_ = false;
+  bool wired = false;
 };
 
 }  // namespace app
