@@ -77,7 +77,7 @@ void MusicManager::LoadMusic(const std::string& url, bool showLoading, bool setA
   }
 }
 
-void MusicManager::StartPlayRoutine(const std::string& url) { playRoutines_.push_back(StartRoutine(PlayMusic(url))); }
+void MusicManager::StartPlayRoutine(const std::string& url) { playRoutines.push_back(StartRoutine(PlayMusic(url))); }
 
 engine::Routine MusicManager::PlayMusic(std::string url) {
   co_await engine::WaitSeconds(0.5);
@@ -142,8 +142,8 @@ engine::Routine MusicManager::DownloadMusic(std::string url, bool showLoading) {
 
 void MusicManager::StopMusic() {
   // A track still waiting out its half second must not start after the stop.
-  for (auto ref : playRoutines_) StopRoutine(ref);
-  playRoutines_.clear();
+  for (auto ref : playRoutines) StopRoutine(ref);
+  playRoutines.clear();
   if (isMobiles) {
     if (SoundsController::Instance) SoundsController::Instance->StopBackgroundMusic();
   } else if (source) {
@@ -182,7 +182,7 @@ void MusicManager::UpdateStateIfMusicPanel(bool isOpened) {
 
 void MusicManager::HandleRequestCancel() {
   StopAllRoutines();
-  playRoutines_.clear();
+  playRoutines.clear();
   if (request) request->Abort();
   if (!loadingUrl.empty()) {
     const std::string path = GetPathDestinationByUrl(loadingUrl);

@@ -56,7 +56,7 @@ class MusicManager : public engine::Component {
   engine::Routine DownloadMusic(std::string url, bool showLoading);
   void StartPlayRoutine(const std::string& url);
 
-  std::vector<engine::RoutineRef> playRoutines_;
+  std::vector<engine::RoutineRef> playRoutines;
 };
 
 }  // namespace app

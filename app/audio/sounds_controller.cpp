@@ -31,14 +31,14 @@ void SoundsController::Awake() {
   voiceSource = gameObject()->AddComponent<engine::AudioSource>();
   voiceSource->loop = false;
   voiceSource->playOnAwake = false;
-  desktop_.Attach(this, source, voiceSource);
+  desktop.Attach(this, source, voiceSource);
 }
 
 void SoundsController::OnDestroy() { ReleaseInstance(); }
 
 platform::BackgroundPlayer& SoundsController::Player() {
   if (auto* native = platform::NativeBackgroundPlayer()) return *native;
-  return desktop_;
+  return desktop;
 }
 
 void SoundsController::SetCategory(const std::vector<std::string>& paths, const std::string& categoryName,

@@ -83,7 +83,7 @@ class SoundsController : public engine::Component, public engine::SingleInstance
   platform::BackgroundPlayer& Player();
 
   std::string categoryId_;
-  DesktopPlayer desktop_;
+  DesktopPlayer desktop;
 };
 
 }  // namespace app
