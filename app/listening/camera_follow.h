@@ -25,7 +25,7 @@ class CameraFollow : public engine::Component {
   void LateUpdate() override;
 
  private:
-  engine::Vec2 velocity_;
+  engine::Vec2 velocity;
 };
 
 }  // namespace app

@@ -22,14 +22,14 @@ void ControlsBinding::Bind(GamePlayPanel* panel) {
   Release();
   panel_ = panel;
   if (!panel_) return;
-  subscriptions_.push_back(Route(panel_->OnBlackListButtonClick, &onBlackList));
-  subscriptions_.push_back(Route(panel_->OnFavoriteButtonClick, &onFavorite));
-  subscriptions_.push_back(Route(panel_->OnPlayButtonClick, &onPlay));
-  subscriptions_.push_back(Route(panel_->OnStopButtonClick, &onStop));
+  subscriptions.push_back(Route(panel_->OnBlackListButtonClick, &onBlackList));
+  subscriptions.push_back(Route(panel_->OnFavoriteButtonClick, &onFavorite));
+  subscriptions.push_back(Route(panel_->OnPlayButtonClick, &onPlay));
+  subscriptions.push_back(Route(panel_->OnStopButtonClick, &onStop));
 }
 
 void ControlsBinding::Release() {
-  subscriptions_.clear();
+  subscriptions.clear();
   panel_ = nullptr;
 }
 

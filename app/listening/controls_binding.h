@@ -32,7 +32,7 @@ class ControlsBinding {
 
  private:
   GamePlayPanel* panel_ = nullptr;
-  std::vector<engine::Subscription> subscriptions_;
+  std::vector<engine::Subscription> subscriptions;
 };
 
 }  // namespace app

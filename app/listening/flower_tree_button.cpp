@@ -61,20 +61,20 @@ FlowerTreeButton* FlowerTreeButton::Create(engine::GameObject* parent, engine::R
 }
 
 void FlowerTreeButton::Start() {
-  started_ = true;
+  started = true;
   StartRoutines();
 }
 
 // Deactivation stopped the routines; they start again from the scale the emblem has now.
 void FlowerTreeButton::OnEnable() {
-  if (started_) StartRoutines();
+  if (started) StartRoutines();
 }
 
 void FlowerTreeButton::StartRoutines() {
-  StopRoutine(breathing_);
-  StopRoutine(coloring_);
-  breathing_ = StartRoutine(Breathe());
-  coloring_ = StartRoutine(ShiftPetalColor());
+  StopRoutine(breathing);
+  StopRoutine(coloring);
+  breathing = StartRoutine(Breathe());
+  coloring = StartRoutine(ShiftPetalColor());
 }
 
 void FlowerTreeButton::Update() {

@@ -40,9 +40,9 @@ class FlowerTreeButton : public engine::Component {
   static engine::Routine Move(double duration, std::function<void(float)> apply);
   void StartColorMove(float from, float to);
 
-  engine::RoutineRef breathing_;
-  engine::RoutineRef coloring_;
-  bool started_ = false;
+  engine::RoutineRef breathing;
+  engine::RoutineRef coloring;
+  bool started = false;
 };
 
 }  // namespace app

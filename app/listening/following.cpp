@@ -188,8 +188,8 @@ void Following::Game(engine::Vec3 first, const std::vector<std::string>& phraseT
 }
 
 void Following::Game(engine::Vec3 first, const ListeningPlan& listening) {
-  plan_ = listening;
-  Game(first, plan_->phrases, plan_->paths, plan_->category.default_category);
+  plan = listening;
+  Game(first, plan->phrases, plan->paths, plan->category.default_category);
 }
 
 void Following::ShowGamePlayPanel() {
@@ -203,7 +203,7 @@ void Following::ShowGamePlayPanel() {
 void Following::HandleGameStarted() {
   isGameStarted = true;
   SetTunnel(true);
-  id = plan_ ? plan_->startIndex : 0;
+  id = plan ? plan->startIndex : 0;
   if (id >= 0 && id < PointsCount()) {
     latestPoint = lastPoint = parentPoint->Children()[id].get();
     SetScale(lastPoint, ShownScale);
@@ -340,7 +340,7 @@ void Following::UpdateAllEntities() {
       ProgressManager::Instance->UpdateProgress(point.categoryId, point.index);
     UpdateButtonsStates(point.categoryId, point.index);
   }
-  if (plan_) UpdatePlayButton(plan_->category.id);
+  if (plan) UpdatePlayButton(plan->category.id);
   if (particleSystem) particleSystem->Stop();
   particleSystem = latestPoint ? latestPoint->GetComponentInChildren<engine::ParticleSystem>(true) : nullptr;
   if (particleSystem) {
@@ -348,7 +348,7 @@ void Following::UpdateAllEntities() {
     particleSystem->Play();
   }
   if (auto* panels = OverlayHost::Instance) {
-    panels->ShowGamePlayTutorial(plan_ && plan_->category.id == Receiver::MyPhrasesCategoryId);
+    panels->ShowGamePlayTutorial(plan && plan->category.id == Receiver::MyPhrasesCategoryId);
   }
   if (CloseCategoryButton) CloseCategoryButton->FadeIn();
   SetCatalogueVisible(false, true);
@@ -376,7 +376,7 @@ int Following::GetNextId(int currentId, int totalPointCount, const std::string& 
 }
 
 void Following::GenerateNextPlayingId() {
-  const int total = plan_ ? static_cast<int>(plan_->category.phrases.size()) : PointsCount();
+  const int total = plan ? static_cast<int>(plan->category.phrases.size()) : PointsCount();
   const int next = GetNextId(id, total, latestPoint ? latestPoint->Name() : std::string());
   id = next < PointsCount() ? next : 0;
 }
@@ -409,7 +409,7 @@ void Following::StartAutoPlay() {
   StopFollowerRoutines();
   auto* sounds = SoundsController::Instance;
   if (!sounds) return;
-  const std::string name = plan_ ? plan_->category.name : std::string();
+  const std::string name = plan ? plan->category.name : std::string();
   sounds->SetCategory(paths, name, point.categoryId, excludedList, favoriteList);
   sounds->SetBackgroundAvailability(true);
 }
@@ -468,13 +468,13 @@ void Following::TakeUpPlayersPhrase() {
 
 void Following::HandleFavoriteClick() {
   if (FavoriteManager::Instance && lastPoint) FavoriteManager::Instance->Toggle(lastPoint->Name(), lastPoint, false);
-  if (plan_) UpdatePlayButton(plan_->category.id);
+  if (plan) UpdatePlayButton(plan->category.id);
   UpdateButtonsStates(point.categoryId, point.index);
 }
 
 void Following::HandleBlackListClick() {
   if (BlackListManager::Instance) BlackListManager::Instance->Toggle(point.categoryId, point.index, lastPoint, false);
-  if (plan_) UpdatePlayButton(plan_->category.id);
+  if (plan) UpdatePlayButton(plan->category.id);
   UpdateButtonsStates(point.categoryId, point.index);
 }
 
@@ -563,7 +563,7 @@ void Following::BackFromGame() {
   // The progress and the favourites live in one record: written once for both.
   const auto saveProgressAndFavorites = [] {
     if (ProgressManager::Instance) ProgressManager::Instance->Save();
-    const ListeningPlan* listening = Instance && Instance->plan_ ? &*Instance->plan_ : nullptr;
+    const ListeningPlan* listening = Instance && Instance->plan ? &*Instance->plan : nullptr;
     const bool realCategory = listening && listening->category.id != Receiver::FavoritesCategoryId &&
                               listening->category.id != Receiver::MyPhrasesCategoryId;
     if (realCategory) {

@@ -118,7 +118,7 @@ class Following : public engine::Component, public engine::SingleInstance<Follow
             bool isDefault);
   // Starts the listening the setup planned; the follower reads what it plays from the plan alone.
   void Game(engine::Vec3 first, const ListeningPlan& listening);
-  const std::optional<ListeningPlan>& Plan() const { return plan_; }
+  const std::optional<ListeningPlan>& Plan() const { return plan; }
   void OpenEmptyFavorites(engine::Vec3 p3);
   void BackFromGame();
   void HandleAutoplayClick();
@@ -162,7 +162,7 @@ class Following : public engine::Component, public engine::SingleInstance<Follow
   bool TouchPoint(engine::GameObject* target);
   bool AcceptsTouch() const;
   engine::GameObject* FlyInIndicator() const;
-  bool IsMoving() const { return movingRoutines_ > 0; }
+  bool IsMoving() const { return movingRoutines > 0; }
   int PointsCount() const;
 
  protected:
@@ -191,9 +191,9 @@ class Following : public engine::Component, public engine::SingleInstance<Follow
   std::vector<int> FavoriteIndices(const std::string& categoryId) const;
   std::vector<int> ExcludedIndices(const std::string& categoryId) const;
 
-  int movingRoutines_ = 0;
+  int movingRoutines = 0;
   // The listening on screen, or the last one; none before the first.
-  std::optional<ListeningPlan> plan_;
+  std::optional<ListeningPlan> plan;
 };
 
 }  // namespace app

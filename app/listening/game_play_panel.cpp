@@ -81,7 +81,7 @@ void GamePlayPanel::Start() {
 // under way; a fade-out from nothing keeps the object, so it is removed here
 // and the next listening gets fresh controls.
 void GamePlayPanel::LateUpdate() {
-  if (!closing_ || !fader() || fader()->RunningRoutines() > 0) return;
+  if (!closing || !fader() || fader()->RunningRoutines() > 0) return;
   engine::GameObject::Destroy(gameObject());
 }
 

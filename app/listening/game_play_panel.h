@@ -64,13 +64,13 @@ class GamePlayPanel : public FaderPanel {
   void Awake() override;
   void Start() override;
   void LateUpdate() override;
-  void OnPanelClose() override { closing_ = true; }
+  void OnPanelClose() override { closing = true; }
 
  private:
   void HandlePlayStopClick();
   void HandleShareClick();
 
-  bool closing_ = false;
+  bool closing = false;
 };
 
 }  // namespace app

@@ -49,8 +49,8 @@ void Receiver::OnDestroy() {
 }
 
 void Receiver::AddListeners() {
-  if (listenersAdded_) return;
-  listenersAdded_ = true;
+  if (listenersAdded) return;
+  listenersAdded = true;
   Subscribe(CategoryInfoPanel::OnFullCategoryClick, [this](const Category& c) { SetPhrases(c); });
   Subscribe(FavoriteManager::OnFavoriteListeningOpen, [this] { HandleFavoritesOpen(); });
   Subscribe(MyPhrasesManager::OnMyPhrasesListeningStart,
@@ -112,11 +112,11 @@ void Receiver::SetPhrases(const Category& category) {
     return;
   }
   StopDownloadListening();
-  downloadListeners_.push_back(VoiceDownloadManager::OnVoicesDownloaded.Subscribe([this] {
+  downloadListeners.push_back(VoiceDownloadManager::OnVoicesDownloaded.Subscribe([this] {
     StopDownloadListening();
     InitiateCategoryPhrases();
   }));
-  downloadListeners_.push_back(VoiceDownloadManager::OnVoicesDownloadCancel.Subscribe([this] {
+  downloadListeners.push_back(VoiceDownloadManager::OnVoicesDownloadCancel.Subscribe([this] {
     StopDownloadListening();
     FadeSplash(true);
   }));
@@ -125,8 +125,8 @@ void Receiver::SetPhrases(const Category& category) {
 
 void Receiver::StopDownloadListening() {
   // Released after the current call returns, so a listener may end itself.
-  auto listeners = std::move(downloadListeners_);
-  downloadListeners_.clear();
+  auto listeners = std::move(downloadListeners);
+  downloadListeners.clear();
   for (auto& l : listeners) l.Release();
 }
 
@@ -254,7 +254,7 @@ void Receiver::GeneratePhraseDots(int pointsCount) {
     for (int j = 0; j < rowSize && placed < pointsCount; ++j, ++placed) {
       const float x = s > 0 && j > 0 ? s * static_cast<float>(j) - 2.0f * r : 2.0f * static_cast<float>(j - r);
       auto object = pointTemplate.Build();
-      object->transform.position = {x + dx(random_), 3.0f * r + dy(random_), 0};
+      object->transform.position = {x + dx(random), 3.0f * r + dy(random), 0};
       object->transform.rotation = {};
       pointParent->AddChild(std::move(object));
     }
@@ -270,7 +270,7 @@ void Receiver::SetRandomId() {
   std::vector<std::int32_t> excluded;
   if (BlackListManager::Instance) excluded = BlackListManager::Instance->GetPhrases(currentCategory.id);
   if (excluded.empty()) {
-    id = std::uniform_int_distribution<int>(0, n - 1)(random_);
+    id = std::uniform_int_distribution<int>(0, n - 1)(random);
     return;
   }
   std::vector<int> allowed;
@@ -281,7 +281,7 @@ void Receiver::SetRandomId() {
     id = 0;
     return;
   }
-  id = allowed[std::uniform_int_distribution<std::size_t>(0, allowed.size() - 1)(random_)];
+  id = allowed[std::uniform_int_distribution<std::size_t>(0, allowed.size() - 1)(random)];
 }
 
 void Receiver::SetPhrasesFavoriteInitialStates() {

@@ -89,7 +89,7 @@ class Receiver : public engine::Component, public engine::SingleInstance<Receive
   static bool IsNewerVersion(const std::string& applicationVersion, const std::string& configuredVersion);
 
   // Seeds the layout's offsets and the start choice, for reproducible runs.
-  void Seed(unsigned seed) { random_.seed(seed); }
+  void Seed(unsigned seed) { random.seed(seed); }
 
  protected:
   void Awake() override;
@@ -105,9 +105,9 @@ class Receiver : public engine::Component, public engine::SingleInstance<Receive
   void FadeSplash(bool in);
   engine::Routine ShowEmptyFavoritesLater();
 
-  bool listenersAdded_ = false;
-  std::vector<engine::Subscription> downloadListeners_;
-  std::mt19937 random_{std::random_device{}()};
+  bool listenersAdded = false;
+  std::vector<engine::Subscription> downloadListeners;
+  std::mt19937 random{std::random_device{}()};
 };
 
 }  // namespace app

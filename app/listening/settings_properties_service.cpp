@@ -205,7 +205,7 @@ void SettingsPropertiesService::LoadBackgroundImage(const Sprite& sprite, const 
   auto* image = BackgroundPanel->GetComponent<engine::Image>();
   if (!image) return;
   image->source = sprite.source;
-  shown_ = sprite;
+  shown = sprite;
   CoverScreen();
   // Hidden first, so that a holder already on screen fades the new picture in too.
   BackgroundPanel->HideForce();
@@ -217,7 +217,7 @@ void SettingsPropertiesService::ShowDefaultBackground() {
     LoadBackgroundImage(*DefaultBackgroundImage, "", "");
     return;
   }
-  shown_.reset();
+  shown.reset();
   if (!BackgroundPanel) return;
   if (auto* image = BackgroundPanel->GetComponent<engine::Image>()) image->source.clear();
   BackgroundPanel->HideForce();
@@ -232,7 +232,7 @@ void SettingsPropertiesService::ShowDefaultPicture() {
   auto* image = BackgroundPanel->GetComponent<engine::Image>();
   if (!image) return;
   image->source = DefaultBackgroundImage->source;
-  shown_ = DefaultBackgroundImage;
+  shown = DefaultBackgroundImage;
   CoverScreen();
   BackgroundPanel->ShowForce();
 }
@@ -240,12 +240,12 @@ void SettingsPropertiesService::ShowDefaultPicture() {
 void SettingsPropertiesService::LateUpdate() { CoverScreen(); }
 
 void SettingsPropertiesService::CoverScreen() {
-  if (!shown_ || !BackgroundPanel) return;
+  if (!shown || !BackgroundPanel) return;
   engine::GameObject* holder = BackgroundPanel->gameObject();
   if (!holder->Parent()) return;
   const engine::Rect area = engine::Layout::CanvasRectOf(*holder->Parent());
   if (area.width <= 0 || area.height <= 0) return;
-  const float aspect = shown_->Aspect();
+  const float aspect = shown->Aspect();
   engine::Vec2 size{area.width, area.width / aspect};
   if (size.y < area.height) size = {area.height * aspect, area.height};
   holder->rect = engine::RectTransform::Centered(size);

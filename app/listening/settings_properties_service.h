@@ -78,7 +78,7 @@ class SettingsPropertiesService : public engine::Component,
   void CoverScreen();
 
   engine::GlowSettings* glow_ = nullptr;
-  std::optional<Sprite> shown_;
+  std::optional<Sprite> shown;
 };
 
 }  // namespace app

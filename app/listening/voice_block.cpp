@@ -50,7 +50,7 @@ void VoiceBlock::InitVoiceObject(const Voice& voice) {
 void VoiceBlock::SetVoiceFace() {
   const int k = FaceIndexOf(VoiceObject.imageType);
   if (k >= static_cast<int>(Faces.size())) return;
-  shownFace_ = k;
+  shownFace = k;
   if (FaceImage) FaceImage->color = Faces[k];
 }
 

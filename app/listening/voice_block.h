@@ -28,7 +28,7 @@ class VoiceBlock : public engine::Component {
   void InitVoiceObject(const Voice& voice);
   void SetVoiceFace();
   // The face shown, -1 before any.
-  int ShownFace() const { return shownFace_; }
+  int ShownFace() const { return shownFace; }
 
   // The face of an imageType; every value the table does not name gets face 0.
   static int FaceIndexOf(std::string_view imageType);
@@ -39,7 +39,7 @@ class VoiceBlock : public engine::Component {
   static VoiceBlock* Create(engine::GameObject* parent, engine::RectTransform rect);
 
  private:
-  int shownFace_ = -1;
+  int shownFace = -1;
 };
 
 }  // namespace app
