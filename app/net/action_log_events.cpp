@@ -27,8 +27,8 @@ void ActionLogEvents::Awake() {
 }
 
 void ActionLogEvents::OnEnable() {
-  if (sessionStarted_) return;
-  sessionStarted_ = true;
+  if (sessionStarted) return;
+  sessionStarted = true;
   runSessionId = engine::NewGuid();
   advertisingId = AdvertisingIdHelper::GetAndroidAdvertiserId();
 }

@@ -58,7 +58,7 @@ class ActionLogEvents : public engine::Component {
   void OnDestroy() override;
 
  private:
-  bool sessionStarted_ = false;
+  bool sessionStarted = false;
 };
 
 }  // namespace app
