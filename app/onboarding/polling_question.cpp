@@ -33,8 +33,8 @@ void PollingQuestion::Awake() {
 void PollingQuestion::SetQuestion(const WelcomePollingQuestion& question) { StartRoutine(Fill(question)); }
 
 bool PollingQuestion::TakeAnswer() {
-  if (!settled_ || closing_ || answered_) return false;
-  answered_ = true;
+  if (!settled || closing || answered) return false;
+  answered = true;
   return true;
 }
 

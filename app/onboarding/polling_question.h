@@ -32,15 +32,15 @@ class PollingQuestion : public FaderPanel {
 
  protected:
   void Awake() override;
-  void OnPanelShown() override { settled_ = true; }
-  void OnPanelClose() override { closing_ = true; }
+  void OnPanelShown() override { settled = true; }
+  void OnPanelClose() override { closing = true; }
 
  private:
   engine::Routine Fill(WelcomePollingQuestion question);
 
-  bool settled_ = false;
-  bool closing_ = false;
-  bool answered_ = false;
+  bool settled = false;
+  bool closing = false;
+  bool answered = false;
 };
 
 }  // namespace app

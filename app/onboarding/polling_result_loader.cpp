@@ -32,7 +32,7 @@ engine::Routine PollingResultLoader::Scoring() {
     const auto gender = AppUserSettingsManager::GetGender();
     const std::string query = CreateScoringRequest();
     StopWaiting();
-    waiting_ = StartRoutine(WaitingAnimation());
+    waiting = StartRoutine(WaitingAnimation());
     std::optional<AiResponse> response;
     std::string failure;
     try {
@@ -60,8 +60,8 @@ engine::Routine PollingResultLoader::Scoring() {
 }
 
 void PollingResultLoader::StopWaiting() {
-  if (waiting_) StopRoutine(waiting_);
-  waiting_ = {};
+  if (waiting) StopRoutine(waiting);
+  waiting = {};
 }
 
 engine::Routine PollingResultLoader::WaitingAnimation() {
@@ -70,7 +70,7 @@ engine::Routine PollingResultLoader::WaitingAnimation() {
     ++currentProgress;
     UpdateSliderProgress(currentProgress);
   }
-  waiting_ = {};
+  waiting = {};
 }
 
 engine::Routine PollingResultLoader::FinishingAnimation() {

@@ -42,7 +42,7 @@ class PollingResultLoader : public engine::Component {
   engine::Routine FinishingAnimation();
   void StopWaiting();
 
-  engine::RoutineRef waiting_;
+  engine::RoutineRef waiting;
 };
 
 }  // namespace app

@@ -75,8 +75,8 @@ void WelcomePanel::Awake() {
 }
 
 void WelcomePanel::OnEnable() {
-  if (enabledOnce_) return;
-  enabledOnce_ = true;
+  if (enabledOnce) return;
+  enabledOnce = true;
   if (pagedScrollView) {
     Subscribe(pagedScrollView->OnPageChange, [this](int page) {
       if (page == SignInPage) {

@@ -65,7 +65,7 @@ class WelcomePanel : public FaderPanel {
   void OnEnable() override;
 
  private:
-  bool enabledOnce_ = false;
+  bool enabledOnce = false;
 };
 
 }  // namespace app
