@@ -41,8 +41,8 @@ void AiPanel::Awake() {
 }
 
 void AiPanel::OnEnable() {
-  if (opened_) return;
-  opened_ = true;
+  if (opened) return;
+  opened = true;
   AppUserSettingsManager::CheckGender();
   if (LoadingBlock) LoadingBlock->HideForce();
   if (AnswerBlock) AnswerBlock->HideForce();

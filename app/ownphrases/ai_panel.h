@@ -45,7 +45,7 @@ class AiPanel : public FaderPanel {
   void LateUpdate() override;
 
  private:
-  bool opened_ = false;
+  bool opened = false;
 };
 
 }  // namespace app

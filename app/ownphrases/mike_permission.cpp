@@ -8,7 +8,7 @@ namespace app {
 void MikePermission::Awake() {
   if (!button) button = GetComponent<engine::Button>();
   if (button) button->AddListener([] { platform::Microphone::RequestPermission(); });
-  answered_ = platform::Permissions::OnAnswered.Subscribe([](const std::string& permission, bool granted) {
+  answered = platform::Permissions::OnAnswered.Subscribe([](const std::string& permission, bool granted) {
     if (permission != platform::Microphone::Permission || !granted) return;
     OnPermissionGranted.Invoke();
   });

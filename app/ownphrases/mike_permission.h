@@ -18,7 +18,7 @@ class MikePermission : public engine::Component {
   void Awake() override;
 
  private:
-  engine::Subscription answered_;
+  engine::Subscription answered;
 };
 
 }  // namespace app

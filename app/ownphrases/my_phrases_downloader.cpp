@@ -18,14 +18,14 @@ namespace app {
 void MyPhrasesDownloader::Awake() { Instance = this; }
 
 void MyPhrasesDownloader::OnEnable() {
-  if (subscribed_) return;
-  subscribed_ = true;
+  if (subscribed) return;
+  subscribed = true;
   Subscribe(OnVoicesDownloadStart, [this](const std::string& voiceId) { CreateVoicesOnServer(voiceId); });
 }
 
 void MyPhrasesDownloader::OnDestroy() {
   StopWaitingForArchive();
-  if (request_) request_->Abort();
+  if (request) request->Abort();
   if (Instance == this) Instance = nullptr;
 }
 
@@ -84,10 +84,10 @@ std::vector<std::pair<std::string, std::string>> MyPhrasesDownloader::GetPhrases
 engine::Routine MyPhrasesDownloader::RequestVoices() {
   auto current = engine::HttpRequest::PostForm(DownloadUrl(), GetPhrasesRequestPostData());
   current->SetHeader("Token", BaseUrls::apiToken);
-  request_ = current;
+  request = current;
   engine::HttpClient::Instance().Send(current);
   while (!current->IsDone()) co_await engine::NextFrame();
-  request_.reset();
+  request.reset();
   if (current->Outcome() == engine::HttpOutcome::Success) {
     HandleGenerationSuccess(current->Body());
     co_return;
@@ -103,8 +103,8 @@ void MyPhrasesDownloader::HandleGenerationSuccess(const std::string& remotePath)
   if (auto* loadings = MainLoadingsManager::Instance) loadings->HidePanel();
   const std::string folder = GetCurrentPath(currentVoiceId, true);
   StopWaitingForArchive();
-  archiveListeners_.push_back(VoiceDownloadManager::OnVoicesDownloaded.Subscribe([this] { HandleVoicesDownloaded(); }));
-  archiveListeners_.push_back(
+  archiveListeners.push_back(VoiceDownloadManager::OnVoicesDownloaded.Subscribe([this] { HandleVoicesDownloaded(); }));
+  archiveListeners.push_back(
       VoiceDownloadManager::OnVoicesDownloadCancel.Subscribe([this] { StopWaitingForArchive(); }));
   VoiceDownloadManager::OnVoicesDownload.Invoke(Requester::apiBaseUrl() + remotePath, folder + ".zip", folder);
 }
@@ -116,15 +116,15 @@ void MyPhrasesDownloader::HandleVoicesDownloaded() {
 
 void MyPhrasesDownloader::HandleServerVoicesCreationCancel() {
   StopAllRoutines();
-  if (request_) request_->Abort();
-  request_.reset();
+  if (request) request->Abort();
+  request.reset();
   if (auto* loadings = MainLoadingsManager::Instance) loadings->HidePanel();
 }
 
 void MyPhrasesDownloader::StopWaitingForArchive() {
   // Released after the current call returns, so a listener may end itself.
-  auto listeners = std::move(archiveListeners_);
-  archiveListeners_.clear();
+  auto listeners = std::move(archiveListeners);
+  archiveListeners.clear();
   for (auto& l : listeners) l.Release();
 }
 

@@ -51,9 +51,9 @@ class MyPhrasesDownloader : public engine::Component {
   engine::Routine RequestVoices();
   void StopWaitingForArchive();
 
-  bool subscribed_ = false;
-  std::shared_ptr<engine::HttpRequest> request_;
-  std::vector<engine::Subscription> archiveListeners_;
+  bool subscribed = false;
+  std::shared_ptr<engine::HttpRequest> request;
+  std::vector<engine::Subscription> archiveListeners;
 };
 
 }  // namespace app

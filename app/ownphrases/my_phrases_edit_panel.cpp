@@ -53,7 +53,7 @@ void MyPhrasesEditPanel::Awake() {
 }
 
 void MyPhrasesEditPanel::Start() {
-  permissionGranted_ = MikePermission::OnPermissionGranted.Subscribe([this] { UpdateRecords(); });
+  permissionGranted = MikePermission::OnPermissionGranted.Subscribe([this] { UpdateRecords(); });
   UpdateRecords();
   if (PlayButton) PlayButton->Disable();
   currentMike = GetCurrentMike();
@@ -62,9 +62,9 @@ void MyPhrasesEditPanel::Start() {
 }
 
 void MyPhrasesEditPanel::Update() {
-  if (capturing_ && !IsRecording()) {
+  if (capturing && !IsRecording()) {
     // The take filled its length: kept whole, as the buffer holds no unfilled rest.
-    capturing_ = false;
+    capturing = false;
     platform::Microphone::End(currentMike.value_or(""));
     if (RecordButton) RecordButton->DeactivateButton();
     KeepTake(engine::AudioClip::FromSamples(platform::Microphone::Take()));
@@ -121,7 +121,7 @@ engine::Routine MyPhrasesEditPanel::StartRecording() {
     if (NothingHeardNotice) NothingHeardNotice->SetActive(false);
     try {
       platform::Microphone::Start(currentMike.value_or(""), RecordingSeconds, RecordingFrequency);
-      capturing_ = true;
+      capturing = true;
     } catch (const std::exception& e) {
       engine::Log::Error(std::string("[MyPhrasesEditPanel] StartRecording: ") + e.what());
       if (RecordButton) RecordButton->DeactivateButton();
@@ -134,8 +134,8 @@ void MyPhrasesEditPanel::EndOfRecording() {
   if (!IsMicrophonePermitted()) return;
   if (RecordButton) RecordButton->DeactivateButton();
   const std::string mike = currentMike.value_or("");
-  const bool wasCapturing = capturing_;
-  capturing_ = false;
+  const bool wasCapturing = capturing;
+  capturing = false;
   platform::Microphone::End(mike);
   if (!wasCapturing) return;
   KeepTake(SavWav::TrimSilence(*engine::AudioClip::FromSamples(platform::Microphone::Take()), 0));
@@ -146,13 +146,13 @@ void MyPhrasesEditPanel::KeepTake(std::shared_ptr<engine::AudioClip> take) {
   if (std::all_of(data.begin(), data.end(), [](float s) { return s == 0; })) {
     // Nothing to play or keep; an earlier recording of the phrase stays as it is.
     clip.reset();
-    clipIsTake_ = false;
+    clipIsTake = false;
     if (PlayButton) PlayButton->Disable();
     if (NothingHeardNotice) NothingHeardNotice->SetActive(true);
     return;
   }
   clip = std::move(take);
-  clipIsTake_ = true;
+  clipIsTake = true;
   if (PlayButton) PlayButton->Enable();
 }
 
@@ -207,7 +207,7 @@ engine::Routine MyPhrasesEditPanel::UpdateMyVoiceClip() {
     co_return;
   }
   // A take made meanwhile wins over the stored recording.
-  if (clipIsTake_) co_return;
+  if (clipIsTake) co_return;
   clip = loaded;
   if (PlayButton) {
     if (clip->length() > 0) {
@@ -219,10 +219,10 @@ engine::Routine MyPhrasesEditPanel::UpdateMyVoiceClip() {
 }
 
 void MyPhrasesEditPanel::InitiateCategoriesList() {
-  categoryIds_.clear();
+  categoryIds.clear();
   std::vector<std::string> names{PanelFrame::Tr("no_category", "No category")};
   for (const auto& category : MyPhrasesData::GetPhrasesCategories(false)) {
-    categoryIds_.push_back(category.id);
+    categoryIds.push_back(category.id);
     names.push_back(category.name);
   }
   if (!CategorySelector) return;
@@ -233,9 +233,9 @@ void MyPhrasesEditPanel::InitiateCategoriesList() {
 
 void MyPhrasesEditPanel::SetCategory(const std::string& categoryId) {
   if (!CategorySelector) return;
-  const auto found = std::find(categoryIds_.begin(), categoryIds_.end(), categoryId);
+  const auto found = std::find(categoryIds.begin(), categoryIds.end(), categoryId);
   CategorySelector->SetValueWithoutNotify(
-      found == categoryIds_.end() ? 0 : static_cast<int>(found - categoryIds_.begin()) + 1);
+      found == categoryIds.end() ? 0 : static_cast<int>(found - categoryIds.begin()) + 1);
 }
 
 void MyPhrasesEditPanel::SetPhrase(const MyPhraseItem& item) {
@@ -252,11 +252,11 @@ void MyPhrasesEditPanel::SetPhrase(const MyPhraseItem& item) {
 }
 
 void MyPhrasesEditPanel::HandleSave() {
-  if (IsRecording() || capturing_) EndOfRecording();
+  if (IsRecording() || capturing) EndOfRecording();
   MyPhraseItem item;
   item.id = engine::NewGuid();
   const int selected = CategorySelector ? CategorySelector->value() : 0;
-  if (selected > 0 && selected <= static_cast<int>(categoryIds_.size())) item.categoryId = categoryIds_[selected - 1];
+  if (selected > 0 && selected <= static_cast<int>(categoryIds.size())) item.categoryId = categoryIds[selected - 1];
   item.active = true;
   if (phrase) {
     item.id = phrase->id;
@@ -267,7 +267,7 @@ void MyPhrasesEditPanel::HandleSave() {
   if (item.phrase.empty()) return;
   OnPhraseSubmit.Invoke(item);
   // A stored recording loaded again is not rewritten: each decoding and writing would lose a step of every sample.
-  if (clip && clipIsTake_) {
+  if (clip && clipIsTake) {
     try {
       SavWav::Save(MyPhrasesData::GetMyVoicePath(item), *clip);
     } catch (const std::exception& e) {
@@ -288,20 +288,20 @@ void MyPhrasesEditPanel::SetTextLocked(bool locked) {
 }
 
 void MyPhrasesEditPanel::OnPanelClose() {
-  if (capturing_) {
-    capturing_ = false;
+  if (capturing) {
+    capturing = false;
     platform::Microphone::End(currentMike.value_or(""));
   }
   clip.reset();
-  clipIsTake_ = false;
+  clipIsTake = false;
   phrase.reset();
   if (PlayButton) PlayButton->Disable();
   SetTextLocked(false);
 }
 
 void MyPhrasesEditPanel::OnDestroy() {
-  permissionGranted_.Release();
-  if (capturing_) platform::Microphone::End(currentMike.value_or(""));
+  permissionGranted.Release();
+  if (capturing) platform::Microphone::End(currentMike.value_or(""));
   if (auto* sounds = SoundsController::Instance) sounds->SetBackgroundAvailability(false);
   if (_currentLoadCts) _currentLoadCts->Cancel();
   _currentLoadCts.reset();

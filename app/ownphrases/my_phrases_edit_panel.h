@@ -83,13 +83,13 @@ class MyPhrasesEditPanel : public FaderPanel {
   void KeepTake(std::shared_ptr<engine::AudioClip> take);
   void StopPlayback();
 
-  std::vector<std::string> categoryIds_;
+  std::vector<std::string> categoryIds;
   std::optional<engine::CancellationTokenSource> _currentLoadCts;
-  engine::Subscription permissionGranted_;
+  engine::Subscription permissionGranted;
   // The clip is a take of this opening, not the stored recording loaded again.
-  bool clipIsTake_ = false;
+  bool clipIsTake = false;
   // A take runs: started here and not yet ended by a button or by filling its length.
-  bool capturing_ = false;
+  bool capturing = false;
 };
 
 }  // namespace app

@@ -10,8 +10,8 @@ namespace app {
 void MyPhrasesManager::Awake() { Instance = this; }
 
 void MyPhrasesManager::OnEnable() {
-  if (subscribed_) return;
-  subscribed_ = true;
+  if (subscribed) return;
+  subscribed = true;
   Subscribe(MyPhrasesDownloader::OnVoicesDownloaded,
             [this](const std::string& voiceId) { HandleVoicesDownloaded(voiceId); });
 }

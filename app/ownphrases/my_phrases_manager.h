@@ -33,7 +33,7 @@ class MyPhrasesManager : public engine::Component {
   void OnDestroy() override;
 
  private:
-  bool subscribed_ = false;
+  bool subscribed = false;
 };
 
 }  // namespace app

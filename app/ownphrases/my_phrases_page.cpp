@@ -47,8 +47,8 @@ void MyPhrasesPage::OnDestroy() {
 }
 
 void MyPhrasesPage::OnEnable() {
-  if (built_) return;
-  built_ = true;
+  if (built) return;
+  built = true;
   Build();
   UpdatePlaceholder();
   if (FindOutMoreButton) {

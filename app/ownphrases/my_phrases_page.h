@@ -52,7 +52,7 @@ class MyPhrasesPage : public engine::Component {
   void OnPhraseSubmit(const MyPhraseItem& item);
   void HandleStartListening();
 
-  bool built_ = false;
+  bool built = false;
 };
 
 }  // namespace app

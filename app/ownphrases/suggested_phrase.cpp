@@ -9,8 +9,8 @@
 namespace app {
 
 void SuggestedPhrase::OnEnable() {
-  if (bound_) return;
-  bound_ = true;
+  if (bound) return;
+  bound = true;
   SelfAddButton = GetComponent<engine::Button>();
   if (AddButton) AddButton->AddListener([this] { HandleAddClick(); });
   if (SelfAddButton) SelfAddButton->AddListener([this] { HandleAddClick(); });

@@ -33,7 +33,7 @@ class SuggestedPhrase : public engine::Component {
   void OnEnable() override;
 
  private:
-  bool bound_ = false;
+  bool bound = false;
 };
 
 }  // namespace app
