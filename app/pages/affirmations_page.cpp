@@ -134,23 +134,23 @@ void AffirmationsPage::InitCategories() {
 }
 
 void AffirmationsPage::LateUpdate() {
-  if (!catalogueColumn_ || !catalogueColumn_->rect) return;
+  if (!catalogueColumn || !catalogueColumn->rect) return;
   const auto* catalogue = CategoriesManager::Instance;
-  float height = catalogueTop_ + (catalogue ? catalogue->ListHeight() : 0) + theme::Margin;
-  if (musicTeaser_ && musicTeaser_->rect) {
+  float height = catalogueTop + (catalogue ? catalogue->ListHeight() : 0) + theme::Margin;
+  if (musicTeaser && musicTeaser->rect) {
     const engine::Vec2 at{0, -height};
-    if (musicTeaser_->rect->AnchoredPosition() != at) musicTeaser_->rect->SetAnchoredPosition(at);
+    if (musicTeaser->rect->AnchoredPosition() != at) musicTeaser->rect->SetAnchoredPosition(at);
     height += MainPageMusic::Height + theme::Margin;
   }
-  if (articles_ && articles_->gameObject()->rect) {
+  if (articles && articles->gameObject()->rect) {
     const engine::Vec2 at{0, -height};
-    auto& rect = *articles_->gameObject()->rect;
+    auto& rect = *articles->gameObject()->rect;
     if (rect.AnchoredPosition() != at) rect.SetAnchoredPosition(at);
-    const float block = articles_->Height();
+    const float block = articles->Height();
     if (rect.SizeDelta().y != block) rect.SetSize({0, block});
     if (block > 0) height += block + theme::Margin;
   }
-  if (catalogueColumn_->rect->SizeDelta().y != height) catalogueColumn_->rect->SetSize({0, height});
+  if (catalogueColumn->rect->SizeDelta().y != height) catalogueColumn->rect->SetSize({0, height});
 }
 
 engine::ObjectTemplate AffirmationsPage::Template() {
@@ -192,7 +192,7 @@ engine::ObjectTemplate AffirmationsPage::Template() {
     auto* column = scrollObject->AddChild("Column");
     column->rect = engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, -1}, {0, 0}};
     scroll->content = column;
-    page->catalogueColumn_ = column;
+    page->catalogueColumn = column;
 
     float top = 0;
     MainImage::Create(column, Row(top, 132));
@@ -226,7 +226,7 @@ engine::ObjectTemplate AffirmationsPage::Template() {
     top += 48 + 16;
     auto* tiles = column->AddChild("CategoriesContainer");
     tiles->rect = Row(top, 0);
-    page->catalogueTop_ = top;
+    page->catalogueTop = top;
     auto* nothingFound = PanelFrame::AddText(column, "NothingFound", PanelFrame::Tr("nothing_found", "Nothing found"),
                                              Row(top, 44), theme::BodySize, theme::TextSecondary);
     nothingFound->raycastTarget = false;
@@ -242,8 +242,8 @@ engine::ObjectTemplate AffirmationsPage::Template() {
     manager->NothingFound = nothingFound->gameObject();
 
     // Below the tiles, so the catalogue keeps its place on the first screen; placed as the list grows.
-    page->musicTeaser_ = MainPageMusic::Create(column, Row(top, MainPageMusic::Height))->gameObject();
-    page->articles_ = TitleArticles::Create(column, Row(top, 0));
+    page->musicTeaser = MainPageMusic::Create(column, Row(top, MainPageMusic::Height))->gameObject();
+    page->articles = TitleArticles::Create(column, Row(top, 0));
 
     FavoritesPage::Create(addPage("FavoritesPage"));
 

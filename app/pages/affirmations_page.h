@@ -39,11 +39,11 @@ class AffirmationsPage : public FaderPanel {
 
  private:
   // The scrolled column of the catalogue page, sized to what it holds.
-  engine::GameObject* catalogueColumn_ = nullptr;
-  float catalogueTop_ = 0;
+  engine::GameObject* catalogueColumn = nullptr;
+  float catalogueTop = 0;
   // The music teaser under the tiles, moved as the list's height changes.
-  engine::GameObject* musicTeaser_ = nullptr;
-  TitleArticles* articles_ = nullptr;
+  engine::GameObject* musicTeaser = nullptr;
+  TitleArticles* articles = nullptr;
 };
 
 }  // namespace app

@@ -20,17 +20,17 @@ void ArticleImage::SetImage(int icon) {
   }
   const std::string& url = icons[static_cast<std::size_t>(icon)];
   if (!gameObject()->ActiveInHierarchy()) {
-    pending_ = url;
+    pending = url;
     return;
   }
-  pending_.clear();
+  pending.clear();
   if (auto* remote = Remote()) remote->SetImage(url);
 }
 
 void ArticleImage::OnEnable() {
-  if (pending_.empty()) return;
-  const std::string url = std::move(pending_);
-  pending_.clear();
+  if (pending.empty()) return;
+  const std::string url = std::move(pending);
+  pending.clear();
   if (auto* remote = Remote()) remote->SetImage(url);
 }
 

@@ -32,7 +32,7 @@ class ArticleImage : public engine::Component {
   RemoteImage* Remote();
 
   // Asked for while hidden (a panel filled before it is shown): fetched once it is shown.
-  std::string pending_;
+  std::string pending;
 };
 
 }  // namespace app

@@ -46,8 +46,8 @@ void ArticleItem::ToggleOpening() {
   const float target = isOpened ? initialHeight : textHeight + initialHeight - TitleOverlap;
   if (ToggleButton) ToggleButton->gameObject()->transform.rotation.z = isOpened ? 0.0f : 180.0f;
   isOpened = !isOpened;
-  if (animation_) StopRoutine(animation_);
-  animation_ = StartRoutine(AnimateHeight(target));
+  if (animation) StopRoutine(animation);
+  animation = StartRoutine(AnimateHeight(target));
 }
 
 // Eased: each frame moves the share s = 3t² − 2t³ of the way left, so the last step lands on the target.
@@ -61,7 +61,7 @@ engine::Routine ArticleItem::AnimateHeight(float target) {
     SetHeight(current + s * (target - current));
     if (t >= 1) break;
   }
-  animation_ = {};
+  animation = {};
 }
 
 engine::ObjectTemplate ArticleItem::Template() {

@@ -25,7 +25,7 @@ class ArticleItem : public engine::Component {
 
   void SetArticle(const std::string& title, const std::string& text);
   void ToggleOpening();
-  bool Animating() const { return static_cast<bool>(animation_); }
+  bool Animating() const { return static_cast<bool>(animation); }
 
   static engine::ObjectTemplate Template();
 
@@ -37,7 +37,7 @@ class ArticleItem : public engine::Component {
   float Height() const;
   void SetHeight(float height);
 
-  engine::RoutineRef animation_;
+  engine::RoutineRef animation;
 };
 
 }  // namespace app

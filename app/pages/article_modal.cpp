@@ -24,7 +24,7 @@ void ArticleModal::SetArticle(const Article& article) {
   if (Header) Header->text = article.title;
   if (ArticleText) ArticleText->text = article.text;
   if (ArticleImage) ArticleImage->SetImage(article.icon);
-  arrangedWidth_ = 0;
+  arrangedWidth = 0;
   if (scroll) {
     scroll->StopMovement();
     if (scroll->content && scroll->content->rect) scroll->content->rect->SetAnchoredPosition({0, 0});
@@ -35,13 +35,13 @@ void ArticleModal::LateUpdate() {
   if (!scroll) return;
   const float width = scroll->ViewBounds().width;
   if (width <= 0) return;
-  if (width == arrangedWidth_ && ArticleText && ArticleText->text == arrangedText_ && Header) return;
+  if (width == arrangedWidth && ArticleText && ArticleText->text == arrangedText && Header) return;
   Arrange(width);
 }
 
 void ArticleModal::Arrange(float width) {
-  arrangedWidth_ = width;
-  arrangedText_ = ArticleText ? ArticleText->text : std::string();
+  arrangedWidth = width;
+  arrangedText = ArticleText ? ArticleText->text : std::string();
   const float inner = width - 2 * Side;
   float top = Gap;
   if (ArticleImage) {

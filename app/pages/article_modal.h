@@ -31,8 +31,8 @@ class ArticleModal : public FaderPanel {
   // Sizes the picture, the title and the text to the width of the view.
   void Arrange(float width);
 
-  float arrangedWidth_ = 0;
-  std::string arrangedText_;
+  float arrangedWidth = 0;
+  std::string arrangedText;
 };
 
 }  // namespace app

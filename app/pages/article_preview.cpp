@@ -95,7 +95,7 @@ bool ArticlePreview::IsNew(TimePoint updatedAt, TimePoint now) {
 
 void ArticlePreview::SetData(const Article& article) {
   currentArticle = article;
-  opens_ = false;
+  opens = false;
   if (Title) Title->text = article.title;
   if (iconImage) iconImage->SetImage(article.icon);
   if (newLabel) newLabel->SetActive(false);
@@ -107,7 +107,7 @@ void ArticlePreview::SetData(const Article& article) {
   }
   if (newLabel) newLabel->SetActive(IsNew(*updatedAt, engine::WallClock::Now()));
   if (button) button->AddListener([this] { HandleClick(); });
-  opens_ = true;
+  opens = true;
 }
 
 void ArticlePreview::HandleClick() {

@@ -36,7 +36,7 @@ class ArticlePreview : public engine::Component {
   // Opens the article set, if any, in a new reading panel over the screens.
   void HandleClick();
   // Whether a tap opens the article (its date could be read).
-  bool Opens() const { return opens_; }
+  bool Opens() const { return opens; }
 
   // A date ("2026-11-02") or a date and time ("2026-11-02T08:30:00", a space instead of the "T",
   // seconds optional, fractions and a final "Z" for UTC allowed); without "Z" the local time.
@@ -47,7 +47,7 @@ class ArticlePreview : public engine::Component {
   static engine::ObjectTemplate Template(engine::ObjectTemplate modal);
 
  private:
-  bool opens_ = false;
+  bool opens = false;
 };
 
 }  // namespace app

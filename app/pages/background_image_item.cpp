@@ -48,11 +48,11 @@ bool BackgroundImageItem::IsSelected() const { return selectedImage && selectedI
 
 void BackgroundImageItem::ShowSelection(const std::string& selection) {
   if (!selectedImage) return;
-  selectedImage->SetActive(!isDefault_ && !currentUrl.empty() && selection == currentUrl + FullExtension);
+  selectedImage->SetActive(!isDefault && !currentUrl.empty() && selection == currentUrl + FullExtension);
 }
 
 void BackgroundImageItem::InitDefault(const std::optional<Sprite>& DefaultSprite) {
-  isDefault_ = true;
+  isDefault = true;
   currentUrl.clear();
   if (PreviewImage) {
     PreviewImage->source = DefaultSprite ? DefaultSprite->source : std::string();
@@ -69,7 +69,7 @@ void BackgroundImageItem::InitDefault(const std::optional<Sprite>& DefaultSprite
 }
 
 void BackgroundImageItem::Init(const Picture& picture) {
-  isDefault_ = false;
+  isDefault = false;
   currentUrl = picture.url;
   if (DefaultSky) DefaultSky->SetActive(false);
   std::string fullPath;

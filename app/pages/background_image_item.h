@@ -52,7 +52,7 @@ class BackgroundImageItem : public engine::Component {
   void ChooseDefault();
   void ShowSelection(const std::string& selection);
 
-  bool isDefault_ = false;
+  bool isDefault = false;
   State state_ = State::Empty;
   std::shared_ptr<engine::HttpRequest> request_;
 };

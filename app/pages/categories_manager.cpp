@@ -79,13 +79,13 @@ void CategoriesManager::LayOutTiles() {
     child->rect->SetAnchoredPosition({child->rect->AnchoredPosition().x, -top});
     top += height + TileSpacing;
   }
-  listHeight_ = top > 0 ? top - TileSpacing : 0;
+  listHeight = top > 0 ? top - TileSpacing : 0;
   // A search moves tiles without scrolling: culled ones brought into view must be drawn.
   if (moved && CategoriesScrollView) CategoriesScrollView->UpdateVisibility();
   // Only a search hides tiles, so tiles with none shown mean a query without a match.
   if (!NothingFound) return;
   NothingFound->SetActive(anyTile && top == 0);
-  if (NothingFound->ActiveSelf() && NothingFound->rect) listHeight_ = NothingFound->rect->SizeDelta().y;
+  if (NothingFound->ActiveSelf() && NothingFound->rect) listHeight = NothingFound->rect->SizeDelta().y;
 }
 
 }  // namespace app

@@ -38,7 +38,7 @@ class CategoriesManager : public engine::Component {
   static std::vector<const Category*> OrderedCategories(const std::vector<Category>& categories,
                                                         const std::vector<std::string>& pinned);
   // The height the shown tiles take, stacked top-down, or the nothing-found line's in their place.
-  float ListHeight() const { return listHeight_; }
+  float ListHeight() const { return listHeight; }
 
   // The voice pack rules, under the names the catalogue's callers know.
   static std::string CurrentVoice(const Category& category) { return VoicePacks::CurrentVoice(category); }
@@ -63,7 +63,7 @@ class CategoriesManager : public engine::Component {
   void LayOutTiles();
 
   bool built_ = false;
-  float listHeight_ = 0;
+  float listHeight = 0;
 };
 
 }  // namespace app

@@ -66,8 +66,8 @@ bool CategoryBlock::IsPinned(const std::string& categoryId) {
 }
 
 void CategoryBlock::OnEnable() {
-  if (bound_) return;
-  bound_ = true;
+  if (bound) return;
+  bound = true;
   if (Button) {
     Button->AddListener([this] {
       if (currentCategory) OnCategoryOpen.Invoke(*currentCategory);
@@ -84,7 +84,7 @@ void CategoryBlock::InitCategoryBlockData(const Category& category) {
 }
 
 void CategoryBlock::ShowCategory() {
-  if (!currentCategory || !drawn_) return;
+  if (!currentCategory || !drawn) return;
   const Category& category = *currentCategory;
   ShowAudienceIcon(0);
   if (category.sex == "male") ShowAudienceIcon(1);
@@ -103,7 +103,7 @@ void CategoryBlock::UpdateFavoriteCounts() {
 }
 
 void CategoryBlock::ShowAudienceIcon(int index) {
-  shownAudience_ = index;
+  shownAudience = index;
   // The signs are drawn when first shown: most tiles are for everyone.
   if (!Icons[index] && CategoryIcon)
     Icons[index] = AudienceSign(CategoryIcon, index == 1 ? "Male" : "Female", index == 1);
@@ -122,12 +122,12 @@ void CategoryBlock::Filter(const std::string& query) {
 }
 
 void CategoryBlock::HideUntilShown() {
-  if (body_ && !drawn_) body_->SetActive(false);
+  if (body_ && !drawn) body_->SetActive(false);
 }
 
 void CategoryBlock::Draw() {
-  if (drawn_ || !body_) return;
-  drawn_ = true;
+  if (drawn || !body_) return;
+  drawn = true;
   auto* object = body_;
   categoryIcons = CategoryIcons::Create(
       object, {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {18, -IconSize / 2}, {18 + IconSize, IconSize / 2}}, theme::Accent,

@@ -46,7 +46,7 @@ class CategoryBlock : public engine::Component {
   void InitCategoryBlockData(const Category& category);
   void UpdateFavoriteCounts();
   // The index into Icons of the audience picture shown.
-  int ShownAudienceIcon() const { return shownAudience_; }
+  int ShownAudienceIcon() const { return shownAudience; }
 
   static bool IsPinned(const std::string& categoryId);
   static engine::ObjectTemplate Template();
@@ -65,9 +65,9 @@ class CategoryBlock : public engine::Component {
   void Filter(const std::string& query);
 
   engine::GameObject* body_ = nullptr;
-  bool drawn_ = false;
-  bool bound_ = false;
-  int shownAudience_ = 0;
+  bool drawn = false;
+  bool bound = false;
+  int shownAudience = 0;
 };
 
 }  // namespace app

@@ -11,15 +11,15 @@ void CategoryIcon::SetIcon(int icon) {
   if (icon >= IconCount() || icon < 0) {
     engine::Log::Error("Icon index out of range");
   } else {
-    current_ = icon;
+    current = icon;
   }
   ShowCurrent();
 }
 
 void CategoryIcon::ShowCurrent() {
-  if (current_ < 0 || current_ >= IconCount()) return;
-  auto& shown = Icon[current_];
-  if (!shown) shown = CategoryIconArt::Draw(gameObject(), current_, diameter_, ink_, badge_);
+  if (current < 0 || current >= IconCount()) return;
+  auto& shown = Icon[current];
+  if (!shown) shown = CategoryIconArt::Draw(gameObject(), current, diameter, ink_, badge_);
   for (auto* icon : Icon) {
     if (icon) icon->SetActive(icon == shown);
   }
@@ -36,11 +36,11 @@ CategoryIcon* CategoryIcon::Create(engine::GameObject* parent, engine::RectTrans
   holder->rect = rect;
   auto* set = holder->AddComponent<CategoryIcon>();
   set->Icon.assign(CategoryIconArt::Count, nullptr);
-  set->diameter_ = std::min(rect.SizeDelta().x, rect.SizeDelta().y);
+  set->diameter = std::min(rect.SizeDelta().x, rect.SizeDelta().y);
   set->ink_ = ink;
   set->badge_ = badge;
   // Drawn when first shown: the card that takes this icon names its own design at once.
-  set->current_ = 0;
+  set->current = 0;
   return set;
 }
 

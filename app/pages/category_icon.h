@@ -21,7 +21,7 @@ class CategoryIcon : public engine::Component {
   void SetIcon(int icon);
   // Tints the drawn designs and those drawn later.
   void SetColor(engine::Color color);
-  int CurrentIcon() const { return current_; }
+  int CurrentIcon() const { return current; }
 
   static CategoryIcon* Create(engine::GameObject* parent, engine::RectTransform rect, engine::Color ink,
                               engine::Color badge);
@@ -33,8 +33,8 @@ class CategoryIcon : public engine::Component {
  private:
   void ShowCurrent();
 
-  int current_ = -1;
-  float diameter_ = 0;
+  int current = -1;
+  float diameter = 0;
   engine::Color ink_;
   engine::Color badge_;
 };

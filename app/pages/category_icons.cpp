@@ -7,14 +7,14 @@
 namespace app {
 
 void CategoryIcons::SetCurrentIconIndex(int index) {
-  if (index >= 0 && index < static_cast<int>(icons.size())) current_ = index;
+  if (index >= 0 && index < static_cast<int>(icons.size())) current = index;
   ShowCurrent();
 }
 
 void CategoryIcons::ShowCurrent() {
-  if (current_ < 0 || current_ >= static_cast<int>(icons.size())) return;
-  auto& shown = icons[current_];
-  if (!shown) shown = CategoryIconArt::Draw(gameObject(), current_, diameter_, ink_, badge_);
+  if (current < 0 || current >= static_cast<int>(icons.size())) return;
+  auto& shown = icons[current];
+  if (!shown) shown = CategoryIconArt::Draw(gameObject(), current, diameter, ink_, badge_);
   for (auto* icon : icons) {
     if (icon) icon->SetActive(icon == shown);
   }
@@ -26,11 +26,11 @@ CategoryIcons* CategoryIcons::Create(engine::GameObject* parent, engine::RectTra
   holder->rect = rect;
   auto* set = holder->AddComponent<CategoryIcons>();
   set->icons.assign(CategoryIconArt::Count, nullptr);
-  set->diameter_ = std::min(rect.SizeDelta().x, rect.SizeDelta().y);
+  set->diameter = std::min(rect.SizeDelta().x, rect.SizeDelta().y);
   set->ink_ = ink;
   set->badge_ = badge;
   // Drawn when first shown: the tile that takes this set names its own design at once.
-  set->current_ = 0;
+  set->current = 0;
   return set;
 }
 

@@ -18,7 +18,7 @@ class CategoryIcons : public engine::Component {
 
   // An index outside the set leaves the shown picture as it is.
   void SetCurrentIconIndex(int index);
-  int CurrentIconIndex() const { return current_; }
+  int CurrentIconIndex() const { return current; }
 
   // The set under parent, showing the first design.
   static CategoryIcons* Create(engine::GameObject* parent, engine::RectTransform rect, engine::Color ink,
@@ -31,8 +31,8 @@ class CategoryIcons : public engine::Component {
  private:
   void ShowCurrent();
 
-  int current_ = -1;
-  float diameter_ = 0;
+  int current = -1;
+  float diameter = 0;
   engine::Color ink_;
   engine::Color badge_;
 };

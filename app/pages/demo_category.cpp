@@ -30,7 +30,7 @@ void DemoCategory::Start() {
     PhrasesCount->text = PanelFrame::FormatField(PanelFrame::Tr("phrases_count", "Phrases count: {0}"),
                                                  std::to_string(category.phrases.size()));
   }
-  categoryId_ = category.id;
+  categoryId = category.id;
   UpdateCategoryProgress();
   // Refreshed like the other cards of the page, so two cards of one category never disagree.
   Subscribe(FollowingEvents::OnGamePlayClosed, [this](const Category*) { UpdateCategoryProgress(); });
@@ -42,8 +42,8 @@ void DemoCategory::Start() {
 
 void DemoCategory::UpdateCategoryProgress() {
   auto* progress = ProgressManager::Instance;
-  if (!progressBar || categoryId_.empty()) return;
-  progressBar->SetCurrentPercent(progress ? progress->getTotalProgressPercentage(categoryId_, 50) : 0);
+  if (!progressBar || categoryId.empty()) return;
+  progressBar->SetCurrentPercent(progress ? progress->getTotalProgressPercentage(categoryId, 50) : 0);
 }
 
 engine::ObjectTemplate DemoCategory::Template() {

@@ -31,7 +31,7 @@ class DemoCategory : public engine::Component {
   void Start() override;
 
  private:
-  std::string categoryId_;
+  std::string categoryId;
 };
 
 }  // namespace app

@@ -47,17 +47,17 @@ void FavoritesPage::OnEnable() {
 }
 
 void FavoritesPage::Rebuild() {
-  rows_.clear();
+  rows.clear();
   built_.clear();
   if (!ParentContainer) return;
   for (const auto& child : ParentContainer->Children()) engine::GameObject::Destroy(child.get());
   if (auto* favorites = FavoriteManager::Instance) {
     // A favourite whose phrase is not found gets no row.
     for (auto& code : favorites->GetLocalizedPhrasesOnly()) {
-      if (favorites->GetPhraseByDeterminator(code)) rows_.push_back(std::move(code));
+      if (favorites->GetPhraseByDeterminator(code)) rows.push_back(std::move(code));
     }
   }
-  if (ParentContainer->rect) ParentContainer->rect->SetSize({0, static_cast<float>(rows_.size()) * RowHeight});
+  if (ParentContainer->rect) ParentContainer->rect->SetSize({0, static_cast<float>(rows.size()) * RowHeight});
   ShowRowsInView(true);
 }
 
@@ -68,12 +68,12 @@ void FavoritesPage::ShowRowsInView(bool force) {
   const float measured = scroll ? scroll->ViewBounds().height : 0;
   const float view = measured > 0 ? measured : UnmeasuredView;
   const float scrolled = ParentContainer->rect->AnchoredPosition().y;
-  const int count = static_cast<int>(rows_.size());
+  const int count = static_cast<int>(rows.size());
   const int from = std::clamp(static_cast<int>(std::floor((scrolled - BuiltBeyondView) / RowHeight)), 0, count);
   const int to = std::clamp(static_cast<int>(std::ceil((scrolled + view + BuiltBeyondView) / RowHeight)), from, count);
-  if (!force && from == shownFrom_ && to == shownTo_) return;
-  shownFrom_ = from;
-  shownTo_ = to;
+  if (!force && from == shownFrom && to == shownTo) return;
+  shownFrom = from;
+  shownTo = to;
 
   std::vector<bool> built(static_cast<std::size_t>(to - from), false);
   std::erase_if(built_, [&](const BuiltRow& b) {
@@ -88,7 +88,7 @@ void FavoritesPage::ShowRowsInView(bool force) {
   if (!favorites) return;
   for (int row = from; row < to; ++row) {
     if (built[static_cast<std::size_t>(row - from)]) continue;
-    if (auto* card = favorites->InitPhraseCard(rows_[static_cast<std::size_t>(row)], ParentContainer, row)) {
+    if (auto* card = favorites->InitPhraseCard(rows[static_cast<std::size_t>(row)], ParentContainer, row)) {
       built_.push_back({row, card});
     }
   }
@@ -97,11 +97,11 @@ void FavoritesPage::ShowRowsInView(bool force) {
 void FavoritesPage::HandleRemoved(const std::string& code) {
   // Every row of the code: a damaged record may hold it twice, and each card of it goes.
   std::vector<int> removed;
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    if (rows_[i] == code) removed.push_back(static_cast<int>(i));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i] == code) removed.push_back(static_cast<int>(i));
   }
   if (removed.empty()) return;
-  std::erase(rows_, code);
+  std::erase(rows, code);
   std::erase_if(built_, [&](BuiltRow& b) {
     if (std::binary_search(removed.begin(), removed.end(), b.row)) {
       if (!b.card->gameObject()->IsDestroyed()) engine::GameObject::Destroy(b.card->gameObject());
@@ -115,7 +115,7 @@ void FavoritesPage::HandleRemoved(const std::string& code) {
     return false;
   });
   if (ParentContainer && ParentContainer->rect) {
-    ParentContainer->rect->SetSize({0, static_cast<float>(rows_.size()) * RowHeight});
+    ParentContainer->rect->SetSize({0, static_cast<float>(rows.size()) * RowHeight});
   }
   // The rows that moved up into the built range get their cards.
   ShowRowsInView(true);

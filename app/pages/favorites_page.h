@@ -29,7 +29,7 @@ class FavoritesPage : public engine::Component {
   // The cards now built.
   int CardCount() const;
   // The rows of the list, one per favourite of the language whose phrase is found.
-  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int RowCount() const { return static_cast<int>(rows.size()); }
 
   // Rows built beyond the visible part, above and below it.
   static constexpr float BuiltBeyondView = 500;
@@ -56,10 +56,10 @@ class FavoritesPage : public engine::Component {
   // Closes the removed row's gap.
   void HandleRemoved(const std::string& code);
 
-  std::vector<std::string> rows_;
+  std::vector<std::string> rows;
   std::vector<BuiltRow> built_;
-  int shownFrom_ = 0;
-  int shownTo_ = 0;
+  int shownFrom = 0;
+  int shownTo = 0;
 };
 
 }  // namespace app

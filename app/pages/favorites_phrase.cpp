@@ -25,8 +25,8 @@ void FavoritesPhrase::PlaceAt(int row) {
 // Subscribed on the first enable rather than at Start, so a removal in the
 // frame the card appears still reaches it.
 void FavoritesPhrase::OnEnable() {
-  if (subscribed_) return;
-  subscribed_ = true;
+  if (subscribed) return;
+  subscribed = true;
   Subscribe(FavoriteManager::OnFavoritePhraseRemoved,
             [this](const std::string& removed) { handleRemovePhrase(removed); });
 }

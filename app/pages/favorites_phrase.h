@@ -35,7 +35,7 @@ class FavoritesPhrase : public FavoriteCard {
   void OnEnable() override;
 
  private:
-  bool subscribed_ = false;
+  bool subscribed = false;
 };
 
 }  // namespace app

@@ -98,13 +98,13 @@ const std::vector<engine::ObjectTemplate>& MainImage::Pictures(PictureSet set) c
 }
 
 void MainImage::Start() {
-  chosenSet_ = SetForHour(LocalHour());
-  const auto& pictures = Pictures(chosenSet_);
+  chosenSet = SetForHour(LocalHour());
+  const auto& pictures = Pictures(chosenSet);
   if (pictures.empty()) return;
   static std::mt19937 random{std::random_device{}()};
   std::uniform_int_distribution<int> pick(0, static_cast<int>(pictures.size()) - 1);
-  chosenIndex_ = pick(random);
-  if (pictures[chosenIndex_]) pictures[chosenIndex_].Instantiate(gameObject());
+  chosenIndex = pick(random);
+  if (pictures[chosenIndex]) pictures[chosenIndex].Instantiate(gameObject());
 }
 
 MainImage* MainImage::Create(engine::GameObject* parent, engine::RectTransform rect) {

@@ -24,8 +24,8 @@ class MainImage : public engine::Component {
 
   static PictureSet SetForHour(int hour);
   // The set and index drawn, none before the choice or when the set is empty.
-  PictureSet ChosenSet() const { return chosenSet_; }
-  int ChosenIndex() const { return chosenIndex_; }
+  PictureSet ChosenSet() const { return chosenSet; }
+  int ChosenIndex() const { return chosenIndex; }
 
   // An image with the three sets of drawn skies.
   static MainImage* Create(engine::GameObject* parent, engine::RectTransform rect);
@@ -36,8 +36,8 @@ class MainImage : public engine::Component {
  private:
   const std::vector<engine::ObjectTemplate>& Pictures(PictureSet set) const;
 
-  PictureSet chosenSet_ = PictureSet::Night;
-  int chosenIndex_ = -1;
+  PictureSet chosenSet = PictureSet::Night;
+  int chosenIndex = -1;
 };
 
 }  // namespace app

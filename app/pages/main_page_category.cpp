@@ -29,8 +29,8 @@ int TotalProgress(const std::string& categoryId) {
 }  // namespace
 
 void MainPageCategory::OnEnable() {
-  if (subscribed_) return;
-  subscribed_ = true;
+  if (subscribed) return;
+  subscribed = true;
   Subscribe(FollowingEvents::OnGamePlayClosed, [this](const Category*) { UpdateCategoryProgress(); });
   Subscribe(ReceiverEvents::OnMainPageProgressNeedToUpdate, [this] { UpdateCategoryProgress(); });
 }

@@ -46,7 +46,7 @@ class MainPageCategory : public engine::Component {
   void Show(bool polling, const std::string& id, int iconIndex, const std::string& name, std::function<void()> onTap);
   static void OpenForYou(engine::GameObject* card);
 
-  bool subscribed_ = false;
+  bool subscribed = false;
 };
 
 }  // namespace app

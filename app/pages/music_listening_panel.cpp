@@ -120,13 +120,13 @@ void MusicListeningPanel::Update() {
 
 void MusicListeningPanel::HandleSeekerChanged(float value) {
   if (Seeker) Seeker->SetValueWithoutNotify(value);
-  if (seekRoutine_) StopRoutine(seekRoutine_);
-  seekRoutine_ = StartRoutine(SeekAfterRest(value));
+  if (seekRoutine) StopRoutine(seekRoutine);
+  seekRoutine = StartRoutine(SeekAfterRest(value));
 }
 
 engine::Routine MusicListeningPanel::SeekAfterRest(float value) {
   co_await engine::WaitSeconds(SeekDelay);
-  seekRoutine_ = {};
+  seekRoutine = {};
   if (auto* sounds = Sounds()) sounds->SetBackgroundMusicCurrentTime(std::max(0.0f, value - SeekLead));
 }
 

@@ -43,7 +43,7 @@ class MusicListeningPanel : public FaderPanel {
   Music currentMusic;
 
   void InitPanel(const Music& music);
-  bool IsSeekPending() const { return static_cast<bool>(seekRoutine_); }
+  bool IsSeekPending() const { return static_cast<bool>(seekRoutine); }
 
   // "MM:SS" of the minutes and seconds of a time; hours are not shown.
   static std::string FormatTime(float seconds);
@@ -63,7 +63,7 @@ class MusicListeningPanel : public FaderPanel {
   void UpdateDefaultButton();
   engine::Routine SeekAfterRest(float value);
 
-  engine::RoutineRef seekRoutine_;
+  engine::RoutineRef seekRoutine;
 };
 
 }  // namespace app

@@ -21,34 +21,34 @@ PulseRings* PulseRings::Create(engine::GameObject* parent, float size, engine::C
     image->color = engine::Color{color.r, color.g, color.b, 0};
     image->cornerRadius = size / 2;
     image->raycastTarget = false;
-    rings->discs_.push_back(image);
+    rings->discs.push_back(image);
   }
   return rings;
 }
 
 void PulseRings::Play() {
-  if (!playing_) clock_ = 0;
-  playing_ = true;
-  fade_ = 1;
+  if (!playing) clock = 0;
+  playing = true;
+  fade = 1;
 }
 
-void PulseRings::Stop() { playing_ = false; }
+void PulseRings::Stop() { playing = false; }
 
 void PulseRings::Update() {
-  if (!playing_ && fade_ <= 0) return;
+  if (!playing && fade <= 0) return;
   const float dt = static_cast<float>(engine::Time::deltaTime());
-  clock_ += dt;
+  clock += dt;
   // Half a second to fade the discs in flight once stopped.
-  if (!playing_) fade_ = std::max(0.0f, fade_ - dt * 2);
-  for (std::size_t i = 0; i < discs_.size(); ++i) {
+  if (!playing) fade = std::max(0.0f, fade - dt * 2);
+  for (std::size_t i = 0; i < discs.size(); ++i) {
     // Each disc starts its own swell a share of the period after the one before.
-    const float offset = static_cast<float>(i) / static_cast<float>(discs_.size());
-    Place(clock_ / period - offset, i);
+    const float offset = static_cast<float>(i) / static_cast<float>(discs.size());
+    Place(clock / period - offset, i);
   }
 }
 
 void PulseRings::Place(float phase, std::size_t index) const {
-  auto* disc = discs_[index];
+  auto* disc = discs[index];
   // Not started yet: waits unseen instead of popping in halfway.
   if (phase < 0) {
     disc->color.a = 0;
@@ -58,7 +58,7 @@ void PulseRings::Place(float phase, std::size_t index) const {
   const float side = size_ * (1 + spread * progress);
   disc->gameObject()->rect->SetSize({side, side});
   disc->cornerRadius = side / 2;
-  disc->color.a = maxAlpha * (1 - progress) * fade_;
+  disc->color.a = maxAlpha * (1 - progress) * fade;
 }
 
 }  // namespace app

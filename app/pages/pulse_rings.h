@@ -20,7 +20,7 @@ class PulseRings : public engine::Component {
 
   void Play();
   void Stop();
-  bool IsPlaying() const { return playing_; }
+  bool IsPlaying() const { return playing; }
 
   // Adds count discs of colour under parent, centred, of the given size.
   static PulseRings* Create(engine::GameObject* parent, float size, engine::Color color, int count = 3);
@@ -31,13 +31,13 @@ class PulseRings : public engine::Component {
  private:
   void Place(float phase, std::size_t index) const;
 
-  std::vector<engine::Image*> discs_;
+  std::vector<engine::Image*> discs;
   engine::Color color_;
   float size_ = 0;
-  bool playing_ = false;
+  bool playing = false;
   // Time since Play; discs keep moving on while they fade out after Stop.
-  float clock_ = 0;
-  float fade_ = 0;
+  float clock = 0;
+  float fade = 0;
 };
 
 }  // namespace app

@@ -9,8 +9,8 @@ namespace app {
 void ScrollViewController::OnEnable() {
   if (!scrollView) scrollView = GetComponent<engine::ScrollRect>();
   if (!ContentBlock && scrollView) ContentBlock = scrollView->content;
-  if (subscribed_ || !scrollView) return;
-  subscribed_ = true;
+  if (subscribed || !scrollView) return;
+  subscribed = true;
   Subscribe(scrollView->onValueChanged, [this](engine::Vec2) { UpdateVisibility(); });
 }
 

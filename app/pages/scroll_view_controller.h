@@ -32,7 +32,7 @@ class ScrollViewController : public engine::Component {
   void OnEnable() override;
 
  private:
-  bool subscribed_ = false;
+  bool subscribed = false;
 };
 
 }  // namespace app
