@@ -185,8 +185,8 @@ void NotificationSettingsPanel::HandleCloseCrossButton() {
 void NotificationSettingsPanel::OnPanelClose() { RaiseClose(); }
 
 void NotificationSettingsPanel::RaiseClose() {
-  if (closeRaised_) return;
-  closeRaised_ = true;
+  if (closeRaised) return;
+  closeRaised = true;
   onNotificationSettingsClose.Invoke();
 }
 

@@ -68,7 +68,7 @@ class NotificationSettingsPanel : public FaderPanel {
   engine::Routine AskPermission();
 
   PanelRef<SettingsPrompt> prompt_;
-  bool closeRaised_ = false;
+  bool closeRaised = false;
 };
 
 }  // namespace app

@@ -66,7 +66,7 @@ std::optional<Notification> NotificationsManager::GetRandomNotificationDataByCod
   }
   if (matching.empty()) return std::nullopt;
   std::uniform_int_distribution<std::size_t> pick(0, matching.size() - 1);
-  return *matching[pick(random_)];
+  return *matching[pick(random)];
 }
 
 engine::WallClock::TimePoint NotificationsManager::GetFireTime(int daysAdded, int Hours, int Minutes) {

@@ -66,7 +66,7 @@ class NotificationsManager : public engine::Component,
 
  private:
   DeviceNotifications& Device();
-  std::mt19937 random_{std::random_device{}()};
+  std::mt19937 random{std::random_device{}()};
 };
 
 }  // namespace app
