@@ -176,7 +176,7 @@ void InitialSceneLoading::HandleConfigRequestError() {
     engine::Log::Info("No connection: starting from the cached content");
     DataService::Instance->SetOfflineMode();
     auto failed = UpdateDataService();
-    if (categoriesFailed_) return;
+    if (categoriesFailed) return;
     if (!failed.empty()) {
       // Without a connection an unreadable document cannot be fetched again.
       for (Kind kind : failed) engine::RemoveFile(LocalFile(kind));
@@ -360,7 +360,7 @@ engine::Routine InitialSceneLoading::LoadRemoteData() {
   if (!newVersions.empty()) PrefInt::SetTogether(newVersions);
 
   auto failed = UpdateDataService();
-  if (categoriesFailed_) co_return;
+  if (categoriesFailed) co_return;
   if (!failed.empty()) {
     // An unreadable cached document is removed and fetched once more.
     for (Kind kind : failed) engine::RemoveFile(LocalFile(kind));
@@ -374,7 +374,7 @@ engine::Routine InitialSceneLoading::LoadRemoteData() {
     co_await DownloadTogether(again, false, &placedAgain);
     for (const ContentKind* kind : placedAgain) kind->storedVersion->Set(config.*kind->configVersion);
     failed = UpdateDataService();
-    if (categoriesFailed_) co_return;
+    if (categoriesFailed) co_return;
     if (!failed.empty()) {
       ShowNoInternetConnectionMessage();
       co_return;
@@ -468,7 +468,7 @@ std::vector<InitialSceneLoading::Kind> InitialSceneLoading::UpdateDataService() 
 }
 
 bool InitialSceneLoading::HandleCategoriesFailure(const std::string& message) {
-  categoriesFailed_ = true;
+  categoriesFailed = true;
   if (categoriesLoadAttempts > 3) {
     engine::Log::Error("The category document cannot be read; it is removed and the application quits");
     engine::RemoveFile(LocalFile(Kind::Categories));
@@ -486,8 +486,8 @@ void InitialSceneLoading::FillDataService() {
 }
 
 void InitialSceneLoading::GoToMainScene() {
-  if (leaving_) return;
-  leaving_ = true;
+  if (leaving) return;
+  leaving = true;
   if (ActionLogEvents::instance) ActionLogEvents::instance->SendAction(ActionType::Application_start, "", "", "");
   engine::Log::Info("Loading the main scene");
   engine::SceneManager::LoadSceneAsync("MainScene");

@@ -105,7 +105,7 @@ class InitialSceneLoading : public engine::Component {
 
   // Fills the registry from the cached files. Returns the kinds whose
   // documents could not be read (other than categories and psychologist
-  // topics, which have their own handling); sets categoriesFailed_ when the
+  // topics, which have their own handling); sets categoriesFailed when the
   // category document failed.
   std::vector<Kind> UpdateDataService();
   void FillDataService();
@@ -125,8 +125,8 @@ class InitialSceneLoading : public engine::Component {
   bool DownloadSucceeded(const engine::HttpRequest& request);
   void UpdateKind(Kind kind);
   bool HandleCategoriesFailure(const std::string& message);
-  bool categoriesFailed_ = false;
-  bool leaving_ = false;
+  bool categoriesFailed = false;
+  bool leaving = false;
 };
 
 }  // namespace app
