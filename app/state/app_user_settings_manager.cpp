@@ -145,9 +145,9 @@ std::vector<std::function<void()>> AppUserSettingsManager::Migrate() {
 }
 
 void AppUserSettingsManager::SaveOnce(const std::function<void()>& changes) {
-  ++heldSaves_;
+  ++heldSaves;
   const auto release = [this] {
-    if (--heldSaves_ == 0 && std::exchange(saveHeld_, false)) SaveUserData(std::exchange(serverCopyHeld_, false));
+    if (--heldSaves == 0 && std::exchange(saveHeld, false)) SaveUserData(std::exchange(serverCopyHeld, false));
   };
   try {
     changes();
@@ -160,9 +160,9 @@ void AppUserSettingsManager::SaveOnce(const std::function<void()>& changes) {
 }
 
 bool AppUserSettingsManager::SaveUserData(bool saveToServer) {
-  if (heldSaves_ > 0) {
-    saveHeld_ = true;
-    serverCopyHeld_ = serverCopyHeld_ || saveToServer;
+  if (heldSaves > 0) {
+    saveHeld = true;
+    serverCopyHeld = serverCopyHeld || saveToServer;
     return true;
   }
   // Stored in pieces (each category's progress, the favourites and what follows them), so a change

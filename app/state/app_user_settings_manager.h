@@ -86,9 +86,9 @@ class AppUserSettingsManager : public engine::Component, public engine::SingleIn
 
   std::shared_ptr<ServerCopyQueue> queue_ = std::make_shared<ServerCopyQueue>();
   // Inside SaveOnce: how deep, and the saves held back.
-  int heldSaves_ = 0;
-  bool saveHeld_ = false;
-  bool serverCopyHeld_ = false;
+  int heldSaves = 0;
+  bool saveHeld = false;
+  bool serverCopyHeld = false;
 };
 
 }  // namespace app

@@ -107,12 +107,12 @@ int BlackListManager::GetPhrasesCount(const std::string& categoryId) {
 }
 
 void BlackListManager::SetPointBlackActive(engine::GameObject* point, bool active) const {
-  TintPoint(point, active ? BlackPointColor : pointColor_, active ? BlackPointImpulseColor : pointImpulseColor_);
+  TintPoint(point, active ? BlackPointColor : pointColor_, active ? BlackPointImpulseColor : pointImpulseColor);
 }
 
 void BlackListManager::SetDefaultPointColors(engine::Color pointColor, engine::Color impulseColor) {
   pointColor_ = pointColor;
-  pointImpulseColor_ = impulseColor;
+  pointImpulseColor = impulseColor;
 }
 
 }  // namespace app

@@ -21,7 +21,7 @@ class BlackListManager : public engine::Component {
   engine::Color BlackPointImpulseColor{0.42f, 0.38f, 0.52f, 0.3f};
 
   const engine::Color& PointColor() const { return pointColor_; }
-  const engine::Color& PointImpulseColor() const { return pointImpulseColor_; }
+  const engine::Color& PointImpulseColor() const { return pointImpulseColor; }
 
   // The excluded phrases of the current user record; none while no record is loaded.
   BlackListContainer* container() const;
@@ -52,7 +52,7 @@ class BlackListManager : public engine::Component {
   BlackListCategory* Entry(const std::string& categoryId);
 
   engine::Color pointColor_{1, 1, 1, 1};
-  engine::Color pointImpulseColor_{1, 1, 1, 1};
+  engine::Color pointImpulseColor{1, 1, 1, 1};
 };
 
 }  // namespace app

@@ -199,12 +199,12 @@ FavoriteCard* FavoriteManager::InitPhraseCard(const std::string& determinator, e
 }
 
 void FavoriteManager::SetPointFavoriteActive(engine::GameObject* point, bool active) const {
-  TintPoint(point, active ? FavoritePointColor : pointColor_, active ? FavoritePointImpulseColor : pointImpulseColor_);
+  TintPoint(point, active ? FavoritePointColor : pointColor_, active ? FavoritePointImpulseColor : pointImpulseColor);
 }
 
 void FavoriteManager::SetDefaultPointColors(engine::Color pointColor, engine::Color impulseColor) {
   pointColor_ = pointColor;
-  pointImpulseColor_ = impulseColor;
+  pointImpulseColor = impulseColor;
 }
 
 }  // namespace app

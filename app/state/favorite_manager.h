@@ -48,7 +48,7 @@ class FavoriteManager : public engine::Component {
   engine::ObjectTemplate PhraseTemplate;
 
   const engine::Color& PointColor() const { return pointColor_; }
-  const engine::Color& PointImpulseColor() const { return pointImpulseColor_; }
+  const engine::Color& PointImpulseColor() const { return pointImpulseColor; }
 
   // The favourites of the current user record; none while no record is loaded.
   FavoriteContainer* container() const;
@@ -89,7 +89,7 @@ class FavoriteManager : public engine::Component {
   static void RefreshFavoritesPage();
 
   engine::Color pointColor_{1, 1, 1, 1};
-  engine::Color pointImpulseColor_{1, 1, 1, 1};
+  engine::Color pointImpulseColor{1, 1, 1, 1};
 };
 
 }  // namespace app
