@@ -26,8 +26,8 @@ engine::Task<int> OnlineListeners::RequestCount() {
 
 void OnlineListeners::Start() {
   Show(false);
-  offline_ = DataService::Instance && DataService::Instance->isOfflineMode();
-  if (offline_) Sleep();
+  offline = DataService::Instance && DataService::Instance->isOfflineMode();
+  if (offline) Sleep();
 }
 
 void OnlineListeners::Update() {
@@ -35,35 +35,35 @@ void OnlineListeners::Update() {
   // Each turn asks the server, so a counter opened long after the start does not catch up on the
   // turns it missed, one request a frame: its next turn is a period from now.
   nextActionTime = engine::Time::time() + period;
-  if (!asking_) StartRoutine(Ask());
+  if (!asking) StartRoutine(Ask());
 }
 
 void OnlineListeners::OnDestroy() {
-  if (drift_) StopRoutine(drift_);
+  if (drift) StopRoutine(drift);
 }
 
 engine::Routine OnlineListeners::Ask() {
-  asking_ = true;
+  asking = true;
   try {
     const int figure = co_await RequestCount();
-    asking_ = false;
+    asking = false;
     const bool first = !target_;
     target_ = figure;
-    if (drift_) StopRoutine(drift_);
-    drift_ = {};
+    if (drift) StopRoutine(drift);
+    drift = {};
     if (first) {
       currentCount = figure;
       ShowCount();
       Show(true);
     } else {
-      drift_ = StartRoutine(Drift(figure));
+      drift = StartRoutine(Drift(figure));
     }
   } catch (const std::exception& e) {
-    asking_ = false;
+    asking = false;
     engine::Log::Warning(std::string("The count of listeners cannot be had: ") + e.what());
     target_.reset();
-    if (drift_) StopRoutine(drift_);
-    drift_ = {};
+    if (drift) StopRoutine(drift);
+    drift = {};
     Show(false);
   }
 }
@@ -74,7 +74,7 @@ engine::Routine OnlineListeners::Drift(int target) {
     ShowCount();
     co_await engine::NextFrame();
   }
-  drift_ = {};
+  drift = {};
 }
 
 void OnlineListeners::ShowCount() {

@@ -50,9 +50,9 @@ class OnlineListeners : public engine::Component {
   void ShowCount();
 
   std::optional<int> target_;
-  bool asking_ = false;
-  bool offline_ = false;
-  engine::RoutineRef drift_;
+  bool asking = false;
+  bool offline = false;
+  engine::RoutineRef drift;
 };
 
 }  // namespace app

@@ -3,8 +3,8 @@
 namespace app {
 
 void OnlineTherapyCategoryBlock::Start() {
-  if (!button || !handler_) return;
-  button->AddListener(handler_);
+  if (!button || !handler) return;
+  button->AddListener(handler);
 }
 
 }  // namespace app

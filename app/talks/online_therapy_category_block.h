@@ -13,13 +13,13 @@ class OnlineTherapyCategoryBlock : public engine::Component {
  public:
   engine::Button* button = nullptr;
 
-  void SetCategoryClickHandler(std::function<void()> callback) { handler_ = std::move(callback); }
+  void SetCategoryClickHandler(std::function<void()> callback) { handler = std::move(callback); }
 
  protected:
   void Start() override;
 
  private:
-  std::function<void()> handler_;
+  std::function<void()> handler;
 };
 
 }  // namespace app

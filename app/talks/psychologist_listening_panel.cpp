@@ -82,16 +82,16 @@ void PsychologistListeningPanel::OnPanelShown() {
     return;
   }
   StopDownloadListening();
-  downloadListeners_.push_back(VoiceDownloadManager::OnVoicesDownloaded.Subscribe([this] { HandleVoiceDownloaded(); }));
-  downloadListeners_.push_back(
+  downloadListeners.push_back(VoiceDownloadManager::OnVoicesDownloaded.Subscribe([this] { HandleVoiceDownloaded(); }));
+  downloadListeners.push_back(
       VoiceDownloadManager::OnVoicesDownloadCancel.Subscribe([this] { StopDownloadListening(); }));
   CategoriesManager::DownloadCategoryVoices(currentCategory);
 }
 
 void PsychologistListeningPanel::StopDownloadListening() {
   // Released after the current call returns, so a listener may end itself.
-  auto listeners = std::move(downloadListeners_);
-  downloadListeners_.clear();
+  auto listeners = std::move(downloadListeners);
+  downloadListeners.clear();
   for (auto& listener : listeners) listener.Release();
 }
 
@@ -126,9 +126,9 @@ void PsychologistListeningPanel::StartPlayProcess() {
   }
   TellSoundsTheTalk();
   if (PlayButton) PlayButton->SetActive(true);
-  if (currentSequence_) StopRoutine(currentSequence_);
-  currentSequence_ = StartRoutine(PlaySequence());
-  sequenceStarted_ = true;
+  if (currentSequence) StopRoutine(currentSequence);
+  currentSequence = StartRoutine(PlaySequence());
+  sequenceStarted = true;
   if (Impulse) Impulse->Play();
 }
 
@@ -184,15 +184,15 @@ engine::Routine PsychologistListeningPanel::PlaySequence() {
     sounds->SetBackgroundAvailability(false);
   }
   platform::ScreenAwake::RestoreSleep();
-  currentSequence_ = {};
+  currentSequence = {};
 }
 
 void PsychologistListeningPanel::StopAudio() {
   isPlay = false;
-  if (!sequenceStarted_) return;
+  if (!sequenceStarted) return;
   if (auto* sounds = SoundsController::Instance) sounds->StopPhrase();
-  if (currentSequence_) StopRoutine(currentSequence_);
-  currentSequence_ = {};
+  if (currentSequence) StopRoutine(currentSequence);
+  currentSequence = {};
   if (auto* sounds = SoundsController::Instance) sounds->SetBackgroundAvailability(false);
   platform::ScreenAwake::RestoreSleep();
 }

@@ -58,7 +58,7 @@ class PsychologistListeningPanel : public FaderPanel {
   void HandlePrev();
   void HandleStopButton();
   // A play sequence has been started at least once (and may have ended since).
-  bool HasPlaySequence() const { return sequenceStarted_; }
+  bool HasPlaySequence() const { return sequenceStarted; }
 
   static engine::ObjectTemplate Template();
 
@@ -76,9 +76,9 @@ class PsychologistListeningPanel : public FaderPanel {
   void StopDownloadListening();
   std::vector<std::string> PassagePaths() const;
 
-  engine::RoutineRef currentSequence_;
-  bool sequenceStarted_ = false;
-  std::vector<engine::Subscription> downloadListeners_;
+  engine::RoutineRef currentSequence;
+  bool sequenceStarted = false;
+  std::vector<engine::Subscription> downloadListeners;
 };
 
 }  // namespace app

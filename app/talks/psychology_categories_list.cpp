@@ -37,7 +37,7 @@ void PsychologyCategoriesList::Build() {
     *item->gameObject()->rect =
         engine::RectTransform{{0, 1}, {0, 1}, {0, 1}, {x, y - PsychologyItem::Height}, {x + PsychologyItem::Width, y}};
     item->SetData(talks[i]);
-    ++built_;
+    ++built;
   }
   if (LoadingBar) LoadingBar->SetActive(false);
   isInitialized = true;
@@ -45,7 +45,7 @@ void PsychologyCategoriesList::Build() {
 }
 
 float PsychologyCategoriesList::ContentHeight() const {
-  const int rows = (built_ + 1) / 2;
+  const int rows = (built + 1) / 2;
   return rows == 0 ? 0 : static_cast<float>(rows) * (PsychologyItem::Height + Gap) - Gap;
 }
 

@@ -33,7 +33,7 @@ class PsychologyCategoriesList : public engine::Component {
  private:
   engine::Routine BuildLater();
   void Build();
-  int built_ = 0;
+  int built = 0;
 };
 
 }  // namespace app

@@ -10,8 +10,8 @@ namespace app {
 
 void TalkImpulse::Play() {
   if (!glow) return;
-  if (running_) StopRoutine(running_);
-  running_ = StartRoutine(Pulse());
+  if (running) StopRoutine(running);
+  running = StartRoutine(Pulse());
 }
 
 engine::Routine TalkImpulse::Pulse() {
@@ -26,7 +26,7 @@ engine::Routine TalkImpulse::Pulse() {
     if (t >= 1) break;
     co_await engine::NextFrame();
   }
-  running_ = {};
+  running = {};
 }
 
 }  // namespace app

@@ -16,11 +16,11 @@ class TalkImpulse : public engine::Component {
   engine::Image* glow = nullptr;
 
   void Play();
-  bool IsPlaying() const { return static_cast<bool>(running_); }
+  bool IsPlaying() const { return static_cast<bool>(running); }
 
  private:
   engine::Routine Pulse();
-  engine::RoutineRef running_;
+  engine::RoutineRef running;
 };
 
 }  // namespace app
