@@ -23,8 +23,8 @@ void Fader::Update() {
 }
 
 void Fader::StopCurrentFade() {
-  if (currentFade_) StopRoutine(currentFade_);
-  currentFade_ = {};
+  if (currentFade) StopRoutine(currentFade);
+  currentFade = {};
 }
 
 void Fader::FadeIn() {
@@ -38,7 +38,7 @@ void Fader::FadeIn() {
     Finish(0, 1, false);
     return;
   }
-  currentFade_ = StartRoutine(FadeCanvasGroup(group, group->alpha, 1, FadeDuration, false));
+  currentFade = StartRoutine(FadeCanvasGroup(group, group->alpha, 1, FadeDuration, false));
 }
 
 void Fader::FadeOut(bool preventDisabling) {

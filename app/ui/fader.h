@@ -45,7 +45,7 @@ class Fader : public engine::Component {
                                   bool preventDisabling);
 
   engine::CanvasGroup* group_ = nullptr;
-  engine::RoutineRef currentFade_;
+  engine::RoutineRef currentFade;
 };
 
 }  // namespace app

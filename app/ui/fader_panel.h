@@ -24,7 +24,7 @@ class FaderPanel : public engine::Component {
   Fader* fader() const { return fader_; }
 
   // Expires when the panel is deleted, so holders can tell a gone panel from a live one.
-  std::weak_ptr<const void> LifeToken() const { return lifeToken_; }
+  std::weak_ptr<const void> LifeToken() const { return lifeToken; }
 
  protected:
   // The creation step; subclasses that extend it call this first.
@@ -36,7 +36,7 @@ class FaderPanel : public engine::Component {
   Fader* RequireFader();
 
   Fader* fader_ = nullptr;
-  std::shared_ptr<const void> lifeToken_ = std::make_shared<char>();
+  std::shared_ptr<const void> lifeToken = std::make_shared<char>();
 };
 
 }  // namespace app

@@ -13,16 +13,16 @@ namespace app {
 void LoadBar::Start() {
   if (speed == 0) speed = 1;
   speed = std::fabs(speed);
-  axis_ = direction == -1 ? engine::Vec3{0, 0, -1} : engine::Vec3{0, 0, 1};
+  axis = direction == -1 ? engine::Vec3{0, 0, -1} : engine::Vec3{0, 0, 1};
 }
 
 void LoadBar::Update() {
   const float step = speed * static_cast<float>(engine::Time::deltaTime());
   auto& rotation = gameObject()->transform.rotation;
   // Kept within one turn so a long wait does not wear down float precision.
-  rotation.x = std::fmod(rotation.x + axis_.x * step, 360.0f);
-  rotation.y = std::fmod(rotation.y + axis_.y * step, 360.0f);
-  rotation.z = std::fmod(rotation.z + axis_.z * step, 360.0f);
+  rotation.x = std::fmod(rotation.x + axis.x * step, 360.0f);
+  rotation.y = std::fmod(rotation.y + axis.y * step, 360.0f);
+  rotation.z = std::fmod(rotation.z + axis.z * step, 360.0f);
 }
 
 engine::GameObject* LoadBar::AddSpinner(engine::GameObject* parent, const char* name, float size, engine::Color hole) {

@@ -14,7 +14,7 @@ class LoadBar : public engine::Component {
   // Degrees per second.
   float speed = 0;
 
-  engine::Vec3 Axis() const { return axis_; }
+  engine::Vec3 Axis() const { return axis; }
 
   // A spinner of the theme: a glowing arc turning over a faint track. The
   // arc is cut from a disc, so `hole` must be the opaque colour behind it.
@@ -25,7 +25,7 @@ class LoadBar : public engine::Component {
   void Update() override;
 
  private:
-  engine::Vec3 axis_{0, 0, -1};
+  engine::Vec3 axis{0, 0, -1};
 };
 
 }  // namespace app

@@ -55,11 +55,11 @@ float PagedScrollNavigationButton::StripTarget() const {
 void PagedScrollNavigationButton::HandlePageChange(int pageIndex) {
   if (image) image->color = OtherColor;
   // The tab of the newer page takes the strip over.
-  if (glide_) StopRoutine(glide_);
-  glide_ = {};
+  if (glide) StopRoutine(glide);
+  glide = {};
   if (pageIndex != ButtonPageIndex || !gameObject()->ActiveInHierarchy()) return;
   if (image) image->color = CurrentColor;
-  if (ParentBlock && ParentBlock->rect && gameObject()->IsLive()) glide_ = StartRoutine(GlideStripTo(-StripTarget()));
+  if (ParentBlock && ParentBlock->rect && gameObject()->IsLive()) glide = StartRoutine(GlideStripTo(-StripTarget()));
 }
 
 engine::Routine PagedScrollNavigationButton::GlideStripTo(float endX) {
@@ -73,7 +73,7 @@ engine::Routine PagedScrollNavigationButton::GlideStripTo(float endX) {
     if (t >= 1) break;
     co_await engine::NextFrame();
   }
-  glide_ = {};
+  glide = {};
 }
 
 }  // namespace app

@@ -35,7 +35,7 @@ class PagedScrollNavigationButton : public engine::Component {
   void HandlePageChange(int pageIndex);
   engine::Routine GlideStripTo(float endX);
 
-  engine::RoutineRef glide_;
+  engine::RoutineRef glide;
 };
 
 }  // namespace app

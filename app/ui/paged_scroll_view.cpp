@@ -24,12 +24,12 @@ float PagedScrollView::Ease(float t) {
 }
 
 void PagedScrollView::Awake() {
-  scroll_ = GetComponent<engine::ScrollRect>();
-  if (!scroll_) {
+  scroll = GetComponent<engine::ScrollRect>();
+  if (!scroll) {
     engine::Log::Error("The pager '" + gameObject()->Name() + "' has no scroll view on its object");
     return;
   }
-  Subscribe(scroll_->onValueChanged, [this](engine::Vec2) {
+  Subscribe(scroll->onValueChanged, [this](engine::Vec2) {
     if (isDragging) UpdateDeltas();
   });
 }
@@ -42,21 +42,21 @@ void PagedScrollView::Update() {
   if (isDragging) draggingTime += static_cast<float>(engine::Time::deltaTime());
   const int pages = PagesCount();
   if (pages == 0) return;
-  if (pages != currentPagesCount || ViewSize() != laidOutSize_) UpdateSize();
+  if (pages != currentPagesCount || ViewSize() != laidOutSize) UpdateSize();
 }
 
-engine::GameObject* PagedScrollView::Content() const { return scroll_ ? scroll_->content : nullptr; }
+engine::GameObject* PagedScrollView::Content() const { return scroll ? scroll->content : nullptr; }
 
 int PagedScrollView::PagesCount() const {
   const auto* content = Content();
   return content ? static_cast<int>(content->Children().size()) : 0;
 }
 
-bool PagedScrollView::Horizontal() const { return scroll_ && scroll_->horizontal; }
+bool PagedScrollView::Horizontal() const { return scroll && scroll->horizontal; }
 
 engine::Vec2 PagedScrollView::ViewSize() const {
-  if (!scroll_) return {};
-  const engine::Rect view = scroll_->ViewBounds();
+  if (!scroll) return {};
+  const engine::Rect view = scroll->ViewBounds();
   return {view.width, view.height};
 }
 
@@ -90,7 +90,7 @@ void PagedScrollView::UpdateSize() {
   const float extra = Along(size, horizontal) * static_cast<float>(pages - 1);
   Along(r.offsetMax, horizontal) = extra + Along(r.offsetMin, horizontal);
   currentPagesCount = pages;
-  laidOutSize_ = size;
+  laidOutSize = size;
   GoToPageForce(RunTimePageIndex);
 }
 
@@ -164,28 +164,28 @@ int PagedScrollView::NeighbourPage() const {
 }
 
 void PagedScrollView::UpdateDeltas() {
-  if (!scroll_) return;
+  if (!scroll) return;
   const engine::Vec2 current = ContentPosition();
-  if (scroll_->horizontal) horizontalPositionDelta = startPositionLeft - current.x;
-  if (scroll_->vertical) verticalPositionDelta = startPositionTop - current.y;
+  if (scroll->horizontal) horizontalPositionDelta = startPositionLeft - current.x;
+  if (scroll->vertical) verticalPositionDelta = startPositionTop - current.y;
 }
 
 void PagedScrollView::StopGlide() {
-  if (glide_) StopRoutine(glide_);
-  glide_ = {};
+  if (glide) StopRoutine(glide);
+  glide = {};
 }
 
 void PagedScrollView::GlideTo(engine::Vec2 endPosition) {
   auto* content = Content();
   if (!content || !content->rect) return;
   // The view's own fling would carry the content past the page.
-  if (scroll_) scroll_->StopMovement();
+  if (scroll) scroll->StopMovement();
   // No frame steps a glide of an inactive pager: the content goes there at once.
   if (!gameObject()->IsLive() || !gameObject()->ActiveInHierarchy()) {
     content->rect->SetAnchoredPosition(endPosition);
     return;
   }
-  glide_ = StartRoutine(AnimateContentTo(endPosition));
+  glide = StartRoutine(AnimateContentTo(endPosition));
 }
 
 engine::Routine PagedScrollView::AnimateContentTo(engine::Vec2 endPosition) {
@@ -204,7 +204,7 @@ engine::Routine PagedScrollView::AnimateContentTo(engine::Vec2 endPosition) {
     if (t >= 1) break;
     co_await engine::NextFrame();
   }
-  glide_ = {};
+  glide = {};
 }
 
 }  // namespace app

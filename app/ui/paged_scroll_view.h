@@ -51,7 +51,7 @@ class PagedScrollView : public engine::Component {
   bool Horizontal() const;
   // The glide's easing over its progress t, clamped to [0, 1]: 3t² − 2t³.
   static float Ease(float t);
-  engine::ScrollRect* scrollRect() const { return scroll_; }
+  engine::ScrollRect* scrollRect() const { return scroll; }
 
  protected:
   void Awake() override;
@@ -74,9 +74,9 @@ class PagedScrollView : public engine::Component {
   void GlideTo(engine::Vec2 endPosition);
   engine::Routine AnimateContentTo(engine::Vec2 endPosition);
 
-  engine::ScrollRect* scroll_ = nullptr;
-  engine::RoutineRef glide_;
-  engine::Vec2 laidOutSize_;
+  engine::ScrollRect* scroll = nullptr;
+  engine::RoutineRef glide;
+  engine::Vec2 laidOutSize;
 };
 
 }  // namespace app

@@ -19,8 +19,8 @@ void Translate::TranslateTo() {
   auto* element = GetComponent<engine::Text>();
   if (!element) return;
   // After the first pass the element shows a translation, no longer its key.
-  if (getKeyFromText && !translated_) key = element->text;
-  translated_ = true;
+  if (getKeyFromText && !translated) key = element->text;
+  translated = true;
   if (IsBlank(key)) {
     element->text = en;
     return;

@@ -24,7 +24,7 @@ class Translate : public engine::Component {
   void Start() override { TranslateTo(); }
 
  private:
-  bool translated_ = false;
+  bool translated = false;
 };
 
 }  // namespace app
