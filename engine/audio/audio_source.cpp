@@ -62,24 +62,24 @@ void FillFromClip(int /*channel*/, void* stream, int length, void* data) {
 AudioSource::AudioSource() = default;
 AudioSource::~AudioSource() { Release(); }
 
-bool AudioSource::OwnsMusic() const { return streaming_ && AudioSystem::Instance().MusicOwner() == this; }
+bool AudioSource::OwnsMusic() const { return streaming && AudioSystem::Instance().MusicOwner() == this; }
 
 void AudioSource::HaltMusic() {
   if (OwnsMusic()) {
     Mix_HaltMusic();
     AudioSystem::Instance().SetMusicOwner(nullptr);
   }
-  streaming_.reset();
+  streaming.reset();
 }
 
 void AudioSource::Release() {
   HaltMusic();
   auto& system = AudioSystem::Instance();
   // Halting removes the effect, so the audio thread no longer reads the playback.
-  if (channel_ >= 0 && generation_ == system.Generation()) system.ReleaseChannel(channel_);
-  channel_ = -1;
-  active_ = false;
-  paused_ = false;
+  if (channel >= 0 && generation == system.Generation()) system.ReleaseChannel(channel);
+  channel = -1;
+  active = false;
+  paused = false;
   playback_.reset();
 }
 
@@ -98,17 +98,17 @@ void AudioSource::Play() {
   }
   HaltMusic();
   auto& system = AudioSystem::Instance();
-  if (channel_ >= 0 && (!system.IsOpen() || generation_ != system.Generation())) Release();
+  if (channel >= 0 && (!system.IsOpen() || generation != system.Generation())) Release();
   try {
-    if (channel_ < 0) {
-      channel_ = system.AcquireChannel();
-      generation_ = system.Generation();
+    if (channel < 0) {
+      channel = system.AcquireChannel();
+      generation = system.Generation();
     }
   } catch (const Error& e) {
     Log::Error(e.what());
     return;
   }
-  Mix_HaltChannel(channel_);
+  Mix_HaltChannel(channel);
   if (!playback_) playback_ = std::make_unique<Playback>();
   const int frame = clip->impl()->BytesPerFrame();
   {
@@ -116,83 +116,83 @@ void AudioSource::Play() {
     playback_->clip = clip;
     playback_->loop = loop;
     playback_->finished = false;
-    const auto startFrame = static_cast<std::size_t>(std::llround(startTime_ * clip->frequency()));
+    const auto startFrame = static_cast<std::size_t>(std::llround(startTime * clip->frequency()));
     playback_->position = std::min(startFrame * frame, clip->impl()->pcm.size());
   }
-  startTime_ = 0;
+  startTime = 0;
   ApplyVolume();
   // The effect goes on first, so the very first buffer mixed already holds the clip.
-  if (Mix_RegisterEffect(channel_, &FillFromClip, nullptr, playback_.get()) == 0 ||
-      Mix_PlayChannel(channel_, SilentChunk(), -1) < 0) {
+  if (Mix_RegisterEffect(channel, &FillFromClip, nullptr, playback_.get()) == 0 ||
+      Mix_PlayChannel(channel, SilentChunk(), -1) < 0) {
     Log::Error(std::string("Cannot play audio: ") + Mix_GetError());
-    Mix_HaltChannel(channel_);
-    Mix_UnregisterAllEffects(channel_);
+    Mix_HaltChannel(channel);
+    Mix_UnregisterAllEffects(channel);
     return;
   }
-  active_ = true;
-  paused_ = false;
+  active = true;
+  paused = false;
 }
 
 // The stream decodes on the audio thread as it plays; the main thread only starts it.
 void AudioSource::PlayStreamed() {
   auto& system = AudioSystem::Instance();
-  if (channel_ >= 0) Mix_HaltChannel(channel_);
-  const double start = startTime_;
-  startTime_ = 0;
+  if (channel >= 0) Mix_HaltChannel(channel);
+  const double start = startTime;
+  startTime = 0;
   if (Mix_FadeInMusicPos(clip->impl()->music, loop ? -1 : 1, 0, start) < 0) {
     Log::Error(std::string("Cannot play audio: ") + Mix_GetError());
     HaltMusic();
-    active_ = false;
+    active = false;
     return;
   }
   // Kept while it plays: the stream goes with the last reference to its clip.
-  streaming_ = clip;
+  streaming = clip;
   system.SetMusicOwner(this);
-  active_ = true;
-  paused_ = false;
+  active = true;
+  paused = false;
   ApplyVolume();
 }
 
 void AudioSource::Stop() {
   HaltMusic();
-  if (channel_ >= 0) Mix_HaltChannel(channel_);
-  active_ = false;
-  paused_ = false;
-  startTime_ = 0;
+  if (channel >= 0) Mix_HaltChannel(channel);
+  active = false;
+  paused = false;
+  startTime = 0;
 }
 
 void AudioSource::Pause() {
-  if (!active_ || paused_) return;
-  if (streaming_) {
+  if (!active || paused) return;
+  if (streaming) {
     if (OwnsMusic()) Mix_PauseMusic();
   } else {
-    Mix_Pause(channel_);
+    Mix_Pause(channel);
   }
-  paused_ = true;
+  paused = true;
 }
 
 void AudioSource::UnPause() {
-  if (!active_ || !paused_) return;
-  if (streaming_) {
+  if (!active || !paused) return;
+  if (streaming) {
     if (OwnsMusic()) Mix_ResumeMusic();
   } else {
-    Mix_Resume(channel_);
+    Mix_Resume(channel);
   }
-  paused_ = false;
+  paused = false;
 }
 
 bool AudioSource::isPlaying() const {
-  if (!active_ || paused_) return false;
-  if (streaming_) return OwnsMusic() && Mix_PlayingMusic();
+  if (!active || paused) return false;
+  if (streaming) return OwnsMusic() && Mix_PlayingMusic();
   std::lock_guard lock(playback_->mutex);
   return !playback_->finished;
 }
 
 double AudioSource::time() const {
-  if (!active_) return startTime_;
-  if (streaming_) {
+  if (!active) return startTime;
+  if (streaming) {
     if (!OwnsMusic() || !Mix_PlayingMusic()) return 0;
-    return std::max(0.0, Mix_GetMusicPosition(streaming_->impl()->music));
+    return std::max(0.0, Mix_GetMusicPosition(streaming->impl()->music));
   }
   std::lock_guard lock(playback_->mutex);
   const auto& impl = *playback_->clip->impl();
@@ -203,11 +203,11 @@ double AudioSource::time() const {
 void AudioSource::SetTime(double seconds) {
   const double length = clip ? clip->length() : 0;
   seconds = std::clamp(seconds, 0.0, length);
-  if (!active_) {
-    startTime_ = seconds;
+  if (!active) {
+    startTime = seconds;
     return;
   }
-  if (streaming_) {
+  if (streaming) {
     if (OwnsMusic()) Mix_SetMusicPosition(seconds);
     return;
   }
@@ -219,17 +219,17 @@ void AudioSource::SetTime(double seconds) {
 
 void AudioSource::ApplyVolume() const {
   const int level = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-  if (streaming_) {
+  if (streaming) {
     if (OwnsMusic()) Mix_VolumeMusic(level);
     return;
   }
-  if (channel_ < 0) return;
-  Mix_Volume(channel_, level);
+  if (channel < 0) return;
+  Mix_Volume(channel, level);
 }
 
 void AudioSource::Update() {
-  if (!active_) return;
-  if (streaming_) {
+  if (!active) return;
+  if (streaming) {
     // Ended (a clip that does not loop), or another source took the music stream over.
     if (!OwnsMusic() || !Mix_PlayingMusic()) {
       Stop();

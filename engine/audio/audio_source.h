@@ -49,13 +49,13 @@ class AudioSource : public Component {
   bool OwnsMusic() const;
   void HaltMusic();
 
-  int channel_ = -1;
-  int generation_ = 0;   // of the device the channel belongs to
-  bool active_ = false;  // started and not stopped (it may be paused)
-  bool paused_ = false;
-  double startTime_ = 0;  // where the next Play starts
+  int channel = -1;
+  int generation = 0;   // of the device the channel belongs to
+  bool active = false;  // started and not stopped (it may be paused)
+  bool paused = false;
+  double startTime = 0;  // where the next Play starts
   std::unique_ptr<Playback> playback_;
-  std::shared_ptr<AudioClip> streaming_;  // the streamed clip on the music stream
+  std::shared_ptr<AudioClip> streaming;  // the streamed clip on the music stream
 };
 
 }  // namespace engine
