@@ -53,7 +53,7 @@ void Component::SetEnabled(bool enabled) {
 
 void Component::Refresh() {
   GameObject* go = gameObject_;
-  auto objectActive = [go] { return go && go->live_ && !go->destroyed_ && go->ActiveInHierarchy(); };
+  auto objectActive = [go] { return go && go->live && !go->destroyed && go->ActiveInHierarchy(); };
   // Awake follows the object alone: a disabled component is awoken too.
   if (!awoken_ && !destroyed_ && objectActive()) {
     awoken_ = true;
@@ -104,7 +104,7 @@ void Component::DoDestroy() {
 
 RoutineRef Component::StartRoutine(Routine routine) {
   if (!routine.Valid()) return {};
-  if (destroyed_ || !gameObject_ || !gameObject_->live_ || !gameObject_->ActiveInHierarchy()) {
+  if (destroyed_ || !gameObject_ || !gameObject_->live || !gameObject_->ActiveInHierarchy()) {
     Log::Error("Routine couldn't be started because the object '" + (gameObject_ ? gameObject_->Name() : "") +
                "' is inactive");
     return {};

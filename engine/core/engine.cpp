@@ -34,7 +34,7 @@ void Engine::ForEachComponent(F&& f) {
   // skipped; objects are only deleted at the end of the frame, so the
   // pointers stay valid.
   for (auto* c : components) {
-    if (c->onEnableCalled_ && !c->destroyed_ && !c->gameObject_->destroyed_) f(*c);
+    if (c->onEnableCalled_ && !c->destroyed_ && !c->gameObject_->destroyed) f(*c);
   }
 }
 
@@ -46,7 +46,7 @@ template <class F>
 void Engine::ForEachListed(FrameLists::Phase phase, F&& f) {
   auto& lists = FrameLists::Instance();
   for (Component* c : lists.Snapshot(phase)) {
-    if (lists.Contains(*c, phase) && !c->gameObject_->destroyed_) f(*c);
+    if (lists.Contains(*c, phase) && !c->gameObject_->destroyed) f(*c);
   }
 }
 
@@ -68,9 +68,9 @@ void Engine::Frame() {
 
   // A component enabled after this frame's Start pass waits for the next
   // frame's: its Start comes before its first step of any kind.
-  fixedAccumulator_ += Time::deltaTime();
-  while (fixedAccumulator_ + 1e-9 >= Time::FixedDeltaTime) {
-    fixedAccumulator_ -= Time::FixedDeltaTime;
+  fixedAccumulator += Time::deltaTime();
+  while (fixedAccumulator + 1e-9 >= Time::FixedDeltaTime) {
+    fixedAccumulator -= Time::FixedDeltaTime;
     Step<&Component::FixedUpdate>(FrameLists::FixedUpdate);
   }
 
@@ -102,7 +102,7 @@ bool Engine::HasFrameWork() const {
        {FrameLists::Start, FrameLists::FixedUpdate, FrameLists::Update, FrameLists::LateUpdate}) {
     if (lists.Size(phase) > 0) return true;
   }
-  return Scheduler::Instance().HasFrameWaiters() || HttpClient::Instance().InFlight() > 0 || !destroyQueue_.empty() ||
+  return Scheduler::Instance().HasFrameWaiters() || HttpClient::Instance().InFlight() > 0 || !destroyQueue.empty() ||
          SceneManager::LoadPending();
 }
 
@@ -119,30 +119,30 @@ void Engine::SendApplicationFocus(bool focused) {
 }
 
 void Engine::Quit(int exitCode) {
-  quit_ = true;
+  quit = true;
   exitCode_ = exitCode;
 }
 
-void Engine::QueueDestroy(GameObject* object) { destroyQueue_.push_back(object); }
+void Engine::QueueDestroy(GameObject* object) { destroyQueue.push_back(object); }
 
 void Engine::DestroyPending() {
   using Mark = GameObject::TearDownMark;
-  while (!destroyQueue_.empty()) {
-    auto queue = std::move(destroyQueue_);
-    destroyQueue_.clear();
+  while (!destroyQueue.empty()) {
+    auto queue = std::move(destroyQueue);
+    destroyQueue.clear();
     // Drop entries inside another queued tree: they go with it. Marks on the
     // objects, not sets, as a cleared field queues its thousands of points at once.
-    for (auto* o : queue) o->tearDownMark_ = Mark::Queued;
+    for (auto* o : queue) o->tearDownMark = Mark::Queued;
     std::vector<GameObject*> roots;
     for (auto* o : queue) {
-      if (o->tearDownMark_ == Mark::Taken) continue;
+      if (o->tearDownMark == Mark::Taken) continue;
       bool nested = false;
-      for (GameObject* p = o->Parent(); p && !nested; p = p->Parent()) nested = p->tearDownMark_ != Mark::None;
+      for (GameObject* p = o->Parent(); p && !nested; p = p->Parent()) nested = p->tearDownMark != Mark::None;
       if (nested) continue;
-      o->tearDownMark_ = Mark::Taken;
+      o->tearDownMark = Mark::Taken;
       roots.push_back(o);
     }
-    for (auto* o : queue) o->tearDownMark_ = Mark::None;
+    for (auto* o : queue) o->tearDownMark = Mark::None;
     TearDown(roots);
   }
 }
@@ -154,21 +154,21 @@ void Engine::TearDown(const std::vector<GameObject*>& roots) {
     objects.clear();
     root->CollectSubtree(objects);
     for (auto* o : objects) {
-      o->tornDown_ = true;
+      o->tornDown = true;
       for (const auto& c : o->Components()) c->DoDestroy();
     }
   }
   // An OnDisable or OnDestroy above may have queued an object of these trees
   // that was not torn down yet; it is deleted with them, so forget it.
-  std::erase_if(destroyQueue_, [](GameObject* o) { return o->tornDown_; });
+  std::erase_if(destroyQueue, [](GameObject* o) { return o->tornDown; });
   // Each parent (or scene) lets go of its torn-down children in one pass:
   // one at a time, clearing a field of thousands would cost the square of its size.
   std::vector<GameObject*> parents;
   std::vector<Scene*> scenes;
   for (auto* root : roots) {
     if (GameObject* parent = root->Parent()) {
-      if (!parent->detachPending_) parents.push_back(parent);
-      parent->detachPending_ = true;
+      if (!parent->detachPending) parents.push_back(parent);
+      parent->detachPending = true;
     } else if (Scene* scene = root->GetScene()) {
       if (!scene->detachPending_) scenes.push_back(scene);
       scene->detachPending_ = true;
@@ -176,9 +176,9 @@ void Engine::TearDown(const std::vector<GameObject*>& roots) {
   }
   std::vector<std::unique_ptr<GameObject>> owned;
   for (auto* parent : parents) {
-    parent->detachPending_ = false;
-    GameObject::TakeTornDown(parent->children_, owned);
-    parent->childOrderValid_ = false;
+    parent->detachPending = false;
+    GameObject::TakeTornDown(parent->children, owned);
+    parent->childOrderValid = false;
   }
   for (auto* scene : scenes) {
     scene->detachPending_ = false;
@@ -186,20 +186,20 @@ void Engine::TearDown(const std::vector<GameObject*>& roots) {
     scene->rootOrderValid_ = false;
   }
   if (!owned.empty()) FrameLists::Instance().OrderChanged();
-  for (auto& o : owned) o->parent_ = nullptr;
+  for (auto& o : owned) o->parent = nullptr;
   // An object inside another doomed tree is deleted with that tree.
 }
 
 void Engine::Reset() {
   SceneManager::UnloadAll();
-  destroyQueue_.clear();
+  destroyQueue.clear();
   Scheduler::Instance().Clear();
   EventSystem::Instance().Reset();
   Time::Reset();
   // A wall clock set against the old frame time would run backwards now.
   WallClock::ClearOverride();
-  fixedAccumulator_ = 0;
-  quit_ = false;
+  fixedAccumulator = 0;
+  quit = false;
   exitCode_ = 0;
 }
 

@@ -49,7 +49,7 @@ class Engine {
   double NextTimedWake() const;
 
   void Quit(int exitCode = 0);
-  bool QuitRequested() const { return quit_; }
+  bool QuitRequested() const { return quit; }
   int ExitCode() const { return exitCode_; }
 
   void QueueDestroy(GameObject* object);
@@ -69,9 +69,9 @@ class Engine {
   void Step(FrameLists::Phase phase);
   void DestroyPending();
 
-  double fixedAccumulator_ = 0;
-  std::vector<GameObject*> destroyQueue_;
-  bool quit_ = false;
+  double fixedAccumulator = 0;
+  std::vector<GameObject*> destroyQueue;
+  bool quit = false;
   int exitCode_ = 0;
 };
 

@@ -55,7 +55,7 @@ FrameLists& FrameLists::Instance() {
 
 void FrameLists::Sync(Component& c) {
   const GameObject* go = c.gameObject_;
-  const bool live = c.onEnableCalled_ && !c.destroyed_ && go && go->live_ && !go->destroyed_;
+  const bool live = c.onEnableCalled_ && !c.destroyed_ && go && go->live && !go->destroyed;
   Set(c, Start, live && !c.started_);
   const bool stepping = live && c.started_ && !c.asleep_;
   const std::uint8_t idle = c.idleSteps_ | (c.typeIdleSteps_ ? *c.typeIdleSteps_ : 0);

@@ -13,29 +13,29 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 
 GameObject::~GameObject() {
   // Children first, then components, so no component outlives its children's references to it.
-  children_.clear();
-  components_.clear();
+  children.clear();
+  components.clear();
 }
 
 bool GameObject::ActiveInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_) {
-    if (!o->activeSelf_) return false;
+  for (const GameObject* o = this; o; o = o->parent) {
+    if (!o->activeSelf) return false;
   }
   return true;
 }
 
 void GameObject::SetActive(bool active) {
-  if (activeSelf_ == active) return;
-  activeSelf_ = active;
-  if (live_) RefreshSubtree();
+  if (activeSelf == active) return;
+  activeSelf = active;
+  if (live) RefreshSubtree();
 }
 
 GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
   GameObject* raw = child.get();
-  raw->parent_ = this;
-  raw->order_ = static_cast<std::uint32_t>(children_.size());
-  children_.push_back(std::move(child));
-  if (live_) {
+  raw->parent = this;
+  raw->order = static_cast<std::uint32_t>(children.size());
+  children.push_back(std::move(child));
+  if (live) {
     raw->SetLive(scene_);
     raw->RefreshSubtree();
   }
@@ -43,51 +43,51 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
 }
 
 std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
-  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
-  if (it == children_.end()) return nullptr;
+  auto it = std::find_if(children.begin(), children.end(), [&](const auto& c) { return c.get() == child; });
+  if (it == children.end()) return nullptr;
   auto owned = std::move(*it);
-  children_.erase(it);
-  childOrderValid_ = false;
-  owned->parent_ = nullptr;
+  children.erase(it);
+  childOrderValid = false;
+  owned->parent = nullptr;
   owned->Unplug();
   return owned;
 }
 
-int GameObject::SiblingIndex() const { return parent_ ? static_cast<int>(OrderAmongSiblings()) : 0; }
+int GameObject::SiblingIndex() const { return parent ? static_cast<int>(OrderAmongSiblings()) : 0; }
 
 std::uint32_t GameObject::OrderAmongSiblings() const {
-  if (parent_) {
-    if (!parent_->childOrderValid_) parent_->NumberChildren();
+  if (parent) {
+    if (!parent->childOrderValid) parent->NumberChildren();
   } else if (scene_) {
     scene_->NumberRoots();
   }
-  return order_;
+  return order;
 }
 
 void GameObject::NumberChildren() const {
-  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->order_ = static_cast<std::uint32_t>(i);
-  childOrderValid_ = true;
+  for (std::size_t i = 0; i < children.size(); ++i) children[i]->order = static_cast<std::uint32_t>(i);
+  childOrderValid = true;
 }
 
 void GameObject::Unplug() {
   FrameLists::Instance().OrderChanged();
   // A destroyed tree is already out of the lists and about to be deleted.
-  if (!live_ || destroyed_) return;
+  if (!live || destroyed) return;
   SetLive(nullptr);
   std::vector<GameObject*> objects;
   CollectSubtree(objects);
   for (auto* o : objects) {
-    for (auto& c : o->components_) FrameLists::Instance().Sync(*c);
+    for (auto& c : o->components) FrameLists::Instance().Sync(*c);
   }
 }
 
 void GameObject::SetSiblingIndex(int index) {
-  if (!parent_) return;
-  auto& siblings = parent_->children_;
+  if (!parent) return;
+  auto& siblings = parent->children;
   auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
   auto owned = std::move(*it);
   siblings.erase(it);
-  parent_->childOrderValid_ = false;
+  parent->childOrderValid = false;
   FrameLists::Instance().OrderChanged();
   if (index < 0 || static_cast<std::size_t>(index) >= siblings.size()) {
     siblings.push_back(std::move(owned));
@@ -97,7 +97,7 @@ void GameObject::SetSiblingIndex(int index) {
 }
 
 GameObject* GameObject::FindChild(std::string_view name) const {
-  for (const auto& c : children_) {
+  for (const auto& c : children) {
     if (c->name_ == name) return c.get();
   }
   return nullptr;
@@ -118,48 +118,48 @@ GameObject* GameObject::Find(std::string_view path) const {
 
 std::string GameObject::Path() const {
   std::string path = name_;
-  for (const GameObject* o = parent_; o; o = o->parent_) path = o->name_ + "/" + path;
+  for (const GameObject* o = parent; o; o = o->parent) path = o->name_ + "/" + path;
   return path;
 }
 
 GameObject* GameObject::Root() {
   GameObject* o = this;
-  while (o->parent_) o = o->parent_;
+  while (o->parent) o = o->parent;
   return o;
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t* typeIdleSteps) {
   component->gameObject_ = this;
   component->typeIdleSteps_ = typeIdleSteps;
-  component->index_ = static_cast<std::uint32_t>(components_.size());
+  component->index_ = static_cast<std::uint32_t>(components.size());
   // Room for the few components an object usually has, in one allocation.
-  if (components_.capacity() == 0) components_.reserve(4);
+  if (components.capacity() == 0) components.reserve(4);
   Component* raw = component.get();
-  components_.push_back(std::move(component));
-  if (live_) raw->Refresh();
+  components.push_back(std::move(component));
+  if (live) raw->Refresh();
 }
 
 void GameObject::SetLive(Scene* scene) {
-  live_ = scene != nullptr;
+  live = scene != nullptr;
   scene_ = scene;
-  for (auto& c : children_) c->SetLive(scene);
+  for (auto& c : children) c->SetLive(scene);
 }
 
 void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
   out.push_back(this);
-  for (auto& c : children_) c->CollectSubtree(out);
+  for (auto& c : children) c->CollectSubtree(out);
 }
 
 void GameObject::CollectComponents(std::vector<Component*>& out) const {
-  for (const auto& c : components_) out.push_back(c.get());
-  for (const auto& child : children_) child->CollectComponents(out);
+  for (const auto& c : components) out.push_back(c.get());
+  for (const auto& child : children) child->CollectComponents(out);
 }
 
 void GameObject::TakeTornDown(std::vector<std::unique_ptr<GameObject>>& from,
                               std::vector<std::unique_ptr<GameObject>>& out) {
   std::size_t kept = 0;
   for (auto& o : from) {
-    if (o->tornDown_) {
+    if (o->tornDown) {
       out.push_back(std::move(o));
     } else {
       from[kept++] = std::move(o);
@@ -196,7 +196,7 @@ void GameObject::RefreshSubtree() {
   // iterators: a nested refresh may grow the buffer.
   for (std::size_t i = scratch.begin; i < end; ++i) {
     Component* c = scratch.items[i];
-    if (!c->awoken_ && !c->destroyed_ && c->gameObject_->live_ && !c->gameObject_->destroyed_ &&
+    if (!c->awoken_ && !c->destroyed_ && c->gameObject_->live && !c->gameObject_->destroyed &&
         c->gameObject_->ActiveInHierarchy()) {
       c->awoken_ = true;
       RunGuarded(*c, [c] { c->Awake(); });
@@ -206,14 +206,14 @@ void GameObject::RefreshSubtree() {
 }
 
 void GameObject::MarkDestroyed() {
-  destroyed_ = true;
-  for (auto& c : children_) c->MarkDestroyed();
+  destroyed = true;
+  for (auto& c : children) c->MarkDestroyed();
 }
 
 void GameObject::Destroy(GameObject* object) {
-  if (!object || object->destroyed_) return;
+  if (!object || object->destroyed) return;
   object->MarkDestroyed();
-  if (object->live_) Engine::Instance().QueueDestroy(object);
+  if (object->live) Engine::Instance().QueueDestroy(object);
 }
 
 }  // namespace engine

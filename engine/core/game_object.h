@@ -31,12 +31,12 @@ class GameObject {
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
 
-  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveSelf() const { return activeSelf; }
   bool ActiveInHierarchy() const;
   void SetActive(bool active);
 
-  GameObject* Parent() const { return parent_; }
-  const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
+  GameObject* Parent() const { return parent; }
+  const std::vector<std::unique_ptr<GameObject>>& Children() const { return children; }
   // Attaches the child as the last one; starts its lifecycle when this object is live.
   GameObject* AddChild(std::unique_ptr<GameObject> child);
   // Creates an empty child.
@@ -66,7 +66,7 @@ class GameObject {
   }
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : components_) {
+    for (const auto& c : components) {
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     }
     return nullptr;
@@ -74,7 +74,7 @@ class GameObject {
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
     if (auto* t = GetComponent<T>(); t && (includeInactive || ActiveInHierarchy())) return t;
-    for (const auto& child : children_) {
+    for (const auto& child : children) {
       if (!includeInactive && !child->ActiveSelf()) continue;
       if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
     }
@@ -83,25 +83,25 @@ class GameObject {
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
-    for (const auto& c : components_) {
+    for (const auto& c : components) {
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
-    for (const auto& child : children_) child->GetComponentsInChildren(out, includeInactive);
+    for (const auto& child : children) child->GetComponentsInChildren(out, includeInactive);
   }
   template <class T>
   T* GetComponentInParent() const {
-    for (const GameObject* o = this; o; o = o->parent_) {
+    for (const GameObject* o = this; o; o = o->parent) {
       if (auto* t = o->GetComponent<T>()) return t;
     }
     return nullptr;
   }
-  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
   // Destroys the object and its subtree at the end of the frame.
   static void Destroy(GameObject* object);
-  bool IsDestroyed() const { return destroyed_; }
+  bool IsDestroyed() const { return destroyed; }
   // In a scene that has started (not a tree under construction).
-  bool IsLive() const { return live_; }
+  bool IsLive() const { return live; }
   Scene* GetScene() const { return scene_; }
 
  private:
@@ -134,20 +134,20 @@ class GameObject {
   void MarkDestroyed();
 
   std::string name_;
-  bool activeSelf_ = true;
-  bool live_ = false;
-  bool destroyed_ = false;
-  GameObject* parent_ = nullptr;
+  bool activeSelf = true;
+  bool live = false;
+  bool destroyed = false;
+  GameObject* parent = nullptr;
   Scene* scene_ = nullptr;
-  mutable std::uint32_t order_ = 0;
-  mutable bool childOrderValid_ = true;
+  mutable std::uint32_t order = 0;
+  mutable bool childOrderValid = true;
   // Marks of an end-of-frame tear-down, so a field of thousands needs no lookups.
   enum class TearDownMark : std::uint8_t { None, Queued, Taken };
-  TearDownMark tearDownMark_ = TearDownMark::None;
-  bool tornDown_ = false;
-  bool detachPending_ = false;
-  std::vector<std::unique_ptr<GameObject>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  TearDownMark tearDownMark = TearDownMark::None;
+  bool tornDown = false;
+  bool detachPending = false;
+  std::vector<std::unique_ptr<GameObject>> children;
+  std::vector<std::unique_ptr<Component>> components;
 };
 
 }  // namespace engine

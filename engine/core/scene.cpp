@@ -40,7 +40,7 @@ Scene::~Scene() = default;
 
 GameObject* Scene::AddRoot(std::unique_ptr<GameObject> root) {
   GameObject* raw = root.get();
-  raw->order_ = static_cast<std::uint32_t>(roots_.size());
+  raw->order = static_cast<std::uint32_t>(roots_.size());
   roots_.push_back(std::move(root));
   if (live_) {
     raw->SetLive(this);
@@ -61,7 +61,7 @@ std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* root) {
 
 void Scene::NumberRoots() const {
   if (rootOrderValid_) return;
-  for (std::size_t i = 0; i < roots_.size(); ++i) roots_[i]->order_ = static_cast<std::uint32_t>(i);
+  for (std::size_t i = 0; i < roots_.size(); ++i) roots_[i]->order = static_cast<std::uint32_t>(i);
   rootOrderValid_ = true;
 }
 
@@ -143,7 +143,7 @@ void SceneManager::DontDestroyOnLoad(GameObject* object) {
   roots.erase(it);
   from->rootOrderValid_ = false;
   FrameLists::Instance().OrderChanged();
-  root->order_ = static_cast<std::uint32_t>(persistent.roots_.size());
+  root->order = static_cast<std::uint32_t>(persistent.roots_.size());
   persistent.roots_.push_back(std::move(owned));
   root->SetLive(&persistent);
 }
