@@ -297,26 +297,26 @@ Json Type(const Json& command) {
 
 void AutomationDriver::AddTreeHook(TreeHook hook) { TreeHooks().push_back(std::move(hook)); }
 
-void AutomationDriver::RegisterCall(const std::string& name, Call call) { calls_[name] = std::move(call); }
+void AutomationDriver::RegisterCall(const std::string& name, Call call) { calls[name] = std::move(call); }
 
-void AutomationDriver::RegisterCommand(const std::string& name, Call command) { commands_[name] = std::move(command); }
+void AutomationDriver::RegisterCommand(const std::string& name, Call command) { commands[name] = std::move(command); }
 
 void AutomationDriver::RunFrames(int n) {
   for (int i = 0; i < n && !Engine::Instance().QuitRequested(); ++i) {
     RunFrame();
     // A paused application's transfers wait for it, as they get no frames either.
-    if (!paused_) IdleBetweenFrames();
+    if (!paused) IdleBetweenFrames();
   }
 }
 
 void AutomationDriver::RunFrame() {
-  if (!paused_) {
+  if (!paused) {
     const auto start = std::chrono::steady_clock::now();
     Engine::Instance().Frame();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    ++timedFrames_;
-    totalFrameMs_ += ms;
-    longestFrameMs_ = std::max(longestFrameMs_, ms);
+    ++timedFrames;
+    totalFrameMs += ms;
+    longestFrameMs = std::max(longestFrameMs, ms);
     return;
   }
   Time::BeginFrame();
@@ -328,11 +328,11 @@ void AutomationDriver::RunFrame() {
 // offscreen as the window would show it, so the drawing is in the figure.
 Json AutomationDriver::FrameTimes(const Json& command) {
   Json answer = Ok();
-  answer["frames"] = timedFrames_;
-  answer["longestMs"] = longestFrameMs_;
-  answer["totalMs"] = totalFrameMs_;
-  timedFrames_ = 0;
-  longestFrameMs_ = totalFrameMs_ = 0;
+  answer["frames"] = timedFrames;
+  answer["longestMs"] = longestFrameMs;
+  answer["totalMs"] = totalFrameMs;
+  timedFrames = 0;
+  longestFrameMs = totalFrameMs = 0;
   if (command.contains("draw")) {
     std::function<void()> draw;
     if (command["draw"].get<bool>()) draw = [] { HeadlessHost::Shared().renderer().Render(); };
@@ -518,8 +518,8 @@ Json AutomationDriver::Execute(const Json& command) {
       const auto event = command.at("event").get<std::string>();
       auto& engine = Engine::Instance();
       if (event == "pause" || event == "resume") {
-        paused_ = event == "pause";
-        engine.SendApplicationPause(paused_);
+        paused = event == "pause";
+        engine.SendApplicationPause(paused);
       } else if (event == "focus-lost") {
         engine.SendApplicationFocus(false);
       } else if (event == "focus-gained") {
@@ -535,8 +535,8 @@ Json AutomationDriver::Execute(const Json& command) {
     }
     if (cmd == "call") {
       const auto name = command.at("name").get<std::string>();
-      auto it = calls_.find(name);
-      if (it == calls_.end()) return Fail("unknown call " + name);
+      auto it = calls.find(name);
+      if (it == calls.end()) return Fail("unknown call " + name);
       Json answer = it->second(command);
       if (!answer.is_object()) answer = Json{{"result", answer}};
       answer["ok"] = true;
@@ -594,10 +594,10 @@ Json AutomationDriver::Execute(const Json& command) {
     if (cmd == "scroll") return Wheel(command);
     if (cmd == "type") return Type(command);
     if (cmd == "quit") {
-      quit_ = true;
+      quit = true;
       return Ok();
     }
-    if (auto it = commands_.find(cmd); it != commands_.end()) {
+    if (auto it = commands.find(cmd); it != commands.end()) {
       Json answer = it->second(command);
       if (!answer.is_object()) answer = Json{{"result", answer}};
       answer["ok"] = true;
@@ -648,7 +648,7 @@ Json AutomationDriver::Window(const Json& command) {
   answer["shown"] = window_->FramesShown() - shown;
   answer["seconds"] = wall;
   answer["cpu"] = wall > 0 ? cpu / wall : 0.0;
-  if (!running) quit_ = true;
+  if (!running) quit = true;
   return answer;
 }
 
@@ -700,7 +700,7 @@ Json AutomationDriver::RedrawCheck(const Json& command) {
 
 int AutomationDriver::Run(std::istream& in, std::ostream& out) {
   std::string line;
-  while (!quit_ && !Engine::Instance().QuitRequested() && std::getline(in, line)) {
+  while (!quit && !Engine::Instance().QuitRequested() && std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     Json answer;
     try {

@@ -59,14 +59,14 @@ class AutomationDriver {
   void RunFrame();
   Json FrameTimes(const Json& command);
 
-  std::map<std::string, Call> calls_;
-  std::map<std::string, Call> commands_;
-  bool quit_ = false;
-  bool paused_ = false;
+  std::map<std::string, Call> calls;
+  std::map<std::string, Call> commands;
+  bool quit = false;
+  bool paused = false;
   // Wall time of the frames run since the last "frameTimes" command.
-  int timedFrames_ = 0;
-  double longestFrameMs_ = 0;
-  double totalFrameMs_ = 0;
+  int timedFrames = 0;
+  double longestFrameMs = 0;
+  double totalFrameMs = 0;
   std::unique_ptr<WindowHost> window_;
 };
 
