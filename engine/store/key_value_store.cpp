@@ -248,15 +248,15 @@ struct KeyValueStore::Impl {
   }
 };
 
-KeyValueStore::KeyValueStore(const std::string& path) : impl_(std::make_unique<Impl>()) {
+KeyValueStore::KeyValueStore(const std::string& path) : impl(std::make_unique<Impl>()) {
   CreateDirectories(ParentOf(path));
   std::string reason;
   try {
-    impl_->OpenDb(path);
+    impl->OpenDb(path);
     return;
   } catch (const Error& e) {
-    bool unusable = impl_->Unusable();
-    impl_->CloseDb();
+    bool unusable = impl->Unusable();
+    impl->CloseDb();
     // Only a file SQLite cannot make sense of is set aside; a locked or unreadable one is the caller's problem.
     if (!unusable) throw;
     reason = e.what();
@@ -269,7 +269,7 @@ KeyValueStore::KeyValueStore(const std::string& path) : impl_(std::make_unique<I
   for (const char* suffix : {"-journal", "-wal", "-shm"}) ::unlink((path + suffix).c_str());
   Log::Error("Key-value store " + path + " is not usable (" + reason + "); moved it to " + aside +
              " and started a fresh store");
-  impl_->OpenDb(path);
+  impl->OpenDb(path);
 }
 
 KeyValueStore::~KeyValueStore() = default;
@@ -303,11 +303,11 @@ std::string KeyValueStore::GetString(const std::string& key, const std::string& 
 }
 
 std::optional<KeyValueStore::Value> KeyValueStore::Get(const std::string& key) const {
-  Statement& select = *impl_->select;
+  Statement& select = *impl->select;
   ResetGuard guard(select);
   select.BindText(1, key);
   if (!select.Step()) return std::nullopt;
-  return impl_->Read(select.Get(), 0, key);
+  return impl->Read(select.Get(), 0, key);
 }
 
 // A key that already holds the value is on disk as it is: no write, and no
@@ -316,8 +316,8 @@ void KeyValueStore::SetInt(const std::string& key, int value) {
   const auto current = Get(key);
   const auto* number = current ? std::get_if<std::int64_t>(&*current) : nullptr;
   if (!number || *number != value) {
-    Transaction transaction(impl_->db);
-    impl_->Write(key, std::int64_t{value});
+    Transaction transaction(impl->db);
+    impl->Write(key, std::int64_t{value});
     transaction.Commit();
   }
   if (onChanged) onChanged(key);
@@ -327,8 +327,8 @@ void KeyValueStore::SetString(const std::string& key, const std::string& value) 
   const auto current = Get(key);
   const auto* text = current ? std::get_if<std::string>(&*current) : nullptr;
   if (!text || *text != value) {
-    Transaction transaction(impl_->db);
-    impl_->Write(key, value);
+    Transaction transaction(impl->db);
+    impl->Write(key, value);
     transaction.Commit();
   }
   if (onChanged) onChanged(key);
@@ -342,8 +342,8 @@ void KeyValueStore::SetInts(const std::vector<std::pair<std::string, int>>& valu
     if (!number || *number != entry.second) changed.push_back(&entry);
   }
   if (!changed.empty()) {
-    Transaction transaction(impl_->db);
-    for (const auto* entry : changed) impl_->Write(entry->first, std::int64_t{entry->second});
+    Transaction transaction(impl->db);
+    for (const auto* entry : changed) impl->Write(entry->first, std::int64_t{entry->second});
     transaction.Commit();
   }
   if (onChanged) {
@@ -356,10 +356,10 @@ void KeyValueStore::SetStringInPieces(const std::string& key, const std::vector<
     std::int64_t size = -1;
     std::int64_t hash = 0;
   };
-  Transaction transaction(impl_->db);
+  Transaction transaction(impl->db);
   std::vector<Stored> stored;
   {
-    Statement& hashes = *impl_->pieceHashes;
+    Statement& hashes = *impl->pieceHashes;
     ResetGuard guard(hashes);
     hashes.BindText(1, key);
     while (hashes.Step()) {
@@ -378,7 +378,7 @@ void KeyValueStore::SetStringInPieces(const std::string& key, const std::vector<
     const auto hash = static_cast<std::int64_t>(std::hash<std::string_view>{}(piece));
     total += size;
     if (i < stored.size() && stored[i].size == size && stored[i].hash == hash) continue;
-    Statement& upsert = *impl_->upsertPiece;
+    Statement& upsert = *impl->upsertPiece;
     ResetGuard guard(upsert);
     upsert.BindText(1, key);
     sqlite3_bind_int64(upsert.Get(), 2, static_cast<std::int64_t>(i));
@@ -389,7 +389,7 @@ void KeyValueStore::SetStringInPieces(const std::string& key, const std::vector<
     changed = true;
   }
   if (stored.size() > pieces.size()) {
-    Statement& remove = *impl_->removePiecesFrom;
+    Statement& remove = *impl->removePiecesFrom;
     ResetGuard guard(remove);
     remove.BindText(1, key);
     sqlite3_bind_int64(remove.Get(), 2, static_cast<std::int64_t>(pieces.size()));
@@ -399,14 +399,14 @@ void KeyValueStore::SetStringInPieces(const std::string& key, const std::vector<
   // The entry says the value lies in pieces, and how long it is.
   bool entryHolds = false;
   {
-    Statement& select = *impl_->select;
+    Statement& select = *impl->select;
     ResetGuard guard(select);
     select.BindText(1, key);
     entryHolds = select.Step() && sqlite3_column_int(select.Get(), 0) == KindPieces &&
                  sqlite3_column_int64(select.Get(), 1) == total;
   }
   if (!entryHolds) {
-    Statement& upsert = *impl_->upsert;
+    Statement& upsert = *impl->upsert;
     ResetGuard guard(upsert);
     upsert.BindText(1, key);
     sqlite3_bind_int64(upsert.Get(), 2, total);
@@ -422,12 +422,12 @@ void KeyValueStore::SetStringInPieces(const std::string& key, const std::vector<
 
 void KeyValueStore::DeleteKey(const std::string& key) {
   {
-    Transaction transaction(impl_->db);
-    Statement& remove = *impl_->remove;
+    Transaction transaction(impl->db);
+    Statement& remove = *impl->remove;
     ResetGuard guard(remove);
     remove.BindText(1, key);
     remove.Step();
-    impl_->RemovePieces(key);
+    impl->RemovePieces(key);
     transaction.Commit();
   }
   if (onChanged) onChanged(key);
@@ -435,13 +435,13 @@ void KeyValueStore::DeleteKey(const std::string& key) {
 
 void KeyValueStore::DeleteAll() {
   {
-    Transaction transaction(impl_->db);
+    Transaction transaction(impl->db);
     {
-      ResetGuard guard(*impl_->removeAll);
-      impl_->removeAll->Step();
+      ResetGuard guard(*impl->removeAll);
+      impl->removeAll->Step();
     }
-    ResetGuard guard(*impl_->removeAllPieces);
-    impl_->removeAllPieces->Step();
+    ResetGuard guard(*impl->removeAllPieces);
+    impl->removeAllPieces->Step();
     transaction.Commit();
   }
   if (onChanged) onChanged("");
@@ -452,13 +452,13 @@ void KeyValueStore::DeleteAll() {
 void KeyValueStore::Save() {}
 
 std::map<std::string, KeyValueStore::Value> KeyValueStore::All() const {
-  Statement& all = *impl_->selectAll;
+  Statement& all = *impl->selectAll;
   ResetGuard guard(all);
   std::map<std::string, Value> out;
   while (all.Step()) {
     auto key = reinterpret_cast<const char*>(sqlite3_column_text(all.Get(), 0));
     std::string name(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(all.Get(), 0)));
-    Value value = impl_->Read(all.Get(), 1, name);
+    Value value = impl->Read(all.Get(), 1, name);
     out.emplace(std::move(name), std::move(value));
   }
   return out;

@@ -57,7 +57,7 @@ class KeyValueStore {
  private:
   explicit KeyValueStore(const std::string& path);
   struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Impl> impl;
 };
 
 }  // namespace engine
