@@ -61,7 +61,7 @@ void Dropdown::OnDisable() {
   Selectable::OnDisable();
 }
 
-bool Dropdown::IsExpanded() const { return listAlive_ && *listAlive_ && !blocker_->IsDestroyed(); }
+bool Dropdown::IsExpanded() const { return listAlive && *listAlive && !blocker_->IsDestroyed(); }
 
 GameObject* Dropdown::List() const { return IsExpanded() ? list_ : nullptr; }
 
@@ -147,15 +147,15 @@ void Dropdown::Show() {
     content->AddChild(std::move(item));
   }
 
-  listAlive_ = std::make_shared<bool>(true);
-  shade->Keep(Subscription([alive = listAlive_] { *alive = false; }));
+  listAlive = std::make_shared<bool>(true);
+  shade->Keep(Subscription([alive = listAlive] { *alive = false; }));
   blocker_ = root->AddChild(std::move(blocker));
   list_ = list;
 }
 
 void Dropdown::Hide() {
   if (IsExpanded()) GameObject::Destroy(blocker_);
-  listAlive_.reset();
+  listAlive.reset();
   blocker_ = nullptr;
   list_ = nullptr;
 }

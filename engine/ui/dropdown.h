@@ -67,7 +67,7 @@ class Dropdown : public Selectable, public IPointerClickHandler {
   GameObject* blocker_ = nullptr;
   GameObject* list_ = nullptr;
   // Cleared when the list is torn down by anyone, so it is never touched after.
-  std::shared_ptr<bool> listAlive_;
+  std::shared_ptr<bool> listAlive;
 };
 
 }  // namespace engine

@@ -100,77 +100,75 @@ void EventSystem::Process() {
 
 void EventSystem::Press(Vec2 position) {
   // A release the host never reported ends the earlier press where it was.
-  if (pressed_) Release(pointer_.position);
-  pointer_ = PointerEventData{};
-  pointer_.position = position;
-  pointer_.pressPosition = position;
-  pointer_.eligibleForClick = true;
+  if (pressed_) Release(pointer.position);
+  pointer = PointerEventData{};
+  pointer.position = position;
+  pointer.pressPosition = position;
+  pointer.eligibleForClick = true;
   GameObject* hit = Topmost(position);
-  pointer_.pointerCurrentRaycast = hit;
+  pointer.pointerCurrentRaycast = hit;
   // A press on anything that does not take the focus takes it from the focused field.
   if (GetEventHandler<ISelectHandler>(hit) != Kept(selected_)) SetSelectedGameObject(nullptr);
   GameObject* pressed =
-      ExecuteHierarchy<IPointerDownHandler>(hit, [this](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
+      ExecuteHierarchy<IPointerDownHandler>(hit, [this](IPointerDownHandler& h) { h.OnPointerDown(pointer); });
   if (!pressed) pressed = GetEventHandler<IPointerClickHandler>(hit);
-  pointer_.pointerPress = pressed;
-  pointer_.rawPointerPress = hit;
-  pointer_.pointerDrag = GetEventHandler<IDragHandler>(hit);
-  if (pointer_.pointerDrag) {
+  pointer.pointerPress = pressed;
+  pointer.rawPointerPress = hit;
+  pointer.pointerDrag = GetEventHandler<IDragHandler>(hit);
+  if (pointer.pointerDrag) {
     Execute<IInitializePotentialDragHandler>(
-        pointer_.pointerDrag, [this](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(pointer_); });
+        pointer.pointerDrag, [this](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(pointer); });
   }
   pressed_ = true;
   for (GameObject** o :
-       {&pointer_.pointerCurrentRaycast, &pointer_.pointerPress, &pointer_.rawPointerPress, &pointer_.pointerDrag}) {
+       {&pointer.pointerCurrentRaycast, &pointer.pointerPress, &pointer.rawPointerPress, &pointer.pointerDrag}) {
     if (*o && !Watch(*o)) *o = nullptr;
   }
 }
 
 void EventSystem::Move(Vec2 position) {
-  if (!pressed_ || position == pointer_.position) return;
-  pointer_.delta = position - pointer_.position;
-  pointer_.position = position;
-  pointer_.pointerCurrentRaycast = Topmost(position);
-  if (pointer_.pointerCurrentRaycast && !Watch(pointer_.pointerCurrentRaycast))
-    pointer_.pointerCurrentRaycast = nullptr;
-  if (pointer_.pointerDrag && !pointer_.dragging) {
-    const Vec2 moved = position - pointer_.pressPosition;
+  if (!pressed_ || position == pointer.position) return;
+  pointer.delta = position - pointer.position;
+  pointer.position = position;
+  pointer.pointerCurrentRaycast = Topmost(position);
+  if (pointer.pointerCurrentRaycast && !Watch(pointer.pointerCurrentRaycast)) pointer.pointerCurrentRaycast = nullptr;
+  if (pointer.pointerDrag && !pointer.dragging) {
+    const Vec2 moved = position - pointer.pressPosition;
     const float threshold = static_cast<float>(pixelDragThreshold);
-    if (!pointer_.useDragThreshold || moved.x * moved.x + moved.y * moved.y >= threshold * threshold) {
-      Execute<IBeginDragHandler>(pointer_.pointerDrag, [this](IBeginDragHandler& h) { h.OnBeginDrag(pointer_); });
-      pointer_.dragging = true;
+    if (!pointer.useDragThreshold || moved.x * moved.x + moved.y * moved.y >= threshold * threshold) {
+      Execute<IBeginDragHandler>(pointer.pointerDrag, [this](IBeginDragHandler& h) { h.OnBeginDrag(pointer); });
+      pointer.dragging = true;
     }
   }
-  if (!pointer_.dragging) return;
+  if (!pointer.dragging) return;
   // Once a drag has taken the press over, the pressed element is released without a click.
-  if (pointer_.pointerPress != pointer_.pointerDrag) {
-    Execute<IPointerUpHandler>(pointer_.pointerPress, [this](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
-    pointer_.eligibleForClick = false;
-    pointer_.pointerPress = nullptr;
-    pointer_.rawPointerPress = nullptr;
+  if (pointer.pointerPress != pointer.pointerDrag) {
+    Execute<IPointerUpHandler>(pointer.pointerPress, [this](IPointerUpHandler& h) { h.OnPointerUp(pointer); });
+    pointer.eligibleForClick = false;
+    pointer.pointerPress = nullptr;
+    pointer.rawPointerPress = nullptr;
   }
-  Execute<IDragHandler>(pointer_.pointerDrag, [this](IDragHandler& h) { h.OnDrag(pointer_); });
+  Execute<IDragHandler>(pointer.pointerDrag, [this](IDragHandler& h) { h.OnDrag(pointer); });
 }
 
 void EventSystem::Release(Vec2 position) {
   if (!pressed_) return;
   Move(position);
-  Execute<IPointerUpHandler>(pointer_.pointerPress, [this](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
+  Execute<IPointerUpHandler>(pointer.pointerPress, [this](IPointerUpHandler& h) { h.OnPointerUp(pointer); });
   GameObject* hit = Topmost(position);
-  pointer_.pointerCurrentRaycast = hit;
-  if (pointer_.pointerPress && pointer_.eligibleForClick &&
-      GetEventHandler<IPointerClickHandler>(hit) == pointer_.pointerPress) {
-    Execute<IPointerClickHandler>(pointer_.pointerPress,
-                                  [this](IPointerClickHandler& h) { h.OnPointerClick(pointer_); });
+  pointer.pointerCurrentRaycast = hit;
+  if (pointer.pointerPress && pointer.eligibleForClick &&
+      GetEventHandler<IPointerClickHandler>(hit) == pointer.pointerPress) {
+    Execute<IPointerClickHandler>(pointer.pointerPress, [this](IPointerClickHandler& h) { h.OnPointerClick(pointer); });
   }
-  pointer_.eligibleForClick = false;
-  pointer_.pointerPress = nullptr;
-  pointer_.rawPointerPress = nullptr;
-  if (pointer_.pointerDrag && pointer_.dragging) {
-    Execute<IEndDragHandler>(pointer_.pointerDrag, [this](IEndDragHandler& h) { h.OnEndDrag(pointer_); });
+  pointer.eligibleForClick = false;
+  pointer.pointerPress = nullptr;
+  pointer.rawPointerPress = nullptr;
+  if (pointer.pointerDrag && pointer.dragging) {
+    Execute<IEndDragHandler>(pointer.pointerDrag, [this](IEndDragHandler& h) { h.OnEndDrag(pointer); });
   }
-  pointer_.pointerDrag = nullptr;
-  pointer_.dragging = false;
+  pointer.pointerDrag = nullptr;
+  pointer.dragging = false;
   pressed_ = false;
 }
 
@@ -190,34 +188,34 @@ void EventSystem::Scroll(const ScrollSample& sample) {
 GameObject* EventSystem::currentSelectedGameObject() { return Kept(selected_); }
 
 void EventSystem::SetSelectedGameObject(GameObject* object) {
-  if (selecting_) return;
+  if (selecting) return;
   GameObject* current = Kept(selected_);
   if (object == current) return;
   if (object && !Watch(object)) object = nullptr;
-  selecting_ = true;
+  selecting = true;
   selected_ = nullptr;
   if (current) Execute<IDeselectHandler>(current, [](IDeselectHandler& h) { h.OnDeselect(); });
   selected_ = object;
   if (object) Execute<ISelectHandler>(object, [](ISelectHandler& h) { h.OnSelect(); });
-  selecting_ = false;
+  selecting = false;
 }
 
 const PointerEventData* EventSystem::CurrentPointer() {
   Validate();
-  return pressed_ ? &pointer_ : nullptr;
+  return pressed_ ? &pointer : nullptr;
 }
 
 void EventSystem::Reset() {
   pressed_ = false;
-  pointer_ = PointerEventData{};
+  pointer = PointerEventData{};
   selected_ = nullptr;
-  selecting_ = false;
+  selecting = false;
   Input::SetWantsTextInput(false);
 }
 
 void EventSystem::Validate() {
-  for (GameObject** o : {&pointer_.pointerCurrentRaycast, &pointer_.pointerPress, &pointer_.rawPointerPress,
-                         &pointer_.pointerDrag, &selected_}) {
+  for (GameObject** o : {&pointer.pointerCurrentRaycast, &pointer.pointerPress, &pointer.rawPointerPress,
+                         &pointer.pointerDrag, &selected_}) {
     if (*o && !Alive(*o)) *o = nullptr;
   }
 }

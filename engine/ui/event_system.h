@@ -91,8 +91,8 @@ class EventSystem {
   GameObject* Kept(GameObject* object);
 
   bool pressed_ = false;
-  bool selecting_ = false;
-  PointerEventData pointer_;
+  bool selecting = false;
+  PointerEventData pointer;
   GameObject* selected_ = nullptr;
   // Watched objects; an entry goes when its object is torn down.
   std::shared_ptr<std::unordered_set<GameObject*>> watched_;

@@ -55,8 +55,8 @@ void InputField::OnDisable() {
 }
 
 void InputField::ActivateInputField() {
-  if (focused_ || !IsActiveAndEnabled() || !IsInteractable()) return;
-  focused_ = true;
+  if (focused || !IsActiveAndEnabled() || !IsInteractable()) return;
+  focused = true;
   Input::SetWantsTextInput(!readOnly);
   // Typing reaches the selected object only.
   if (!IsSelected()) Select();
@@ -65,8 +65,8 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() { Deactivate(true); }
 
 void InputField::Deactivate(bool notify) {
-  if (!focused_) return;
-  focused_ = false;
+  if (!focused) return;
+  focused = false;
   Input::SetWantsTextInput(false);
   if (notify) onEndEdit.Invoke(text_);
 }
@@ -102,9 +102,9 @@ void InputField::Insert(const std::string& typed) {
 }
 
 void InputField::OnUpdateSelected() {
-  if (!focused_) return;
+  if (!focused) return;
   for (const auto& edit : Input::TextEdits()) {
-    if (!focused_) break;
+    if (!focused) break;
     if (edit.kind == TextEdit::Kind::Enter && lineType == LineType::SingleLine) {
       // Ending the edit gives the focus up as well, so the next press starts a new one.
       EventSystem::Instance().SetSelectedGameObject(nullptr);

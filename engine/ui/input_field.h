@@ -33,7 +33,7 @@ class InputField : public Selectable, public IUpdateSelectedHandler {
   void SetText(std::string text) { Set(std::move(text), true); }
   void SetTextWithoutNotify(std::string text) { Set(std::move(text), false); }
 
-  bool isFocused() const { return focused_; }
+  bool isFocused() const { return focused; }
   void ActivateInputField();
   void DeactivateInputField();
 
@@ -53,7 +53,7 @@ class InputField : public Selectable, public IUpdateSelectedHandler {
   void UpdateLabel();
 
   std::string text_;
-  bool focused_ = false;
+  bool focused = false;
 };
 
 }  // namespace engine

@@ -134,7 +134,7 @@ bool ScrollRect::ShouldRouteToParent(const PointerEventData& data) const {
 
 void ScrollRect::OnInitializePotentialDrag(PointerEventData& data) {
   velocity_ = {};
-  wheeling_ = false;
+  wheeling = false;
   // A touch stops the enclosing views' glide as well.
   if (GameObject* parent = gameObject()->Parent()) {
     EventSystem::ExecuteHierarchy<IInitializePotentialDragHandler>(
@@ -144,30 +144,30 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& data) {
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
   if (!IsActiveAndEnabled()) return;
-  routing_ = ShouldRouteToParent(data);
-  if (routing_) {
+  routing = ShouldRouteToParent(data);
+  if (routing) {
     if (GameObject* parent = gameObject()->Parent()) {
       EventSystem::ExecuteHierarchy<IBeginDragHandler>(parent, [&data](IBeginDragHandler& h) { h.OnBeginDrag(data); });
     }
     return;
   }
-  wheeling_ = false;
+  wheeling = false;
   // From the press, so the movement within the drag threshold is not lost.
-  pointerStart_ = Layout::ScreenToCanvas(*ViewObject(), data.pressPosition);
-  contentStart_ = ContentPosition();
-  dragging_ = true;
+  pointerStart = Layout::ScreenToCanvas(*ViewObject(), data.pressPosition);
+  contentStart = ContentPosition();
+  dragging = true;
 }
 
 void ScrollRect::OnDrag(PointerEventData& data) {
-  if (routing_) {
+  if (routing) {
     if (GameObject* parent = gameObject()->Parent()) {
       EventSystem::ExecuteHierarchy<IDragHandler>(parent, [&data](IDragHandler& h) { h.OnDrag(data); });
     }
     return;
   }
-  if (!dragging_ || !IsActiveAndEnabled()) return;
+  if (!dragging || !IsActiveAndEnabled()) return;
   const Vec2 cursor = Layout::ScreenToCanvas(*ViewObject(), data.position);
-  PullTo(contentStart_ + (cursor - pointerStart_));
+  PullTo(contentStart + (cursor - pointerStart));
 }
 
 void ScrollRect::PullTo(Vec2 position) {
@@ -182,14 +182,14 @@ void ScrollRect::PullTo(Vec2 position) {
 }
 
 void ScrollRect::OnEndDrag(PointerEventData& data) {
-  if (routing_) {
-    routing_ = false;
+  if (routing) {
+    routing = false;
     if (GameObject* parent = gameObject()->Parent()) {
       EventSystem::ExecuteHierarchy<IEndDragHandler>(parent, [&data](IEndDragHandler& h) { h.OnEndDrag(data); });
     }
     return;
   }
-  dragging_ = false;
+  dragging = false;
 }
 
 bool ScrollRect::TakesScroll(Vec2 delta) const {
@@ -203,48 +203,48 @@ void ScrollRect::OnScroll(PointerEventData& data) {
   if (!IsActiveAndEnabled() || !TakesScroll(data.scrollDelta)) return;
   data.used = true;
   // The finger has the content; the wheel waits.
-  if (dragging_) return;
-  if (!wheeling_) {
-    wheeling_ = true;
+  if (dragging) return;
+  if (!wheeling) {
+    wheeling = true;
     velocity_ = {};
-    wheelPulled_ = {};
-    contentStart_ = ContentPosition();
+    wheelPulled = {};
+    contentStart = ContentPosition();
   }
-  wheeledThisFrame_ = true;
+  wheeledThisFrame = true;
   // Turned away from the user the wheel shows what lies above: the content moves down (canvas y is up).
   Vec2 pull{-data.scrollDelta.x * scrollSensitivity, -data.scrollDelta.y * scrollSensitivity};
   if (!horizontal) pull.x = 0;
   if (!vertical) pull.y = 0;
-  wheelPulled_ = wheelPulled_ + pull;
-  PullTo(contentStart_ + wheelPulled_);
+  wheelPulled = wheelPulled + pull;
+  PullTo(contentStart + wheelPulled);
 }
 
 void ScrollRect::OnEnable() { UpdatePrevData(); }
 
 void ScrollRect::OnDisable() {
-  dragging_ = false;
-  routing_ = false;
-  wheeling_ = false;
+  dragging = false;
+  routing = false;
+  wheeling = false;
   velocity_ = {};
 }
 
 void ScrollRect::UpdatePrevData() {
-  prevPosition_ = ContentPosition();
-  prevViewBounds_ = ViewBounds();
-  prevContentBounds_ = ContentBounds();
+  prevPosition = ContentPosition();
+  prevViewBounds = ViewBounds();
+  prevContentBounds = ContentBounds();
 }
 
 void ScrollRect::LateUpdate() {
   if (!content || !content->rect) return;
   const float dt = static_cast<float>(Time::deltaTime());
   if (dt <= 0) return;
-  if (wheeling_) {
-    wheelIdle_ = wheeledThisFrame_ ? 0 : wheelIdle_ + dt;
-    wheeledThisFrame_ = false;
+  if (wheeling) {
+    wheelIdle = wheeledThisFrame ? 0 : wheelIdle + dt;
+    wheeledThisFrame = false;
     // The pause ends the gesture as lifting the finger ends a drag.
-    if (wheelIdle_ >= wheelPause) wheeling_ = false;
+    if (wheelIdle >= wheelPause) wheeling = false;
   }
-  const bool held = dragging_ || wheeling_;
+  const bool held = dragging || wheeling;
   Vec2 offset = CalculateOffset({});
   if (!held && (offset != Vec2{} || velocity_ != Vec2{})) {
     const Vec2 start = ContentPosition();
@@ -271,12 +271,12 @@ void ScrollRect::LateUpdate() {
     SetContentPosition(position);
   }
   if (held && inertia) {
-    const Vec2 moved = ContentPosition() - prevPosition_;
+    const Vec2 moved = ContentPosition() - prevPosition;
     const Vec2 newVelocity = moved * (1 / dt);
     const float t = std::min(1.0f, dt * 10);
     velocity_ = velocity_ + (newVelocity - velocity_) * t;
   }
-  if (ContentPosition() != prevPosition_ || ViewBounds() != prevViewBounds_ || ContentBounds() != prevContentBounds_) {
+  if (ContentPosition() != prevPosition || ViewBounds() != prevViewBounds || ContentBounds() != prevContentBounds) {
     onValueChanged.Invoke(normalizedPosition());
     UpdatePrevData();
   }

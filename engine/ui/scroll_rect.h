@@ -51,11 +51,11 @@ class ScrollRect : public Component,
   Vec2 velocity() const { return velocity_; }
   void SetVelocity(Vec2 velocity) { velocity_ = velocity; }
   void StopMovement() { velocity_ = {}; }
-  bool IsDragging() const { return dragging_; }
+  bool IsDragging() const { return dragging; }
   // A wheel gesture holds the content, as a finger would.
-  bool IsWheeling() const { return wheeling_; }
+  bool IsWheeling() const { return wheeling; }
   // The drag in progress was handed to the enclosing handlers.
-  bool RoutesDragToParent() const { return routing_; }
+  bool RoutesDragToParent() const { return routing; }
 
   // 0 at the left or bottom end of the content, 1 at the right or top end.
   Vec2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
@@ -88,7 +88,7 @@ class ScrollRect : public Component,
   GameObject* ViewObject() const { return viewport ? viewport : gameObject(); }
   Vec2 ContentPosition() const;
   void SetContentPosition(Vec2 position);
-  // Moves the content to where a pull from contentStart_ takes it, within the movement type's bounds.
+  // Moves the content to where a pull from contentStart takes it, within the movement type's bounds.
   void PullTo(Vec2 position);
   // The move that brings the content back inside the view after it moves by delta.
   Vec2 CalculateOffset(Vec2 delta) const;
@@ -97,17 +97,17 @@ class ScrollRect : public Component,
   void UpdatePrevData();
 
   Vec2 velocity_;
-  bool dragging_ = false;
-  bool routing_ = false;
-  bool wheeling_ = false;
-  bool wheeledThisFrame_ = false;
-  float wheelIdle_ = 0;
-  Vec2 wheelPulled_;
-  Vec2 pointerStart_;
-  Vec2 contentStart_;
-  Vec2 prevPosition_;
-  Rect prevViewBounds_;
-  Rect prevContentBounds_;
+  bool dragging = false;
+  bool routing = false;
+  bool wheeling = false;
+  bool wheeledThisFrame = false;
+  float wheelIdle = 0;
+  Vec2 wheelPulled;
+  Vec2 pointerStart;
+  Vec2 contentStart;
+  Vec2 prevPosition;
+  Rect prevViewBounds;
+  Rect prevContentBounds;
 };
 
 }  // namespace engine

@@ -23,14 +23,14 @@ void Selectable::Select() {
 
 void Selectable::OnPointerDown(PointerEventData&) {
   if (!IsInteractable()) return;
-  pressed_ = true;
+  pressed = true;
   Select();
 }
 
-void Selectable::OnPointerUp(PointerEventData&) { pressed_ = false; }
+void Selectable::OnPointerUp(PointerEventData&) { pressed = false; }
 
 void Selectable::OnDisable() {
-  pressed_ = false;
+  pressed = false;
   if (IsSelected()) EventSystem::Instance().SetSelectedGameObject(nullptr);
 }
 

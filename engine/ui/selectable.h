@@ -17,7 +17,7 @@ class Selectable : public Component,
 
   // Interactable itself and under every enclosing opacity group.
   bool IsInteractable() const;
-  bool IsPressed() const { return pressed_; }
+  bool IsPressed() const { return pressed; }
   bool IsSelected() const;
   void Select();
 
@@ -30,7 +30,7 @@ class Selectable : public Component,
   void OnDisable() override;
 
  private:
-  bool pressed_ = false;
+  bool pressed = false;
 };
 
 }  // namespace engine

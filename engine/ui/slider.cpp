@@ -85,19 +85,19 @@ void Slider::UpdateDrag(const PointerEventData& data) {
   if (size <= 0) return;
   const Vec2 p = Layout::ScreenToCanvas(*area, data.position);
   const float along = Horizontal() ? p.x - r.x : p.y - r.y;
-  const float t = std::clamp((along - grabOffset_) / size, 0.0f, 1.0f);
+  const float t = std::clamp((along - grabOffset) / size, 0.0f, 1.0f);
   SetNormalizedValue(Reversed() ? 1 - t : t);
 }
 
 void Slider::OnPointerDown(PointerEventData& data) {
   if (!MayDrag()) return;
   Selectable::OnPointerDown(data);
-  grabOffset_ = 0;
+  grabOffset = 0;
   if (handleRect) {
     const Rect h = Layout::CanvasRectOf(*handleRect);
     const Vec2 p = Layout::ScreenToCanvas(*handleRect, data.position);
     if (h.Contains(p)) {
-      grabOffset_ = Horizontal() ? p.x - (h.x + h.width / 2) : p.y - (h.y + h.height / 2);
+      grabOffset = Horizontal() ? p.x - (h.x + h.width / 2) : p.y - (h.y + h.height / 2);
       return;
     }
   }

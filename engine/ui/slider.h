@@ -48,7 +48,7 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
 
   float value_ = 0;
   // Where on the handle it was grabbed, so that it does not jump to the pointer.
-  float grabOffset_ = 0;
+  float grabOffset = 0;
 };
 
 }  // namespace engine

@@ -7,18 +7,18 @@
 namespace engine {
 
 ToggleGroup::~ToggleGroup() {
-  for (Toggle* t : toggles_) t->group_ = nullptr;
+  for (Toggle* t : toggles) t->group_ = nullptr;
 }
 
 void ToggleGroup::Register(Toggle* toggle) {
-  if (std::find(toggles_.begin(), toggles_.end(), toggle) == toggles_.end()) toggles_.push_back(toggle);
+  if (std::find(toggles.begin(), toggles.end(), toggle) == toggles.end()) toggles.push_back(toggle);
 }
 
-void ToggleGroup::Unregister(Toggle* toggle) { std::erase(toggles_, toggle); }
+void ToggleGroup::Unregister(Toggle* toggle) { std::erase(toggles, toggle); }
 
 std::vector<Toggle*> ToggleGroup::Enabled() const {
   std::vector<Toggle*> out;
-  for (Toggle* t : toggles_) {
+  for (Toggle* t : toggles) {
     if (t->IsActiveAndEnabled()) out.push_back(t);
   }
   return out;

@@ -32,7 +32,7 @@ class ToggleGroup : public Component {
   void Unregister(Toggle* toggle);
   std::vector<Toggle*> Enabled() const;
 
-  std::vector<Toggle*> toggles_;
+  std::vector<Toggle*> toggles;
 };
 
 }  // namespace engine
