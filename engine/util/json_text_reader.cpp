@@ -55,21 +55,21 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
 }  // namespace
 
 void JsonTextReader::SkipSpace() {
-  while (pos_ < text_.size()) {
-    const char c = text_[pos_];
+  while (pos < text_.size()) {
+    const char c = text_[pos];
     if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
-    ++pos_;
+    ++pos;
   }
 }
 
 char JsonTextReader::Peek() {
   SkipSpace();
-  return pos_ < text_.size() ? text_[pos_] : '\0';
+  return pos < text_.size() ? text_[pos] : '\0';
 }
 
 bool JsonTextReader::TryConsume(char c) {
   if (Peek() != c) return false;
-  ++pos_;
+  ++pos;
   return true;
 }
 
@@ -79,12 +79,12 @@ void JsonTextReader::Expect(char c) {
 
 void JsonTextReader::ExpectEnd() {
   SkipSpace();
-  if (pos_ != text_.size()) throw Unsettled{};
+  if (pos != text_.size()) throw Unsettled{};
 }
 
 void JsonTextReader::ExpectLiteral(std::string_view literal) {
-  if (text_.substr(pos_, literal.size()) != literal) throw Unsettled{};
-  pos_ += literal.size();
+  if (text_.substr(pos, literal.size()) != literal) throw Unsettled{};
+  pos += literal.size();
 }
 
 bool JsonTextReader::ReadBool() {
@@ -120,28 +120,28 @@ std::string_view JsonTextReader::ReadKey(std::string& scratch) {
 void JsonTextReader::ScanString(std::string* out) {
   if (Peek() != '"') throw Unsettled{};
   const std::size_t size = text_.size();
-  std::size_t run = ++pos_;  // the start of the text not yet copied
+  std::size_t run = ++pos;  // the start of the text not yet copied
   for (;;) {
     // Eight bytes at a time while none of them needs a look (most of a phrase), then byte by byte.
-    while (pos_ + 8 <= size && !NeedsALook(text_.data() + pos_)) pos_ += 8;
-    while (pos_ < size && PlainInString[static_cast<unsigned char>(text_[pos_])]) ++pos_;
-    if (pos_ >= size) throw Unsettled{};
-    const auto c = static_cast<unsigned char>(text_[pos_]);
+    while (pos + 8 <= size && !NeedsALook(text_.data() + pos)) pos += 8;
+    while (pos < size && PlainInString[static_cast<unsigned char>(text_[pos])]) ++pos;
+    if (pos >= size) throw Unsettled{};
+    const auto c = static_cast<unsigned char>(text_[pos]);
     if (c == '"') {
-      if (out) out->append(text_.data() + run, pos_ - run);
-      ++pos_;
+      if (out) out->append(text_.data() + run, pos - run);
+      ++pos;
       return;
     }
     if (c >= 0x80) {
-      const std::size_t length = detail::Utf8Length(text_, pos_);
+      const std::size_t length = detail::Utf8Length(text_, pos);
       if (length == 0) throw Unsettled{};
-      pos_ += length;
+      pos += length;
       continue;
     }
     if (c != '\\') throw Unsettled{};  // a control character
-    if (out) out->append(text_.data() + run, pos_ - run);
-    if (++pos_ >= size) throw Unsettled{};
-    const char escape = text_[pos_++];
+    if (out) out->append(text_.data() + run, pos - run);
+    if (++pos >= size) throw Unsettled{};
+    const char escape = text_[pos++];
     char plain = 0;
     switch (escape) {
       case '"': plain = '"'; break;
@@ -155,8 +155,8 @@ void JsonTextReader::ScanString(std::string* out) {
       case 'u': {
         std::uint32_t code = Hex4();
         if (code >= 0xD800 && code <= 0xDBFF) {
-          if (text_.substr(pos_, 2) != "\\u") throw Unsettled{};
-          pos_ += 2;
+          if (text_.substr(pos, 2) != "\\u") throw Unsettled{};
+          pos += 2;
           const std::uint32_t low = Hex4();
           if (low < 0xDC00 || low > 0xDFFF) throw Unsettled{};
           code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
@@ -169,15 +169,15 @@ void JsonTextReader::ScanString(std::string* out) {
       default: throw Unsettled{};
     }
     if (plain && out) *out += plain;
-    run = pos_;
+    run = pos;
   }
 }
 
 std::uint32_t JsonTextReader::Hex4() {
-  if (pos_ + 4 > text_.size()) throw Unsettled{};
+  if (pos + 4 > text_.size()) throw Unsettled{};
   std::uint32_t code = 0;
   for (int i = 0; i < 4; ++i) {
-    const int digit = HexValue(text_[pos_++]);
+    const int digit = HexValue(text_[pos++]);
     if (digit < 0) throw Unsettled{};
     code = code * 16 + static_cast<std::uint32_t>(digit);
   }
@@ -187,28 +187,28 @@ std::uint32_t JsonTextReader::Hex4() {
 std::string_view JsonTextReader::NumberToken() {
   SkipSpace();
   const std::size_t size = text_.size();
-  const std::size_t start = pos_;
+  const std::size_t start = pos;
   const auto digits = [&] {
-    const std::size_t first = pos_;
-    while (pos_ < size && IsDigit(text_[pos_])) ++pos_;
-    if (pos_ == first) throw Unsettled{};
+    const std::size_t first = pos;
+    while (pos < size && IsDigit(text_[pos])) ++pos;
+    if (pos == first) throw Unsettled{};
   };
-  if (pos_ < size && text_[pos_] == '-') ++pos_;
-  if (pos_ < size && text_[pos_] == '0') {
-    ++pos_;
+  if (pos < size && text_[pos] == '-') ++pos;
+  if (pos < size && text_[pos] == '0') {
+    ++pos;
   } else {
     digits();
   }
-  if (pos_ < size && text_[pos_] == '.') {
-    ++pos_;
+  if (pos < size && text_[pos] == '.') {
+    ++pos;
     digits();
   }
-  if (pos_ < size && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
-    ++pos_;
-    if (pos_ < size && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+  if (pos < size && (text_[pos] == 'e' || text_[pos] == 'E')) {
+    ++pos;
+    if (pos < size && (text_[pos] == '+' || text_[pos] == '-')) ++pos;
     digits();
   }
-  return text_.substr(start, pos_ - start);
+  return text_.substr(start, pos - start);
 }
 
 bool JsonTextReader::IsInteger(std::string_view token) { return token.find_first_of(".eE") == std::string_view::npos; }
@@ -230,7 +230,7 @@ void JsonTextReader::SkipValue() {
     const char c = Peek();
     bool scalar = true;
     if (c == '{' || c == '[') {
-      ++pos_;
+      ++pos;
       if (TryConsume(c == '{' ? '}' : ']')) {
         // an empty container is done at once
       } else {

@@ -69,7 +69,7 @@ class JsonTextReader {
   void SkipSpace();
 
   std::string_view text_;
-  std::size_t pos_ = 0;
+  std::size_t pos = 0;
 };
 
 namespace detail {
