@@ -47,11 +47,11 @@ class ParticleSystem : public Component {
   // Emission stops; living particles fade out.
   void Stop();
   void Clear();
-  bool IsPlaying() const { return playing_; }
+  bool IsPlaying() const { return playing; }
   void Emit(int count);
   // Advances the effect; the frame loop calls it with each frame's time.
   void Simulate(float deltaTime);
-  const std::vector<Particle>& Particles() const { return particles_; }
+  const std::vector<Particle>& Particles() const { return particles; }
   // Where a particle is in world space.
   Vec3 WorldPositionOf(const Particle& particle) const;
 
@@ -63,11 +63,11 @@ class ParticleSystem : public Component {
   float NextUnit();
   Vec3 EmitterPosition() const;
 
-  std::vector<Particle> particles_;
-  std::uint64_t rng_ = 0;
-  bool seeded_ = false;
-  bool playing_ = false;
-  float emissionDebt_ = 0;
+  std::vector<Particle> particles;
+  std::uint64_t rng = 0;
+  bool seeded = false;
+  bool playing = false;
+  float emissionDebt = 0;
 };
 
 }  // namespace engine

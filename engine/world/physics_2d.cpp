@@ -64,15 +64,15 @@ float Entry(Vec2 origin, Vec2 unit, const Circle& circle) {
 
 void CircleCollider2D::OnEnable() {
   auto& all = Physics2D::Colliders();
-  slot_ = all.size();
+  slot = all.size();
   all.push_back(this);
 }
 
 void CircleCollider2D::OnDisable() {
   auto& all = Physics2D::Colliders();
-  if (slot_ >= all.size() || all[slot_] != this) return;
-  all[slot_] = all.back();
-  all[slot_]->slot_ = slot_;
+  if (slot >= all.size() || all[slot] != this) return;
+  all[slot] = all.back();
+  all[slot]->slot = slot;
   all.pop_back();
 }
 

@@ -21,7 +21,7 @@ class CircleCollider2D : public Component {
 
  private:
   friend class Physics2D;
-  std::size_t slot_ = 0;
+  std::size_t slot = 0;
 };
 
 struct RaycastHit2D {

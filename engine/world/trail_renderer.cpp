@@ -8,22 +8,22 @@
 namespace engine {
 
 void TrailRenderer::Clear() {
-  points_.clear();
-  head_ = WorldSpace::PositionOf(*gameObject());
+  points.clear();
+  head = WorldSpace::PositionOf(*gameObject());
 }
 
 void TrailRenderer::OnEnable() { Clear(); }
 
 void TrailRenderer::LateUpdate() {
   const double now = Time::time();
-  while (!points_.empty() && now - points_.front().time > time) points_.pop_front();
-  head_ = WorldSpace::PositionOf(*gameObject());
+  while (!points.empty() && now - points.front().time > time) points.pop_front();
+  head = WorldSpace::PositionOf(*gameObject());
   if (!emitting) return;
-  if (!points_.empty()) {
-    const Vec3 d = head_ - points_.back().position;
+  if (!points.empty()) {
+    const Vec3 d = head - points.back().position;
     if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < minVertexDistance) return;
   }
-  points_.push_back({head_, now});
+  points.push_back({head, now});
 }
 
 }  // namespace engine

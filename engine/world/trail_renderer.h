@@ -30,16 +30,16 @@ class TrailRenderer : public Component {
   // Forgets every point, so a jump does not draw a streak across the screen.
   void Clear();
   // Oldest first; the head (the object's position) follows them.
-  const std::deque<Point>& Points() const { return points_; }
-  Vec3 Head() const { return head_; }
+  const std::deque<Point>& Points() const { return points; }
+  Vec3 Head() const { return head; }
 
  protected:
   void OnEnable() override;
   void LateUpdate() override;
 
  private:
-  std::deque<Point> points_;
-  Vec3 head_;
+  std::deque<Point> points;
+  Vec3 head;
 };
 
 }  // namespace engine
