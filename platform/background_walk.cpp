@@ -7,73 +7,73 @@ namespace platform {
 void BackgroundWalk::SetCategory(std::vector<std::string> paths, std::string name, std::vector<int> excluded,
                                  std::vector<int> favourites) {
   paths_ = std::move(paths);
-  categoryName_ = std::move(name);
+  categoryName = std::move(name);
   excluded_ = std::move(excluded);
   favourites_ = std::move(favourites);
 }
 
 void BackgroundWalk::SetCurrentIndex(int index) {
-  if (index != current_) playsOfCurrent_ = 0;
-  current_ = index;
+  if (index != current) playsOfCurrent = 0;
+  current = index;
 }
 
-void BackgroundWalk::SetRepeatCount(int count) { repeatCount_ = std::max(count, 1); }
+void BackgroundWalk::SetRepeatCount(int count) { repeatCount = std::max(count, 1); }
 
-void BackgroundWalk::SetDistance(double seconds) { distance_ = std::max(seconds, 0.0); }
+void BackgroundWalk::SetDistance(double seconds) { distance = std::max(seconds, 0.0); }
 
 void BackgroundWalk::SetTimer(double amountSeconds, double spentSeconds) {
-  timerAmount_ = std::max(amountSeconds, 0.0);
-  timerSpent_ = std::max(spentSeconds, 0.0);
-  timerEnded_ = false;
+  timerAmount = std::max(amountSeconds, 0.0);
+  timerSpent = std::max(spentSeconds, 0.0);
+  timerEnded = false;
 }
 
 void BackgroundWalk::PhraseStarted(double lengthSeconds) {
-  ++playsOfCurrent_;
-  untilNext_ = std::max(lengthSeconds, 0.0) + distance_;
+  ++playsOfCurrent;
+  untilNext = std::max(lengthSeconds, 0.0) + distance;
 }
 
-void BackgroundWalk::PhraseStopped() { untilNext_ = 0; }
+void BackgroundWalk::PhraseStopped() { untilNext = 0; }
 
 void BackgroundWalk::SetAvailable(bool available) { available_ = available; }
 
 void BackgroundWalk::SetInBackground(bool inBackground) { inBackground_ = inBackground; }
 
-bool BackgroundWalk::Walking() const { return available_ && inBackground_ && !timerEnded_; }
+bool BackgroundWalk::Walking() const { return available_ && inBackground_ && !timerEnded; }
 
 void BackgroundWalk::Advance(double seconds) {
   if (seconds <= 0) return;
-  if (!inBackground_ || timerAmount_ <= 0 || timerEnded_) {
+  if (!inBackground_ || timerAmount <= 0 || timerEnded) {
     AdvanceWalk(seconds, true);
     return;
   }
-  const double left = timerAmount_ - timerSpent_;
+  const double left = timerAmount - timerSpent;
   if (seconds < left) {
-    timerSpent_ += seconds;
+    timerSpent += seconds;
     AdvanceWalk(seconds, true);
     return;
   }
   // Walk only up to the moment the timer runs out: a phrase due at that very moment does not start.
   AdvanceWalk(std::max(left, 0.0), false);
-  timerSpent_ = timerAmount_;
-  timerEnded_ = true;
+  timerSpent = timerAmount;
+  timerEnded = true;
   if (stopPhrase) stopPhrase();
   if (onTimerEnd) onTimerEnd();
 }
 
 void BackgroundWalk::AdvanceWalk(double seconds, bool startAtTheEnd) {
-  untilNext_ -= seconds;
+  untilNext -= seconds;
   if (!Walking()) {
     // Time spent in the foreground is not owed to the walk afterwards.
-    untilNext_ = std::max(untilNext_, 0.0);
+    untilNext = std::max(untilNext, 0.0);
     return;
   }
   // A long step may owe several phrases; each starts as late as it was due.
-  while (untilNext_ < 0 || (startAtTheEnd && untilNext_ == 0)) {
-    const double before = untilNext_;
+  while (untilNext < 0 || (startAtTheEnd && untilNext == 0)) {
+    const double before = untilNext;
     StartNext();
     // Nothing to play, or phrases of no length with no pause: one start per step.
-    if (untilNext_ <= before) {
-      untilNext_ = 0;
+    if (untilNext <= before) {
+      untilNext = 0;
       return;
     }
   }
@@ -81,18 +81,18 @@ void BackgroundWalk::AdvanceWalk(double seconds, bool startAtTheEnd) {
 
 void BackgroundWalk::StartNext() {
   const int count = static_cast<int>(paths_.size());
-  const bool currentPlayable = current_ >= 0 && current_ < count && !IsExcluded(current_);
-  const bool repeat = currentPlayable && playsOfCurrent_ < repeatCount_;
-  const int index = repeat ? current_ : NextIndex();
+  const bool currentPlayable = current >= 0 && current < count && !IsExcluded(current);
+  const bool repeat = currentPlayable && playsOfCurrent < repeatCount;
+  const int index = repeat ? current : NextIndex();
   if (index < 0) return;
   // A phrase chosen anew begins its round of plays, even when the rule chose the same one again.
-  if (!repeat) playsOfCurrent_ = 0;
-  current_ = index;
+  if (!repeat) playsOfCurrent = 0;
+  current = index;
   // Heard once per round, as the screen counts it: its repeats add nothing.
-  if (playsOfCurrent_ == 0) played_.push_back(index);
-  ++playsOfCurrent_;
+  if (playsOfCurrent == 0) played.push_back(index);
+  ++playsOfCurrent;
   const double length = playPhrase ? playPhrase(index, paths_[index]) : 0;
-  untilNext_ += std::max(length, 0.0) + distance_;
+  untilNext += std::max(length, 0.0) + distance;
 }
 
 bool BackgroundWalk::IsExcluded(int index) const { return std::ranges::find(excluded_, index) != excluded_.end(); }
@@ -108,17 +108,17 @@ int BackgroundWalk::NextIndex() const {
   if (favourites.size() == 1) return favourites.front();
   if (!favourites.empty()) {
     std::ranges::sort(favourites);
-    const auto after = std::ranges::upper_bound(favourites, current_);
+    const auto after = std::ranges::upper_bound(favourites, current);
     if (after != favourites.end()) return *after;
-    if (favourites.front() < current_) return favourites.front();
+    if (favourites.front() < current) return favourites.front();
   }
-  for (int i = std::max(current_ + 1, 0); i < count; ++i) {
+  for (int i = std::max(current + 1, 0); i < count; ++i) {
     if (!IsExcluded(i)) return i;
   }
-  for (int i = 0; i < std::min(current_, count); ++i) {
+  for (int i = 0; i < std::min(current, count); ++i) {
     if (!IsExcluded(i)) return i;
   }
-  if (current_ >= 0 && current_ < count && !IsExcluded(current_)) return current_;
+  if (current >= 0 && current < count && !IsExcluded(current)) return current;
   return -1;
 }
 

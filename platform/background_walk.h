@@ -32,7 +32,7 @@ class BackgroundWalk {
   void PhraseStarted(double lengthSeconds);
   void PhraseStopped();
   // The length of the phrase just started came later than its start (a clip still loading).
-  void LengthKnown(double lengthSeconds) { untilNext_ += std::max(lengthSeconds, 0.0); }
+  void LengthKnown(double lengthSeconds) { untilNext += std::max(lengthSeconds, 0.0); }
 
   void SetAvailable(bool available);
   void SetInBackground(bool inBackground);
@@ -42,21 +42,21 @@ class BackgroundWalk {
   void Advance(double seconds);
 
   const std::vector<std::string>& Paths() const { return paths_; }
-  const std::string& CategoryName() const { return categoryName_; }
+  const std::string& CategoryName() const { return categoryName; }
   const std::vector<int>& Excluded() const { return excluded_; }
   const std::vector<int>& Favourites() const { return favourites_; }
-  int CurrentIndex() const { return current_; }
-  int RepeatCount() const { return repeatCount_; }
-  double Distance() const { return distance_; }
+  int CurrentIndex() const { return current; }
+  int RepeatCount() const { return repeatCount; }
+  double Distance() const { return distance; }
   bool Available() const { return available_; }
   bool InBackground() const { return inBackground_; }
-  double TimerAmount() const { return timerAmount_; }
-  double TimerSpent() const { return timerSpent_; }
-  bool TimerEnded() const { return timerEnded_; }
+  double TimerAmount() const { return timerAmount; }
+  double TimerSpent() const { return timerSpent; }
+  bool TimerEnded() const { return timerEnded; }
   // The phrases heard in the background since the last clear, each once per round of plays:
   // the repeats of a phrase, and those of a phrase the application started, are not listed.
-  const std::vector<int>& Played() const { return played_; }
-  void ClearPlayed() { played_.clear(); }
+  const std::vector<int>& Played() const { return played; }
+  void ClearPlayed() { played.clear(); }
 
  private:
   bool IsExcluded(int index) const;
@@ -66,21 +66,21 @@ class BackgroundWalk {
   void StartNext();
 
   std::vector<std::string> paths_;
-  std::string categoryName_;
+  std::string categoryName;
   std::vector<int> excluded_;
   std::vector<int> favourites_;
-  int current_ = -1;
-  int playsOfCurrent_ = 0;
-  int repeatCount_ = 1;
-  double distance_ = 0;
+  int current = -1;
+  int playsOfCurrent = 0;
+  int repeatCount = 1;
+  double distance = 0;
   // Until the next phrase may start: the rest of the playing one and the pause.
-  double untilNext_ = 0;
+  double untilNext = 0;
   bool available_ = false;
   bool inBackground_ = false;
-  double timerAmount_ = 0;
-  double timerSpent_ = 0;
-  bool timerEnded_ = false;
-  std::vector<int> played_;
+  double timerAmount = 0;
+  double timerSpent = 0;
+  bool timerEnded = false;
+  std::vector<int> played;
 };
 
 }  // namespace platform

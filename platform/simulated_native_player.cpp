@@ -67,13 +67,13 @@ SimulatedNativePlayer& SimulatedNativePlayer::Shared() {
 SimulatedNativePlayer::SimulatedNativePlayer() { ConnectWalk(); }
 
 void SimulatedNativePlayer::ConnectWalk() {
-  walk_.playPhrase = [this](int, const std::string& path) { return PlayFile(path); };
-  walk_.stopPhrase = [this] {
-    ++voiceRequest_;
-    phrasePath_.clear();
-    if (voice_) voice_->Stop();
+  walk.playPhrase = [this](int, const std::string& path) { return PlayFile(path); };
+  walk.stopPhrase = [this] {
+    ++voiceRequest;
+    phrasePath.clear();
+    if (voice) voice->Stop();
   };
-  walk_.onTimerEnd = [this] {
+  walk.onTimerEnd = [this] {
     engine::Log::Info(std::string(LogPrefix) + "the sleep timer ran out");
     StopBackgroundMusic();
   };
@@ -83,35 +83,35 @@ void SimulatedNativePlayer::EnsureHost() {
   if (host_) return;
   auto object = engine::GameObject::Create("SimulatedNativePlayer");
   host_ = object->AddComponent<NativePlayerHost>(*this);
-  voice_ = object->AddComponent<engine::AudioSource>();
-  music_ = object->AddComponent<engine::AudioSource>();
-  music_->loop = true;
-  voice_->volume = voiceVolume_;
-  music_->volume = musicVolume_;
+  voice = object->AddComponent<engine::AudioSource>();
+  music = object->AddComponent<engine::AudioSource>();
+  music->loop = true;
+  voice->volume = voiceVolume;
+  music->volume = musicVolume;
   engine::SceneManager::PersistentScene().AddRoot(std::move(object));
 }
 
 void SimulatedNativePlayer::HostDestroyed(NativePlayerHost* host) {
   if (host != host_) return;
   host_ = nullptr;
-  voice_ = nullptr;
-  music_ = nullptr;
-  musicLoading_ = false;
-  phrasePath_.clear();
+  voice = nullptr;
+  music = nullptr;
+  musicLoading = false;
+  phrasePath.clear();
 }
 
 void SimulatedNativePlayer::Reset() {
   if (host_) engine::GameObject::Destroy(host_->gameObject());
   HostDestroyed(host_);
-  walk_ = BackgroundWalk();
+  walk = BackgroundWalk();
   ConnectWalk();
-  voiceVolume_ = musicVolume_ = 1;
-  musicPath_.clear();
+  voiceVolume = musicVolume = 1;
+  musicPath.clear();
   DestroyBackgroundMusicMetadata();
-  focusRequestActive_ = true;
-  paused_ = unfocused_ = false;
-  ++voiceRequest_;
-  ++musicRequest_;
+  focusRequestActive = true;
+  paused_ = unfocused = false;
+  ++voiceRequest;
+  ++musicRequest;
   notificationPermission = 0;
   notificationSettingsOpened = 0;
   feedbackDialogsShown = 0;
@@ -121,39 +121,39 @@ void SimulatedNativePlayer::SetCategory(const std::vector<std::string>& paths, c
                                         const std::vector<std::string>& blackIds,
                                         const std::vector<std::string>& favoriteIds) {
   EnsureHost();
-  walk_.SetCategory(paths, categoryName, Indices(blackIds, "excluded"), Indices(favoriteIds, "favourite"));
+  walk.SetCategory(paths, categoryName, Indices(blackIds, "excluded"), Indices(favoriteIds, "favourite"));
   engine::Log::Info(std::string(LogPrefix) + "category \"" + categoryName + "\" with " + std::to_string(paths.size()) +
                     " phrases");
 }
 
 void SimulatedNativePlayer::SetIsBackgroundAvailable(bool available) {
   EnsureHost();
-  walk_.SetAvailable(available);
+  walk.SetAvailable(available);
 }
 
-void SimulatedNativePlayer::SetCurrentVoiceIndex(int index) { walk_.SetCurrentIndex(index); }
+void SimulatedNativePlayer::SetCurrentVoiceIndex(int index) { walk.SetCurrentIndex(index); }
 
 double SimulatedNativePlayer::PlayPhrase(const std::string& path) {
   const double length = PlayFile(path);
-  walk_.PhraseStarted(std::max(length, 0.0));
+  walk.PhraseStarted(std::max(length, 0.0));
   return std::max(length, 0.0);
 }
 
 double SimulatedNativePlayer::PlayFile(const std::string& path) {
   EnsureHost();
-  const unsigned request = ++voiceRequest_;
-  voice_->Stop();
-  phrasePath_ = path;
+  const unsigned request = ++voiceRequest;
+  voice->Stop();
+  phrasePath = path;
   auto load = engine::AudioClip::Load(Address(path), TypeOf(path));
   if (load.IsDone()) {
     try {
       auto clip = load.Result();
-      voice_->clip = clip;
-      voice_->Play();
+      voice->clip = clip;
+      voice->Play();
       return clip->length();
     } catch (const std::exception& e) {
       engine::Log::Error(std::string(LogPrefix) + "cannot play " + path + ": " + e.what());
-      phrasePath_.clear();
+      phrasePath.clear();
       return 0;
     }
   }
@@ -161,56 +161,56 @@ double SimulatedNativePlayer::PlayFile(const std::string& path) {
   host_->StartRoutine(PlayWhenLoaded(
       std::move(load),
       [this, request](std::shared_ptr<engine::AudioClip> clip) {
-        if (request != voiceRequest_ || !voice_) return;
-        voice_->clip = clip;
-        voice_->Play();
-        walk_.LengthKnown(clip->length());
+        if (request != voiceRequest || !voice) return;
+        voice->clip = clip;
+        voice->Play();
+        walk.LengthKnown(clip->length());
       },
       path));
   return -1;
 }
 
 void SimulatedNativePlayer::StopPhrase() {
-  ++voiceRequest_;
-  phrasePath_.clear();
-  if (voice_) voice_->Stop();
-  walk_.PhraseStopped();
+  ++voiceRequest;
+  phrasePath.clear();
+  if (voice) voice->Stop();
+  walk.PhraseStopped();
 }
 
 void SimulatedNativePlayer::SetVoiceVolume(float volume) {
-  voiceVolume_ = std::clamp(volume, 0.0f, 1.0f);
-  if (voice_) voice_->volume = voiceVolume_;
+  voiceVolume = std::clamp(volume, 0.0f, 1.0f);
+  if (voice) voice->volume = voiceVolume;
 }
 
 void SimulatedNativePlayer::SetMusicVolume(float volume) {
-  musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
-  if (music_) music_->volume = musicVolume_;
+  musicVolume = std::clamp(volume, 0.0f, 1.0f);
+  if (music) music->volume = musicVolume;
 }
 
-void SimulatedNativePlayer::SetPhrasesDistance(double seconds) { walk_.SetDistance(seconds); }
+void SimulatedNativePlayer::SetPhrasesDistance(double seconds) { walk.SetDistance(seconds); }
 
-void SimulatedNativePlayer::SetRepeatPhraseCount(int count) { walk_.SetRepeatCount(count); }
+void SimulatedNativePlayer::SetRepeatPhraseCount(int count) { walk.SetRepeatCount(count); }
 
 void SimulatedNativePlayer::SetTimerAmount(double amountSeconds, double spentSeconds) {
-  walk_.SetTimer(amountSeconds, spentSeconds);
+  walk.SetTimer(amountSeconds, spentSeconds);
 }
 
 int SimulatedNativePlayer::GetPlayedPhrasesIndex(int i) const {
-  const auto& played = walk_.Played();
+  const auto& played = walk.Played();
   return i >= 0 && i < static_cast<int>(played.size()) ? played[i] : -1;
 }
 
 void SimulatedNativePlayer::StartBackgroundMusic(const std::string& path) {
   EnsureHost();
-  const unsigned request = ++musicRequest_;
-  music_->Stop();
-  musicPath_ = path;
+  const unsigned request = ++musicRequest;
+  music->Stop();
+  musicPath = path;
   auto play = [this, request](std::shared_ptr<engine::AudioClip> clip) {
-    if (request != musicRequest_ || !music_) return;
-    musicLoading_ = false;
-    music_->clip = std::move(clip);
-    music_->loop = true;
-    music_->Play();
+    if (request != musicRequest || !music) return;
+    musicLoading = false;
+    music->clip = std::move(clip);
+    music->loop = true;
+    music->Play();
   };
   auto load = engine::AudioClip::Stream(Address(path), TypeOf(path));
   if (load.IsDone()) {
@@ -218,51 +218,49 @@ void SimulatedNativePlayer::StartBackgroundMusic(const std::string& path) {
       play(load.Result());
     } catch (const std::exception& e) {
       engine::Log::Error(std::string(LogPrefix) + "cannot play " + path + ": " + e.what());
-      musicPath_.clear();
+      musicPath.clear();
     }
     return;
   }
-  musicLoading_ = true;
+  musicLoading = true;
   host_->StartRoutine(PlayWhenLoaded(std::move(load), play, path));
 }
 
 void SimulatedNativePlayer::StopBackgroundMusic() {
-  ++musicRequest_;
-  musicLoading_ = false;
-  musicPath_.clear();
-  if (!music_) return;
-  music_->Stop();
+  ++musicRequest;
+  musicLoading = false;
+  musicPath.clear();
+  if (!music) return;
+  music->Stop();
   // A destroyed phone player has no track: no duration, no position.
-  music_->clip.reset();
+  music->clip.reset();
 }
 
-bool SimulatedNativePlayer::IsBackgroundPlaying() const { return musicLoading_ || (music_ && music_->isPlaying()); }
+bool SimulatedNativePlayer::IsBackgroundPlaying() const { return musicLoading || (music && music->isPlaying()); }
 
-double SimulatedNativePlayer::GetBackgroundMusicCurrentTime() const {
-  return music_ && music_->clip ? music_->time() : 0;
-}
+double SimulatedNativePlayer::GetBackgroundMusicCurrentTime() const { return music && music->clip ? music->time() : 0; }
 
 double SimulatedNativePlayer::GetBackgroundMusicDuration() const {
-  return music_ && music_->clip ? music_->clip->length() : 0;
+  return music && music->clip ? music->clip->length() : 0;
 }
 
 void SimulatedNativePlayer::SetBackgroundMusicCurrentTime(double seconds) {
-  if (!music_ || !music_->clip) return;
-  music_->SetTime(std::clamp(seconds, 0.0, music_->clip->length()));
+  if (!music || !music->clip) return;
+  music->SetTime(std::clamp(seconds, 0.0, music->clip->length()));
 }
 
 void SimulatedNativePlayer::SetBackgroundMusicMetadata(const std::string& bgMusicName,
                                                        const std::string& categoryName) {
-  musicTitle_ = bgMusicName;
-  musicSubtitle_ = categoryName;
+  musicTitle = bgMusicName;
+  musicSubtitle = categoryName;
 }
 
 void SimulatedNativePlayer::DestroyBackgroundMusicMetadata() {
-  musicTitle_.clear();
-  musicSubtitle_.clear();
+  musicTitle.clear();
+  musicSubtitle.clear();
 }
 
-void SimulatedNativePlayer::ChangeIsFocusRequestActive(bool active) { focusRequestActive_ = active; }
+void SimulatedNativePlayer::ChangeIsFocusRequestActive(bool active) { focusRequestActive = active; }
 
 int SimulatedNativePlayer::checkNotificationPermission() {
   // Once the user has allowed notifications the host says so (2); before, what was set for it.
@@ -289,18 +287,18 @@ void SimulatedNativePlayer::OnApplicationPause(bool paused) {
 }
 
 void SimulatedNativePlayer::OnApplicationFocus(bool focused) {
-  unfocused_ = !focused;
+  unfocused = !focused;
   UpdateBackground();
 }
 
 // Android leaves the foreground when paused; iOS also when it loses focus.
 void SimulatedNativePlayer::UpdateBackground() {
-  const bool background = paused_ || (CurrentPlatform() == RuntimePlatform::IPhonePlayer && unfocused_);
-  if (background == walk_.InBackground()) return;
-  walk_.SetInBackground(background);
+  const bool background = paused_ || (CurrentPlatform() == RuntimePlatform::IPhonePlayer && unfocused);
+  if (background == walk.InBackground()) return;
+  walk.SetInBackground(background);
   engine::Log::Info(std::string(LogPrefix) + (background ? "in the background" : "in the foreground"));
 }
 
-void SimulatedNativePlayer::Advance(double seconds) { walk_.Advance(seconds); }
+void SimulatedNativePlayer::Advance(double seconds) { walk.Advance(seconds); }
 
 }  // namespace platform

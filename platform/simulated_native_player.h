@@ -35,12 +35,12 @@ class SimulatedNativePlayer {
   void SetPhrasesDistance(double seconds);
   void SetRepeatPhraseCount(int count);
   void SetTimerAmount(double amountSeconds, double spentSeconds);
-  int GetCurrentPhraseIndex() const { return walk_.CurrentIndex(); }
-  double GetTimerTimeSpentValue() const { return walk_.TimerSpent(); }
-  int GetPlayedPhrasesCount() const { return static_cast<int>(walk_.Played().size()); }
+  int GetCurrentPhraseIndex() const { return walk.CurrentIndex(); }
+  double GetTimerTimeSpentValue() const { return walk.TimerSpent(); }
+  int GetPlayedPhrasesCount() const { return static_cast<int>(walk.Played().size()); }
   // -1 outside the list.
   int GetPlayedPhrasesIndex(int i) const;
-  void ClearPlayedPhrasesList() { walk_.ClearPlayed(); }
+  void ClearPlayedPhrasesList() { walk.ClearPlayed(); }
 
   void StartBackgroundMusic(const std::string& path);
   void StopBackgroundMusic();
@@ -69,14 +69,14 @@ class SimulatedNativePlayer {
   // Back to a fresh player: for tests.
   void Reset();
 
-  const BackgroundWalk& Walk() const { return walk_; }
-  float VoiceVolume() const { return voiceVolume_; }
-  float MusicVolume() const { return musicVolume_; }
-  const std::string& MusicPath() const { return musicPath_; }
-  const std::string& MusicTitle() const { return musicTitle_; }
-  const std::string& MusicSubtitle() const { return musicSubtitle_; }
-  bool FocusRequestActive() const { return focusRequestActive_; }
-  const std::string& PlayingPhrase() const { return phrasePath_; }
+  const BackgroundWalk& Walk() const { return walk; }
+  float VoiceVolume() const { return voiceVolume; }
+  float MusicVolume() const { return musicVolume; }
+  const std::string& MusicPath() const { return musicPath; }
+  const std::string& MusicTitle() const { return musicTitle; }
+  const std::string& MusicSubtitle() const { return musicSubtitle; }
+  bool FocusRequestActive() const { return focusRequestActive; }
+  const std::string& PlayingPhrase() const { return phrasePath; }
 
   // What checkNotificationPermission answers until notifications are granted (then 2).
   int notificationPermission = 0;
@@ -91,23 +91,23 @@ class SimulatedNativePlayer {
   void StartClip(engine::AudioSource* source, const std::string& path, bool loop, bool fromWalk);
   void UpdateBackground();
 
-  BackgroundWalk walk_;
+  BackgroundWalk walk;
   NativePlayerHost* host_ = nullptr;
-  engine::AudioSource* voice_ = nullptr;
-  engine::AudioSource* music_ = nullptr;
-  float voiceVolume_ = 1;
-  float musicVolume_ = 1;
-  std::string phrasePath_;
-  std::string musicPath_;
-  bool musicLoading_ = false;
-  std::string musicTitle_;
-  std::string musicSubtitle_;
-  bool focusRequestActive_ = true;
+  engine::AudioSource* voice = nullptr;
+  engine::AudioSource* music = nullptr;
+  float voiceVolume = 1;
+  float musicVolume = 1;
+  std::string phrasePath;
+  std::string musicPath;
+  bool musicLoading = false;
+  std::string musicTitle;
+  std::string musicSubtitle;
+  bool focusRequestActive = true;
   bool paused_ = false;
-  bool unfocused_ = false;
+  bool unfocused = false;
   // Bumped by every start and stop, so a clip that finishes loading late does not play over a newer request.
-  unsigned voiceRequest_ = 0;
-  unsigned musicRequest_ = 0;
+  unsigned voiceRequest = 0;
+  unsigned musicRequest = 0;
 };
 
 }  // namespace platform
