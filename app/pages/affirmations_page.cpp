@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/audio/following_events.h"
 #include "app/content/data_service.h"
 #include "app/onboarding/welcome_panel.h"
 #include "app/ownphrases/my_phrases_page.h"
@@ -83,6 +84,11 @@ void AffirmationsPage::OnDestroy() {
 void AffirmationsPage::Start() {
   InitCategories();
   Subscribe(WelcomePanel::OnPollingResultReady, [this] { InitCategories(); });
+  // The listening closed may have been of another category, which is now the recent one.
+  Subscribe(FollowingEvents::OnGamePlayClosed, [this](const Category*) {
+    const Category* recent = RecentCategory();
+    if ((recent ? recent->id : std::string()) != shownRecentId) InitCategories();
+  });
   AppMenu::onPageChange.Invoke(AppMenuItem::Affirmations);
 }
 
@@ -120,6 +126,7 @@ void AffirmationsPage::InitCategories() {
   if (forYouCard) forYouCard->SetMyPhraseCategory(forYou);
 
   const Category* recent = RecentCategory();
+  shownRecentId = recent ? recent->id : std::string();
   if (!recent) return;
   auto* recentCard = mainPageCategoryTemplate.Instantiate<MainPageCategory>(mainPageCategoryContainer);
   if (!recentCard) return;

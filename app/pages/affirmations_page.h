@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/content/content_records.h"
 #include "app/state/my_phrase_category_item.h"
 #include "app/ui/fader_panel.h"
@@ -44,6 +46,8 @@ class AffirmationsPage : public FaderPanel {
   // The music teaser under the tiles, moved as the list's height changes.
   engine::GameObject* musicTeaser = nullptr;
   TitleArticles* articles = nullptr;
+  // The category of the recent card as built, empty without one.
+  std::string shownRecentId;
 };
 
 }  // namespace app

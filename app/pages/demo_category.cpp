@@ -15,6 +15,21 @@
 namespace app {
 
 void DemoCategory::Start() {
+  Show();
+  // Refreshed like the other cards of the page, so two cards of one category never disagree; a closed
+  // listening may also have made another category the recent one.
+  Subscribe(FollowingEvents::OnGamePlayClosed, [this](const Category*) { Show(); });
+  Subscribe(ReceiverEvents::OnMainPageProgressNeedToUpdate, [this] { UpdateCategoryProgress(); });
+  if (ContinueButton) {
+    ContinueButton->AddListener([this] {
+      if (const Category* recent = AffirmationsPage::RecentCategory(); recent && recent->id == categoryId) {
+        CategoryBlock::OnCategoryOpen.Invoke(*recent);
+      }
+    });
+  }
+}
+
+void DemoCategory::Show() {
   if (Title) {
     Title->text = PrefsService::GetLastOpenedCategoryId()
                       ? PanelFrame::Tr("you_recently_listened_to", "You recently listened to")
@@ -22,22 +37,17 @@ void DemoCategory::Start() {
   }
   const Category* recent = AffirmationsPage::RecentCategory();
   if (!recent) return;
-  const Category category = *recent;
-  if (icon) icon->SetIcon(category.icon);
-  if (CategoryName) CategoryName->text = category.name;
-  if (PhrasesCount) {
-    // Worded as on the category's info panel, so the two read alike.
-    PhrasesCount->text = PanelFrame::FormatField(PanelFrame::Tr("phrases_count", "Phrases count: {0}"),
-                                                 std::to_string(category.phrases.size()));
+  if (recent->id != categoryId) {
+    if (icon) icon->SetIcon(recent->icon);
+    if (CategoryName) CategoryName->text = recent->name;
+    if (PhrasesCount) {
+      // Worded as on the category's info panel, so the two read alike.
+      PhrasesCount->text = PanelFrame::FormatField(PanelFrame::Tr("phrases_count", "Phrases count: {0}"),
+                                                   std::to_string(recent->phrases.size()));
+    }
+    categoryId = recent->id;
   }
-  categoryId = category.id;
   UpdateCategoryProgress();
-  // Refreshed like the other cards of the page, so two cards of one category never disagree.
-  Subscribe(FollowingEvents::OnGamePlayClosed, [this](const Category*) { UpdateCategoryProgress(); });
-  Subscribe(ReceiverEvents::OnMainPageProgressNeedToUpdate, [this] { UpdateCategoryProgress(); });
-  if (ContinueButton) {
-    ContinueButton->AddListener([category] { CategoryBlock::OnCategoryOpen.Invoke(category); });
-  }
 }
 
 void DemoCategory::UpdateCategoryProgress() {

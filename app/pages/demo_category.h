@@ -31,6 +31,9 @@ class DemoCategory : public engine::Component {
   void Start() override;
 
  private:
+  // The heading and the recent category as they stand now.
+  void Show();
+
   std::string categoryId;
 };
 

@@ -127,6 +127,31 @@ TEST_F(MainPageTest, TheRecentCardFollowsTheStoredCategoryAndIsLeftOutWithoutAny
   EXPECT_EQ(Cards().size(), 1u) << "only the For you card";
 }
 
+// The page stays open under a listening: once it closes, the category listened to is the recent one on
+// both cards, under the heading of a returning user.
+TEST_F(MainPageTest, AClosedListeningMakesItsCategoryTheRecentOneOnBothCards) {
+  StartPage();
+  auto* demo = AffirmationsPage::Instance->gameObject()->GetComponentInChildren<app::DemoCategory>(true);
+  ASSERT_NE(demo, nullptr);
+  ASSERT_EQ(demo->Title->text, "Let's start");
+  ASSERT_EQ(Cards().back()->CategoryName->text, "Joy");
+
+  app::PrefsService::SetLastOpenedCategoryId("a");
+  app::Following::OnGamePlayClosed.Invoke(nullptr);
+  Frames(2);
+  EXPECT_EQ(demo->Title->text, "You recently listened to");
+  EXPECT_EQ(demo->CategoryName->text, "Calm");
+  EXPECT_EQ(demo->PhrasesCount->text, "Phrases count: 1");
+  ASSERT_EQ(Cards().size(), 2u);
+  EXPECT_EQ(Cards().back()->CategoryName->text, "Calm");
+
+  std::vector<std::string> opened;
+  auto subscription =
+      app::CategoryBlock::OnCategoryOpen.Subscribe([&](const app::Category& c) { opened.push_back(c.id); });
+  demo->ContinueButton->Click();
+  EXPECT_EQ(opened, std::vector<std::string>{"a"}) << "Continue goes on with the new recent category";
+}
+
 TEST_F(MainPageTest, AfterTheQuestionnaireTheRebuiltForYouCardOpensItsCategoryOnTheOwnPhrasesPage) {
   StartPage();
   StoreQuestionnaireCategory();
