@@ -57,7 +57,7 @@ AuthButton* AuthButton::Add(engine::GameObject* parent, const std::string& name,
   auto* component = object->AddComponent<AuthButton>();
   component->LoginText = PanelFrame::AddText(object, "LoginText", PanelFrame::Tr("sign_in", "Sign in"),
                                              engine::RectTransform::Stretch(), theme::BodySize, theme::TextOnAccent);
-  component->LogoutText = PanelFrame::AddText(object, "LogoutText", PanelFrame::Tr("sign_out", "Sign out"),
+  component->LogoutText = PanelFrame::AddText(object, "LogoutText", PanelFrame::Tr("logout", "Sign out"),
                                               engine::RectTransform::Stretch(), theme::BodySize, theme::TextOnAccent);
   for (auto* text : {component->LoginText, component->LogoutText}) text->raycastTarget = false;
   component->LogoutText->gameObject()->SetActive(false);

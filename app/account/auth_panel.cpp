@@ -60,9 +60,8 @@ engine::Task<> AuthPanel::GoogleSignIn() {
     SetBusy(false);
     HidePanel();
     if (auto* host = OverlayHost::Instance) {
-      host->ShowMessagePanel(PanelFrame::Tr("google_sign_in_error", "Google SignIn error"),
-                             PanelFrame::Tr("something_went_wrong", "Something went wrong, please try again later"),
-                             true);
+      // The provider's own wording, the same in every language.
+      host->ShowMessagePanel("Google SignIn error", "Something went wrong, please try again later", true);
     }
     co_return;
   }

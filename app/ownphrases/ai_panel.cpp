@@ -122,19 +122,20 @@ engine::ObjectTemplate AiPanel::Template() {
     auto* question = panel->QuestionBlock->gameObject();
     auto* intro = PanelFrame::AddText(
         question, "Text",
-        PanelFrame::Tr("ai_question_text", "Tell me what troubles you, and I will suggest phrases for it."),
+        PanelFrame::Tr("ai_description", "Describe what is on your mind, and the assistant will suggest phrases."),
         {{0, 1}, {1, 1}, {0.5f, 1}, {0, -90}, {0, -8}}, theme::BodySize, theme::TextSecondary);
     intro->raycastTarget = false;
-    panel->QueryInput = MyPhrasesWidgets::AddInput(question, "QueryInput",
-                                                   PanelFrame::Tr("ai_query_hint", "For example: I cannot sleep"),
-                                                   {{0, 1}, {1, 1}, {0.5f, 1}, {0, -250}, {0, -100}}, true);
+    panel->QueryInput = MyPhrasesWidgets::AddInput(
+        question, "QueryInput",
+        PanelFrame::Tr("ai_question_placeholder", "For example: I get nervous before important meetings"),
+        {{0, 1}, {1, 1}, {0.5f, 1}, {0, -250}, {0, -100}}, true);
     panel->SendQueryButton =
-        PanelFrame::AddButton(question, "SendQueryButton", PanelFrame::Tr("ai_send", "Ask"),
+        PanelFrame::AddButton(question, "SendQueryButton", PanelFrame::Tr("ask_me", "Ask me"),
                               {{0, 1}, {1, 1}, {0.5f, 1}, {0, -266 - theme::ButtonHeight}, {0, -266}});
 
     panel->LoadingBlock = AddBlock(content, "LoadingBlock");
     auto* loading = PanelFrame::AddText(panel->LoadingBlock->gameObject(), "Text",
-                                        PanelFrame::Tr("ai_loading", "Thinking about your question..."),
+                                        PanelFrame::Tr("ai_please_wait", "Finding the right words for you..."),
                                         engine::RectTransform::Stretch(), theme::BodySize, theme::TextSecondary);
     loading->raycastTarget = false;
 

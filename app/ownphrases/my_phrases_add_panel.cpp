@@ -38,7 +38,7 @@ engine::ObjectTemplate MyPhrasesAddPanel::Template() {
       const float top = 8 + 68.0f * static_cast<float>(i);
       return engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top - 56}, {0, -top}};
     };
-    panel->Ai = PanelFrame::AddButton(content, "Ai", PanelFrame::Tr("ai_assistant", "Ask the assistant"), row(0));
+    panel->Ai = PanelFrame::AddButton(content, "Ai", PanelFrame::Tr("ai_title", "Your affirmation assistant"), row(0));
     panel->Category =
         PanelFrame::AddButton(content, "Category", PanelFrame::Tr("add_category", "Add a category"), row(1), false);
     panel->Phrase =

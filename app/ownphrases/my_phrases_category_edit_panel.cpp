@@ -18,6 +18,8 @@ void MyPhrasesCategoryEditPanel::Awake() {
 }
 
 void MyPhrasesCategoryEditPanel::SetCategory(const MyPhraseCategoryItem& item) {
+  // Opened for a category that exists: the title says it is edited, not added.
+  PanelFrame::SetTitle(PanelFrame::Title(*gameObject()), PanelFrame::Tr("edit", "Edit"));
   category = item;
   if (inputField) inputField->SetText(item.name);
   currentIcon = item.icon;
@@ -55,7 +57,7 @@ void MyPhrasesCategoryEditPanel::HandleSave() {
 engine::ObjectTemplate MyPhrasesCategoryEditPanel::Template() {
   return engine::ObjectTemplate([] {
     auto root = PanelFrame::Build<MyPhrasesCategoryEditPanel>("MyPhrasesCategoryEditPanel", PanelFrame::Kind::Dialog,
-                                                              PanelFrame::Tr("my_category", "My category"));
+                                                              PanelFrame::Tr("add_category", "Add category"));
     auto* panel = root->GetComponent<MyPhrasesCategoryEditPanel>();
     auto* content = PanelFrame::Content(*root);
     panel->inputField =

@@ -104,7 +104,7 @@ engine::ObjectTemplate MyPhrasesCategoryPanel::Template() {
         content, "Phrases", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, theme::ButtonHeight + 20}, {0, -64}}, "Parent");
     panel->Parent = scroll->content;
     auto* none = PanelFrame::AddText(
-        content, "NoPhrasesBlock", PanelFrame::Tr("no_phrases_in_category", "No phrases in this category yet."),
+        content, "NoPhrasesBlock", PanelFrame::Tr("add_my_phrases_placeholder", "Add your own phrases"),
         {{0, 0.4f}, {1, 0.6f}, {0.5f, 0.5f}, {16, 0}, {-16, 0}}, theme::BodySize, theme::TextSecondary);
     none->raycastTarget = false;
     panel->NoPhrasesBlock = none->gameObject();

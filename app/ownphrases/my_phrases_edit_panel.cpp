@@ -220,7 +220,8 @@ engine::Routine MyPhrasesEditPanel::UpdateMyVoiceClip() {
 
 void MyPhrasesEditPanel::InitiateCategoriesList() {
   categoryIds.clear();
-  std::vector<std::string> names{PanelFrame::Tr("no_category", "No category")};
+  // A dash for no category reads the same in every language.
+  std::vector<std::string> names{"\u2014"};
   for (const auto& category : MyPhrasesData::GetPhrasesCategories(false)) {
     categoryIds.push_back(category.id);
     names.push_back(category.name);
@@ -239,6 +240,8 @@ void MyPhrasesEditPanel::SetCategory(const std::string& categoryId) {
 }
 
 void MyPhrasesEditPanel::SetPhrase(const MyPhraseItem& item) {
+  // Opened for a phrase that exists: the title says it is edited, not added.
+  PanelFrame::SetTitle(PanelFrame::Title(*gameObject()), PanelFrame::Tr("edit", "Edit"));
   InitiateCategoriesList();
   phrase = item;
   if (phraseInput) phraseInput->SetText(item.phrase);
@@ -310,14 +313,15 @@ void MyPhrasesEditPanel::OnDestroy() {
 engine::ObjectTemplate MyPhrasesEditPanel::Template() {
   return engine::ObjectTemplate([] {
     auto root = PanelFrame::Build<MyPhrasesEditPanel>("MyPhrasesEditPanel", PanelFrame::Kind::Sheet,
-                                                      PanelFrame::Tr("my_phrase", "My phrase"));
+                                                      PanelFrame::Tr("add_phrase", "Add a phrase"));
     auto* panel = root->GetComponent<MyPhrasesEditPanel>();
     auto* content = PanelFrame::Content(*root);
     const auto row = [](float top, float height) {
       return engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top - height}, {0, -top}};
     };
     panel->phraseInput = MyPhrasesWidgets::AddInput(
-        content, "phraseInput", PanelFrame::Tr("enter_phrase", "Write your phrase"), row(8, 150), true);
+        content, "phraseInput", PanelFrame::Tr("my_own_phrases_placeholder", "Write your phrase here..."), row(8, 150),
+        true);
     panel->phraseInput->gameObject()->AddComponent<engine::CanvasGroup>();
     auto* cover = PanelFrame::AddImage(content, "NoEditBlockButton", row(8, 150), engine::Color{0, 0, 0, 0});
     panel->NoEditBlockButton = cover->gameObject()->AddComponent<engine::Button>();
@@ -377,7 +381,7 @@ engine::ObjectTemplate MyPhrasesEditPanel::Template() {
         PanelFrame::AddButton(content, "BackButton", PanelFrame::Tr("back", "Back"),
                               {{0, 0}, {0.5f, 0}, {0.5f, 0}, {0, 8}, {-6, 8 + theme::ButtonHeight}}, false);
     panel->TutorialButton =
-        PanelFrame::AddButton(content, "TutorialButton", PanelFrame::Tr("how_it_works", "How it works"),
+        PanelFrame::AddButton(content, "TutorialButton", PanelFrame::Tr("how_to_use", "How to use"),
                               {{0.5f, 0}, {1, 0}, {0.5f, 0}, {6, 8}, {0, 8 + theme::ButtonHeight}}, false);
     return root;
   });

@@ -151,7 +151,7 @@ engine::ObjectTemplate ArticlePreview::Template(engine::ObjectTemplate modal) {
     auto* label =
         PanelFrame::AddImage(root.get(), "newLabel", {{0, 1}, {0, 1}, {0, 1}, {18, -30}, {66, -10}}, theme::Accent, 10);
     label->raycastTarget = false;
-    PanelFrame::AddText(label->gameObject(), "Text", PanelFrame::Tr("new", "New"), engine::RectTransform::Stretch(), 12,
+    PanelFrame::AddText(label->gameObject(), "Text", theme::NewMarkText, engine::RectTransform::Stretch(), 12,
                         theme::TextOnAccent)
         ->raycastTarget = false;
     preview->newLabel = label->gameObject();

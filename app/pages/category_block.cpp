@@ -146,7 +146,7 @@ void CategoryBlock::Draw() {
   auto* marker = PanelFrame::AddImage(object, "NewCategoryMarker", {{0, 1}, {0, 1}, {0, 1}, {70, -24}, {116, -6}},
                                       theme::Accent, 9);
   marker->raycastTarget = false;
-  PanelFrame::AddText(marker->gameObject(), "Text", PanelFrame::Tr("new", "New"), engine::RectTransform::Stretch(), 12,
+  PanelFrame::AddText(marker->gameObject(), "Text", theme::NewMarkText, engine::RectTransform::Stretch(), 12,
                       theme::TextOnAccent)
       ->raycastTarget = false;
   NewCategoryMarker = marker->gameObject();

@@ -90,8 +90,8 @@ engine::ObjectTemplate MusicIcon::Template() {
     auto* marker =
         PanelFrame::AddImage(root.get(), "NewMarker", {{1, 1}, {1, 1}, {1, 1}, {-48, -24}, {-6, -6}}, theme::Accent, 9);
     marker->raycastTarget = false;
-    PanelFrame::AddText(marker->gameObject(), "Text", PanelFrame::Tr("new", "New"), engine::RectTransform::Stretch(),
-                        11, theme::TextOnAccent)
+    PanelFrame::AddText(marker->gameObject(), "Text", theme::NewMarkText, engine::RectTransform::Stretch(), 11,
+                        theme::TextOnAccent)
         ->raycastTarget = false;
     icon->NewMarker = marker->gameObject();
     icon->NewMarker->SetActive(false);

@@ -32,6 +32,8 @@ inline constexpr float ScreenWidth = 460;
 inline constexpr float TitleSize = 30;
 inline constexpr float BodySize = 20;
 inline constexpr float CaptionSize = 15;
+// The mark on a new category, track or article: a star, which reads the same in every language.
+inline constexpr const char* NewMarkText = "\u2726";
 // The band at the bottom of the main scene that holds the menu.
 inline constexpr float BottomMenuHeight = 88;
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -337,6 +341,41 @@ TEST(TranslationKeysTest, KeysAreTheContentKeyListInOrder) {
   }
   for (const char* unknown : {"", "Affirmations", "affirmations ", "not_a_key"}) {
     EXPECT_EQ(Translations::GetKeyIndexByPhrase(unknown), -1) << '"' << unknown << '"';
+  }
+}
+
+// A key outside the list never finds its text, so a screen asking for one shows its English fallback in
+// every language: each key the screens ask for is a listed one that every shipped language fills.
+TEST(TranslationKeysTest, EveryKeyTheScreensAskForIsListedAndTranslatedInEveryShippedLanguage) {
+  const auto listed = Translations::TranscriptionsList();
+  const std::set<std::string> declared(listed.begin(), listed.end());
+  const std::regex asked(R"re((?:Tr|GetFieldValue|AddComponent<Translate>)\("([a-z0-9_]+)")re");
+  std::map<std::string, std::string> used;  // key -> a file asking for it
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(ORVESSA_APP_SOURCE_DIR)) {
+    if (entry.path().extension() != ".cpp") continue;
+    const std::string source = engine::ReadFile(entry.path().string());
+    for (std::sregex_iterator m(source.begin(), source.end(), asked), end; m != end; ++m) {
+      used.emplace((*m)[1], entry.path().filename().string());
+    }
+  }
+  ASSERT_GT(used.size(), 50u) << "the screens' keys are found";
+  std::vector<std::pair<std::string, engine::Json>> languages;
+  for (const auto& entry : std::filesystem::directory_iterator(ORVESSA_CONTENT_SOURCE_DIR)) {
+    const auto file = entry.path() / "translations.json";
+    if (std::filesystem::exists(file)) {
+      languages.emplace_back(entry.path().filename(), engine::Json::parse(engine::ReadFile(file.string())));
+    }
+  }
+  ASSERT_GE(languages.size(), 2u);
+  for (const auto& [key, file] : used) {
+    if (!declared.contains(key)) {
+      ADD_FAILURE() << key << " (" << file << ") is not a listed key";
+      continue;
+    }
+    for (const auto& [language, texts] : languages) {
+      EXPECT_TRUE(texts.contains(key) && texts[key].is_string() && !texts[key].get<std::string>().empty())
+          << key << " (" << file << ") has no " << language << " text";
+    }
   }
 }
 

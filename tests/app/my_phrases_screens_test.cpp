@@ -26,6 +26,7 @@
 #include "app/scenes/panels_wrapper.h"
 #include "app/state/app_user_settings_manager.h"
 #include "app/ui/paged_scroll_view.h"
+#include "app/ui/panel_frame.h"
 #include "engine/files/files.h"
 #include "engine/net/http_client.h"
 #include "engine/util/json_record.h"
@@ -141,7 +142,8 @@ TEST_F(MyPhrasesScreensTest, WritingPhrasesFillsThePageAndAnEmptyTextKeepsThePan
 
   WritePhrase(" *' \t");
   EXPECT_TRUE(MyPhrasesData::GetPhraseItems().empty()) << "nothing but trimmed characters";
-  EXPECT_NE(Open<app::MyPhrasesEditPanel>("MyPhrasesEditPanel"), nullptr) << "the panel stays open";
+  ASSERT_NE(Open<app::MyPhrasesEditPanel>("MyPhrasesEditPanel"), nullptr) << "the panel stays open";
+  EXPECT_EQ(app::PanelFrame::Title(*Overlay("MyPhrasesEditPanel"))->text, "Add a phrase");
   Open<app::MyPhrasesEditPanel>("MyPhrasesEditPanel")->HidePanel();
   Frames(30);
 
@@ -170,6 +172,7 @@ TEST_F(MyPhrasesScreensTest, MovingAPhraseIntoAndOutOfACategoryUpdatesThePageRow
   Frames(30);
   auto* edit = Open<app::MyPhrasesEditPanel>("MyPhrasesEditPanel");
   ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(app::PanelFrame::Title(*edit->gameObject())->text, "Edit") << "an existing phrase is edited";
   EXPECT_EQ(edit->CategorySelector->value(), 0) << "no category";
   edit->CategorySelector->SetValue(1);
   edit->SaveButton->Click();
