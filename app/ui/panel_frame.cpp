@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/content/translations.h"
+#include "app/ui/text_fit.h"
 #include "app/ui/theme.h"
 #include "app/ui/toggler.h"
 #include "engine/render/text_measure.h"
@@ -105,14 +106,16 @@ void PanelFrame::SetTitle(engine::Text* title, const std::string& text) {
   title->fontSize = TitleFontSize(text, width);
 }
 
-void PanelFrame::FitText(engine::Text* text, engine::Vec2 area) {
+void PanelFrame::FitText(engine::Text* text, engine::Vec2 area, float oneLineShrink) {
   if (!text || text->text.empty()) return;
   const float size = text->fontSize;
-  // Down to a sixth smaller, one line reads better than a second line holding one word.
+  // A little smaller, one line reads better than a second line holding one word. A hair under the
+  // width, so rounding never wraps the line after all.
   const float oneLine = engine::MeasureText(text->text, size, 0).x;
-  if (oneLine <= area.x * 7 / 6) {
-    text->wrap = false;
-    text->fontSize = std::max(MinFitSize, std::min(size, size * area.x / oneLine));
+  const float width = area.x * 0.98f;
+  if (oneLine <= width) return;
+  if (oneLine * (1 - oneLineShrink) <= width) {
+    text->fontSize = std::max(MinFitSize, size * width / oneLine);
     return;
   }
   text->wrap = true;
@@ -143,8 +146,12 @@ engine::Button* PanelFrame::AddButton(engine::GameObject* parent, const std::str
                                       engine::RectTransform rect, bool primary) {
   auto* image = AddImage(parent, name, rect, primary ? theme::Accent : theme::SurfaceRaised, theme::ButtonHeight / 2);
   auto* button = image->gameObject()->AddComponent<engine::Button>();
-  AddText(image->gameObject(), "Text", label, engine::RectTransform::Stretch(), theme::BodySize,
-          primary ? theme::TextOnAccent : theme::TextPrimary);
+  // Clear of the rounded ends, and fitted there in a language whose words run longer.
+  AddText(image->gameObject(), "Text", label,
+          {{0, 0}, {1, 1}, {0.5f, 0.5f}, {ButtonLabelInset, 0}, {-ButtonLabelInset, 0}}, theme::BodySize,
+          primary ? theme::TextOnAccent : theme::TextPrimary)
+      ->gameObject()
+      ->AddComponent<TextFit>();
   return button;
 }
 

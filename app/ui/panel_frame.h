@@ -41,14 +41,15 @@ class PanelFrame {
   // frame's own title is.
   static void SetTitle(engine::Text* title, const std::string& text);
   static engine::Button* CloseButton(const engine::GameObject& panel);
-  // Sizes a text to keep inside an area of the given size: on one line when a little smaller
-  // type does it, else wrapped and made smaller until every line fits (never below MinFitSize).
+  // Sizes a text to keep inside an area of the given size: on one line when type smaller by at most
+  // oneLineShrink does it, else wrapped and made smaller until every line fits (never below MinFitSize).
   static constexpr float MinFitSize = 12;
-  static void FitText(engine::Text* text, engine::Vec2 area);
+  static void FitText(engine::Text* text, engine::Vec2 area, float oneLineShrink = 1.0f / 7);
 
   static engine::Text* AddText(engine::GameObject* parent, const std::string& name, const std::string& text,
                                engine::RectTransform rect, float size, engine::Color color);
-  // A rounded button with a centred label.
+  // A rounded button with a centred label, fitted inside it.
+  static constexpr float ButtonLabelInset = 12;
   static engine::Button* AddButton(engine::GameObject* parent, const std::string& name, const std::string& label,
                                    engine::RectTransform rect, bool primary = true);
   static engine::Image* AddImage(engine::GameObject* parent, const std::string& name, engine::RectTransform rect,

@@ -6,18 +6,22 @@
 
 #include "app/ui/canvas_resolution.h"
 #include "app/ui/message_popup.h"
+#include "app/ui/panel_frame.h"
 #include "app/ui/save_area.h"
 #include "app/ui/settings_prompt.h"
 #include "app/ui/switcher.h"
+#include "app/ui/theme.h"
 #include "app/ui/toggle_button.h"
 #include "app/ui/toggler.h"
 #include "engine/core/input.h"
 #include "engine/core/screen.h"
+#include "engine/render/text_measure.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "scene_test_fixture.h"
 
@@ -183,6 +187,47 @@ TEST_F(WidgetsTest, MessagePopupTurnsRedOnlyForDangerAndClosesOnOk) {
     ASSERT_TRUE(popup->okButton->Click());
     Seconds(0.5);
     EXPECT_EQ(canvas->gameObject()->FindChild("MessagePopup"), nullptr);
+  }
+}
+
+// A button's label keeps inside the button, its text set at building or later: the same size when it
+// fits, a little smaller on one line, wrapped and smaller when one line would be far too small.
+TEST_F(WidgetsTest, AButtonsLabelIsFittedInsideTheButton) {
+  struct Case {
+    const char* name;
+    const char* label;
+    bool sameSize;
+    bool oneLine;
+  };
+  const Case cases[] = {
+      {"short", "Save", true, true},
+      {"a little long", "Use during affirmations", false, true},
+      {"far too long",
+       "\u0412\u043a\u043b\u044e\u0447\u0430\u0442\u044c \u0432\u043e \u0432\u0440\u0435\u043c\u044f "
+       "\u0430\u0444\u0444\u0438\u0440\u043c\u0430\u0446\u0438\u0439 \u0438 \u043c\u0443\u0437\u044b\u043a\u0438",
+       false, false},
+  };
+  LoadCanvas([](engine::GameObject&) {});
+  for (const auto& c : cases) {
+    for (const bool later : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (later ? ", set later" : ", at building"));
+      auto* button = app::PanelFrame::AddButton(canvas->gameObject(), "Button", later ? "Go" : c.label,
+                                                engine::RectTransform::Centered({220, 56}));
+      auto* text = button->gameObject()->FindChild("Text")->GetComponent<engine::Text>();
+      Frames(1);
+      if (later) text->text = c.label;
+      Frames(1);
+      const auto area = engine::Layout::CanvasRectOf(*text->gameObject());
+      const auto frame = engine::Layout::CanvasRectOf(*button->gameObject());
+      EXPECT_LT(area.width, frame.width) << "clear of the rounded ends";
+      const auto size = engine::MeasureText(text->text, text->fontSize, text->wrap ? area.width : 0);
+      EXPECT_LE(size.x, area.width);
+      EXPECT_LE(size.y, area.height);
+      EXPECT_EQ(text->fontSize == app::theme::BodySize, c.sameSize) << text->fontSize;
+      EXPECT_EQ(size.y < 1.5f * text->fontSize, c.oneLine) << size.y << " at " << text->fontSize;
+      engine::GameObject::Destroy(button->gameObject());
+      Frames(1);
+    }
   }
 }
 
