@@ -8,12 +8,12 @@ namespace app {
 
 void TextFit::LateUpdate() {
   auto* text = gameObject()->GetComponent<engine::Text>();
-  if (!text || text->text == fitted_) return;
-  if (baseSize_ == 0) baseSize_ = text->fontSize;
-  fitted_ = text->text;
+  if (!text || text->text == fitted) return;
+  if (baseSize == 0) baseSize = text->fontSize;
+  fitted = text->text;
   const auto area = engine::Layout::CanvasRectOf(*gameObject());
   if (area.width <= 0 || area.height <= 0) return;
-  text->fontSize = baseSize_;
+  text->fontSize = baseSize;
   PanelFrame::FitText(text, {area.width, area.height}, oneLineShrink);
 }
 

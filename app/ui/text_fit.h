@@ -18,8 +18,8 @@ class TextFit : public engine::Component {
   void LateUpdate() override;
 
  private:
-  std::string fitted_;
-  float baseSize_ = 0;
+  std::string fitted;
+  float baseSize = 0;
 };
 
 }  // namespace app
