@@ -44,7 +44,7 @@ platform::BackgroundPlayer& SoundsController::Player() {
 void SoundsController::SetCategory(const std::vector<std::string>& paths, const std::string& categoryName,
                                    const std::string& categoryId, const std::vector<int>& blackIds,
                                    const std::vector<int>& favoriteIds) {
-  categoryId_ = categoryId;
+  currentCategoryId = categoryId;
   Player().SetCategory(paths, categoryName, blackIds, favoriteIds);
 }
 
@@ -147,7 +147,7 @@ void SoundsController::OnReturnForeground(int currentPhraseIndex, float timerTim
   if (totalSeconds < 2) return;
   OnWakeUp.Invoke(currentPhraseIndex);
   if (!PathFollowerState::isGameStarted) return;
-  UpdateProgressAfterBackground(categoryId_);
+  UpdateProgressAfterBackground(currentCategoryId);
   PathFollowerState::id = currentPhraseIndex;
   TimerManager::timeSpent = timerTimeSpent;
   OnCategoryWakeUp.Invoke();

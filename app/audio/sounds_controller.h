@@ -38,7 +38,7 @@ class SoundsController : public engine::Component, public engine::SingleInstance
   // Raised after a return to the foreground while a listening is on screen.
   static inline engine::Event<> OnCategoryWakeUp;
 
-  const std::string& CategoryId() const { return categoryId_; }
+  const std::string& CategoryId() const { return currentCategoryId; }
 
   void SetCategory(const std::vector<std::string>& paths, const std::string& categoryName,
                    const std::string& categoryId, const std::vector<int>& blackIds,
@@ -82,7 +82,7 @@ class SoundsController : public engine::Component, public engine::SingleInstance
   // The native player of the platform this run behaves as, else the desktop's.
   platform::BackgroundPlayer& Player();
 
-  std::string categoryId_;
+  std::string currentCategoryId;
   DesktopPlayer desktop;
 };
 
