@@ -43,13 +43,15 @@ Category Category::OwnPhrases(std::vector<std::string> phrases, std::vector<Voic
 void DataService::Awake() { ClaimInstance(true); }
 
 void DataService::SetConfigObject(std::string_view jsonData) { config = ParseConfig(jsonData); }
-void DataService::SetCategoriesObject(std::string_view jsonData) { categories_ = ParseCategories(jsonData); }
-void DataService::SetPsychologyObject(std::string_view jsonData) { psychology_ = ParseCategories(jsonData); }
-void DataService::SetMusicObject(std::string_view jsonData) { music_ = ParseMusic(jsonData); }
-void DataService::SetPictureObject(std::string_view jsonData) { pictures_ = ParsePictures(jsonData); }
-void DataService::SetNotificationsObject(std::string_view jsonData) { notifications_ = ParseNotifications(jsonData); }
-void DataService::SetArticlesObject(std::string_view jsonData) { articles_ = ParseArticles(jsonData); }
-void DataService::SetVoicesObject(std::string_view jsonData) { voices_ = ParseVoices(jsonData); }
+void DataService::SetCategoriesObject(std::string_view jsonData) { categoryRecords = ParseCategories(jsonData); }
+void DataService::SetPsychologyObject(std::string_view jsonData) { psychologyRecords = ParseCategories(jsonData); }
+void DataService::SetMusicObject(std::string_view jsonData) { musicRecords = ParseMusic(jsonData); }
+void DataService::SetPictureObject(std::string_view jsonData) { pictureRecords = ParsePictures(jsonData); }
+void DataService::SetNotificationsObject(std::string_view jsonData) {
+  notificationRecords = ParseNotifications(jsonData);
+}
+void DataService::SetArticlesObject(std::string_view jsonData) { articleRecords = ParseArticles(jsonData); }
+void DataService::SetVoicesObject(std::string_view jsonData) { voiceRecords = ParseVoices(jsonData); }
 void DataService::SetTranslationsObject(std::string_view jsonData) { translations = ParseTranslations(jsonData); }
 
 Config DataService::ParseConfig(std::string_view jsonData) { return engine::FromJsonText<Config>(jsonData); }
@@ -83,16 +85,18 @@ Translations DataService::ParseTranslations(std::string_view jsonData) {
 }
 
 const Category* DataService::GetCategoryById(std::string_view id) const {
-  return FindUnique(categories_, &Category::id, id, "category");
+  return FindUnique(categoryRecords, &Category::id, id, "category");
 }
 
-const Music* DataService::GetMusicByID(int id) const { return FindUnique(music_, &Music::id, id, "music"); }
+const Music* DataService::GetMusicByID(int id) const { return FindUnique(musicRecords, &Music::id, id, "music"); }
 
-const Picture* DataService::GetPictureById(int id) const { return FindUnique(pictures_, &Picture::id, id, "picture"); }
+const Picture* DataService::GetPictureById(int id) const {
+  return FindUnique(pictureRecords, &Picture::id, id, "picture");
+}
 
 const std::string& DataService::GetDefaultMusicUrl() const {
-  if (music_.empty()) throw engine::Error("The music list is empty");
-  return music_.front().url;
+  if (musicRecords.empty()) throw engine::Error("The music list is empty");
+  return musicRecords.front().url;
 }
 
 std::string DataService::GetCategoriesPhrasePath(const Category& category, int index) {

@@ -20,21 +20,21 @@ class DataService : public engine::Component, public engine::SingleInstance<Data
   Config config;
   std::optional<Translations> translations;
 
-  const std::vector<Category>& categories() const { return categories_; }
-  void set_categories(std::vector<Category> v) { categories_ = std::move(v); }
-  const std::vector<Category>& psychology() const { return psychology_; }
-  void set_psychology(std::vector<Category> v) { psychology_ = std::move(v); }
-  const std::vector<Music>& music() const { return music_; }
-  void set_music(std::vector<Music> v) { music_ = std::move(v); }
-  const std::vector<Picture>& pictures() const { return pictures_; }
-  void set_pictures(std::vector<Picture> v) { pictures_ = std::move(v); }
-  const std::vector<Notification>& notifications() const { return notifications_; }
-  void set_notifications(std::vector<Notification> v) { notifications_ = std::move(v); }
-  const std::vector<Article>& articles() const { return articles_; }
-  void set_articles(std::vector<Article> v) { articles_ = std::move(v); }
-  const std::vector<Voice>& voices() const { return voices_; }
-  void set_voices(std::vector<Voice> v) { voices_ = std::move(v); }
-  bool isOfflineMode() const { return isOfflineMode_; }
+  const std::vector<Category>& categories() const { return categoryRecords; }
+  void set_categories(std::vector<Category> v) { categoryRecords = std::move(v); }
+  const std::vector<Category>& psychology() const { return psychologyRecords; }
+  void set_psychology(std::vector<Category> v) { psychologyRecords = std::move(v); }
+  const std::vector<Music>& music() const { return musicRecords; }
+  void set_music(std::vector<Music> v) { musicRecords = std::move(v); }
+  const std::vector<Picture>& pictures() const { return pictureRecords; }
+  void set_pictures(std::vector<Picture> v) { pictureRecords = std::move(v); }
+  const std::vector<Notification>& notifications() const { return notificationRecords; }
+  void set_notifications(std::vector<Notification> v) { notificationRecords = std::move(v); }
+  const std::vector<Article>& articles() const { return articleRecords; }
+  void set_articles(std::vector<Article> v) { articleRecords = std::move(v); }
+  const std::vector<Voice>& voices() const { return voiceRecords; }
+  void set_voices(std::vector<Voice> v) { voiceRecords = std::move(v); }
+  bool isOfflineMode() const { return offlineMode; }
 
   // Each parses its document and replaces the field; a text that does not
   // parse, or has the wrong shape, throws and leaves the field as it was.
@@ -59,7 +59,7 @@ class DataService : public engine::Component, public engine::SingleInstance<Data
   static std::vector<Voice> ParseVoices(std::string_view jsonData);
   static Translations ParseTranslations(std::string_view jsonData);
 
-  void SetOfflineMode() { isOfflineMode_ = true; }
+  void SetOfflineMode() { offlineMode = true; }
 
   // Lookups expect unique ids; a repeated id is a fault of the document and throws.
   const Category* GetCategoryById(std::string_view id) const;
@@ -76,14 +76,14 @@ class DataService : public engine::Component, public engine::SingleInstance<Data
   void Awake() override;
 
  private:
-  std::vector<Category> categories_;
-  std::vector<Category> psychology_;
-  std::vector<Music> music_;
-  std::vector<Picture> pictures_;
-  std::vector<Notification> notifications_;
-  std::vector<Article> articles_;
-  std::vector<Voice> voices_;
-  bool isOfflineMode_ = false;
+  std::vector<Category> categoryRecords;
+  std::vector<Category> psychologyRecords;
+  std::vector<Music> musicRecords;
+  std::vector<Picture> pictureRecords;
+  std::vector<Notification> notificationRecords;
+  std::vector<Article> articleRecords;
+  std::vector<Voice> voiceRecords;
+  bool offlineMode = false;
 };
 
 }  // namespace app
