@@ -15,22 +15,22 @@ engine::Subscription Route(engine::Event<>& event, const std::function<void()>* 
 
 GamePlayPanel* ControlsBinding::Bind() {
   Bind(source ? source() : nullptr);
-  return panel_;
+  return panel;
 }
 
-void ControlsBinding::Bind(GamePlayPanel* panel) {
+void ControlsBinding::Bind(GamePlayPanel* controls) {
   Release();
-  panel_ = panel;
-  if (!panel_) return;
-  subscriptions.push_back(Route(panel_->OnBlackListButtonClick, &onBlackList));
-  subscriptions.push_back(Route(panel_->OnFavoriteButtonClick, &onFavorite));
-  subscriptions.push_back(Route(panel_->OnPlayButtonClick, &onPlay));
-  subscriptions.push_back(Route(panel_->OnStopButtonClick, &onStop));
+  panel = controls;
+  if (!panel) return;
+  subscriptions.push_back(Route(panel->OnBlackListButtonClick, &onBlackList));
+  subscriptions.push_back(Route(panel->OnFavoriteButtonClick, &onFavorite));
+  subscriptions.push_back(Route(panel->OnPlayButtonClick, &onPlay));
+  subscriptions.push_back(Route(panel->OnStopButtonClick, &onStop));
 }
 
 void ControlsBinding::Release() {
   subscriptions.clear();
-  panel_ = nullptr;
+  panel = nullptr;
 }
 
 }  // namespace app

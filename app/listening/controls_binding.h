@@ -25,13 +25,13 @@ class ControlsBinding {
   // Takes the controls from the source and routes their clicks; none without a source.
   GamePlayPanel* Bind();
   // Routes the clicks of these controls (as Bind does with the source's).
-  void Bind(GamePlayPanel* panel);
+  void Bind(GamePlayPanel* controls);
   // Stops routing; the panel itself is left as it is.
   void Release();
-  GamePlayPanel* Panel() const { return panel_; }
+  GamePlayPanel* Panel() const { return panel; }
 
  private:
-  GamePlayPanel* panel_ = nullptr;
+  GamePlayPanel* panel = nullptr;
   std::vector<engine::Subscription> subscriptions;
 };
 

@@ -95,36 +95,36 @@ void SettingsPropertiesService::SetIsStopListeningActive(bool active) { properti
 
 void SettingsPropertiesService::SetBloomThreshold(float value) {
   properties().threshold = value;
-  if (glow_) glow_->threshold = value;
+  if (glowSettings) glowSettings->threshold = value;
 }
 
 void SettingsPropertiesService::SetBloomIntensity(float value) {
   properties().intensity = value;
-  if (glow_) glow_->intensity = value;
+  if (glowSettings) glowSettings->intensity = value;
 }
 
 void SettingsPropertiesService::SetBloomBlurSize(float value) {
   properties().size = value;
-  if (glow_) glow_->blurSize = value;
+  if (glowSettings) glowSettings->blurSize = value;
 }
 
 void SettingsPropertiesService::SetBloomBlurIterations(float value) {
   properties().iterations = value;
-  if (glow_) glow_->blurIterations = static_cast<int>(value);
+  if (glowSettings) glowSettings->blurIterations = static_cast<int>(value);
 }
 
 void SettingsPropertiesService::InitBloom() {
-  glow_ = FindGlow();
-  if (glow_) glow_->SetEnabled(!properties().isGraphicsSwitchedOff);
+  glowSettings = FindGlow();
+  if (glowSettings) glowSettings->SetEnabled(!properties().isGraphicsSwitchedOff);
 }
 
 void SettingsPropertiesService::ApplyBloom() {
-  if (!glow_) return;
+  if (!glowSettings) return;
   const SettingsProperties& settings = properties();
-  glow_->threshold = settings.threshold;
-  glow_->intensity = settings.intensity;
-  glow_->blurSize = settings.size;
-  glow_->blurIterations = static_cast<int>(settings.iterations);
+  glowSettings->threshold = settings.threshold;
+  glowSettings->intensity = settings.intensity;
+  glowSettings->blurSize = settings.size;
+  glowSettings->blurIterations = static_cast<int>(settings.iterations);
 }
 
 void SettingsPropertiesService::ApplyMusicVolume(float value) {

@@ -54,7 +54,7 @@ class SettingsPropertiesService : public engine::Component,
   void InitBloom();
   void InitBackgroundImage();
   void LoadBackgroundImage(const Sprite& sprite, const std::string& url, const std::string& extension);
-  engine::GlowSettings* glow() const { return glow_; }
+  engine::GlowSettings* glow() const { return glowSettings; }
 
   const std::optional<Sprite>& DefaultPicture() const override { return DefaultBackgroundImage; }
   void ShowPicture(const Sprite& picture) override { LoadBackgroundImage(picture, "", ""); }
@@ -77,7 +77,7 @@ class SettingsPropertiesService : public engine::Component,
   // Keeps the picture covering the whole screen, cropped rather than stretched.
   void CoverScreen();
 
-  engine::GlowSettings* glow_ = nullptr;
+  engine::GlowSettings* glowSettings = nullptr;
   std::optional<Sprite> shown;
 };
 
