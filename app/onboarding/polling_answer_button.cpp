@@ -15,7 +15,7 @@ void PollingAnswerButton::Awake() {
   if (auto* button = GetComponent<engine::Button>()) {
     button->AddListener([this] {
       if (auto* card = Card(); card && !card->TakeAnswer()) return;
-      WelcomePolling::OnAnswerSelected.Invoke(value_);
+      WelcomePolling::OnAnswerSelected.Invoke(answerValue);
     });
   }
 }
@@ -28,7 +28,7 @@ PollingQuestion* PollingAnswerButton::Card() const {
 }
 
 void PollingAnswerButton::SetValue(const std::string& key) {
-  value_ = key;
+  answerValue = key;
   if (title) title->text = PanelFrame::Tr(key, key);
 }
 

@@ -19,7 +19,7 @@ class PollingAnswerButton : public FaderPanel {
 
   engine::Text* title = nullptr;
 
-  const std::string& value() const { return value_; }
+  const std::string& value() const { return answerValue; }
   void SetValue(const std::string& key);
 
   static engine::ObjectTemplate Template();
@@ -30,7 +30,7 @@ class PollingAnswerButton : public FaderPanel {
  private:
   PollingQuestion* Card() const;
 
-  std::string value_;
+  std::string answerValue;
 };
 
 }  // namespace app
