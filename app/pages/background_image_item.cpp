@@ -65,7 +65,7 @@ void BackgroundImageItem::InitDefault(const std::optional<Sprite>& DefaultSprite
     ItemButton->RemoveAllListeners();
     ItemButton->AddListener([this] { ChooseDefault(); });
   }
-  state_ = State::Ready;
+  loadState = State::Ready;
 }
 
 void BackgroundImageItem::Init(const Picture& picture) {
@@ -84,7 +84,7 @@ void BackgroundImageItem::Init(const Picture& picture) {
     LoadPreview();
     return;
   }
-  state_ = State::Downloading;
+  loadState = State::Downloading;
   StartRoutine(DownloadArchive());
 }
 
@@ -99,23 +99,23 @@ engine::Routine BackgroundImageItem::DownloadArchive() {
     Fail();
     co_return;
   }
-  request_ = engine::HttpRequest::Get(address);
+  downloadRequest = engine::HttpRequest::Get(address);
   // The client writes to a temporary name and renames it into place only when the body came
   // whole with a success status, so a broken download never passes for an archive.
-  request_->DownloadToFile(archive, false);
-  engine::HttpClient::Instance().Send(request_);
+  downloadRequest->DownloadToFile(archive, false);
+  engine::HttpClient::Instance().Send(downloadRequest);
   co_await engine::NextFrame();
   bool logged = false;
-  if (request_->Outcome() == engine::HttpOutcome::ConnectionError) {
-    engine::Log::Warning("Download error  : <color=red>" + request_->ErrorText() + "</color>");
+  if (downloadRequest->Outcome() == engine::HttpOutcome::ConnectionError) {
+    engine::Log::Warning("Download error  : <color=red>" + downloadRequest->ErrorText() + "</color>");
     logged = true;
     co_await engine::NextFrame();
   }
-  co_await engine::AwaitCompletion(request_->Done());
+  co_await engine::AwaitCompletion(downloadRequest->Done());
 
-  const long status = request_->Status();
-  if (request_->Outcome() != engine::HttpOutcome::Success || status < 200 || status > 299) {
-    if (!logged) engine::Log::Warning("Download error  : <color=red>" + request_->ErrorText() + "</color>");
+  const long status = downloadRequest->Status();
+  if (downloadRequest->Outcome() != engine::HttpOutcome::Success || status < 200 || status > 299) {
+    if (!logged) engine::Log::Warning("Download error  : <color=red>" + downloadRequest->ErrorText() + "</color>");
     engine::RemoveFile(archive);
     Fail();
     co_return;
@@ -141,13 +141,13 @@ engine::Routine BackgroundImageItem::DownloadArchive() {
 }
 
 void BackgroundImageItem::Fail() {
-  state_ = State::Hidden;
+  loadState = State::Hidden;
   if (Preloader) Preloader->SetActive(false);
   gameObject()->SetActive(false);
 }
 
 void BackgroundImageItem::LoadPreview() {
-  state_ = State::Downloading;
+  loadState = State::Downloading;
   StartRoutine(Service::LoadLocalBgImage(
       currentUrl, PreviewExtension,
       [this](const Sprite& picture, const std::string&, const std::string&) {
@@ -160,7 +160,7 @@ void BackgroundImageItem::LoadPreview() {
           ItemButton->RemoveAllListeners();
           ItemButton->AddListener([this] { ChoosePicture(); });
         }
-        state_ = State::Ready;
+        loadState = State::Ready;
       },
       PreviewDelay));
 }

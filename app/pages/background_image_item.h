@@ -34,10 +34,10 @@ class BackgroundImageItem : public engine::Component {
   void Init(const Picture& picture);
   void InitDefault(const std::optional<Sprite>& DefaultSprite);
 
-  State state() const { return state_; }
+  State state() const { return loadState; }
   bool IsSelected() const;
   // The archive request while it runs (and after, until the item goes).
-  const std::shared_ptr<engine::HttpRequest>& request() const { return request_; }
+  const std::shared_ptr<engine::HttpRequest>& request() const { return downloadRequest; }
 
   static engine::ObjectTemplate Template();
 
@@ -53,8 +53,8 @@ class BackgroundImageItem : public engine::Component {
   void ShowSelection(const std::string& selection);
 
   bool isDefault = false;
-  State state_ = State::Empty;
-  std::shared_ptr<engine::HttpRequest> request_;
+  State loadState = State::Empty;
+  std::shared_ptr<engine::HttpRequest> downloadRequest;
 };
 
 }  // namespace app

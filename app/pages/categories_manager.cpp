@@ -16,8 +16,8 @@ void CategoriesManager::OnDestroy() {
 }
 
 void CategoriesManager::OnEnable() {
-  if (built_) return;
-  built_ = true;
+  if (listBuilt) return;
+  listBuilt = true;
   BuildCategoriesList();
 }
 

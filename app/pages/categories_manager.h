@@ -62,7 +62,7 @@ class CategoriesManager : public engine::Component {
   CategoryBlock* AddCategory(const Category& category);
   void LayOutTiles();
 
-  bool built_ = false;
+  bool listBuilt = false;
   float listHeight = 0;
 };
 

@@ -122,13 +122,13 @@ void CategoryBlock::Filter(const std::string& query) {
 }
 
 void CategoryBlock::HideUntilShown() {
-  if (body_ && !drawn) body_->SetActive(false);
+  if (bodyObject && !drawn) bodyObject->SetActive(false);
 }
 
 void CategoryBlock::Draw() {
-  if (drawn || !body_) return;
+  if (drawn || !bodyObject) return;
   drawn = true;
-  auto* object = body_;
+  auto* object = bodyObject;
   categoryIcons = CategoryIcons::Create(
       object, {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {18, -IconSize / 2}, {18 + IconSize, IconSize / 2}}, theme::Accent,
       theme::Surface);
@@ -171,9 +171,9 @@ engine::ObjectTemplate CategoryBlock::Template() {
 
     auto* body = PanelFrame::AddImage(root.get(), "Body", engine::RectTransform::Stretch(), theme::SurfaceRaised,
                                       theme::CornerRadius);
-    tile->body_ = body->gameObject();
-    tile->Button = tile->body_->AddComponent<engine::Button>();
-    tile->body_->AddComponent<DrawWhenShown>(tile);
+    tile->bodyObject = body->gameObject();
+    tile->Button = tile->bodyObject->AddComponent<engine::Button>();
+    tile->bodyObject->AddComponent<DrawWhenShown>(tile);
     return root;
   });
 }

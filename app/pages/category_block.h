@@ -64,7 +64,7 @@ class CategoryBlock : public engine::Component {
   void UpdatePinnedMark();
   void Filter(const std::string& query);
 
-  engine::GameObject* body_ = nullptr;
+  engine::GameObject* bodyObject = nullptr;
   bool drawn = false;
   bool bound = false;
   int shownAudience = 0;

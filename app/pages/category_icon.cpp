@@ -19,14 +19,14 @@ void CategoryIcon::SetIcon(int icon) {
 void CategoryIcon::ShowCurrent() {
   if (current < 0 || current >= IconCount()) return;
   auto& shown = Icon[current];
-  if (!shown) shown = CategoryIconArt::Draw(gameObject(), current, diameter, ink_, badge_);
+  if (!shown) shown = CategoryIconArt::Draw(gameObject(), current, diameter, inkColor, badgeColor);
   for (auto* icon : Icon) {
     if (icon) icon->SetActive(icon == shown);
   }
 }
 
 void CategoryIcon::SetColor(engine::Color color) {
-  ink_ = color;
+  inkColor = color;
   for (auto* icon : Icon) CategoryIconArt::Tint(icon, color);
 }
 
@@ -37,8 +37,8 @@ CategoryIcon* CategoryIcon::Create(engine::GameObject* parent, engine::RectTrans
   auto* set = holder->AddComponent<CategoryIcon>();
   set->Icon.assign(CategoryIconArt::Count, nullptr);
   set->diameter = std::min(rect.SizeDelta().x, rect.SizeDelta().y);
-  set->ink_ = ink;
-  set->badge_ = badge;
+  set->inkColor = ink;
+  set->badgeColor = badge;
   // Drawn when first shown: the card that takes this icon names its own design at once.
   set->current = 0;
   return set;

@@ -35,8 +35,8 @@ class CategoryIcon : public engine::Component {
 
   int current = -1;
   float diameter = 0;
-  engine::Color ink_;
-  engine::Color badge_;
+  engine::Color inkColor;
+  engine::Color badgeColor;
 };
 
 }  // namespace app

@@ -14,7 +14,7 @@ void CategoryIcons::SetCurrentIconIndex(int index) {
 void CategoryIcons::ShowCurrent() {
   if (current < 0 || current >= static_cast<int>(icons.size())) return;
   auto& shown = icons[current];
-  if (!shown) shown = CategoryIconArt::Draw(gameObject(), current, diameter, ink_, badge_);
+  if (!shown) shown = CategoryIconArt::Draw(gameObject(), current, diameter, inkColor, badgeColor);
   for (auto* icon : icons) {
     if (icon) icon->SetActive(icon == shown);
   }
@@ -27,8 +27,8 @@ CategoryIcons* CategoryIcons::Create(engine::GameObject* parent, engine::RectTra
   auto* set = holder->AddComponent<CategoryIcons>();
   set->icons.assign(CategoryIconArt::Count, nullptr);
   set->diameter = std::min(rect.SizeDelta().x, rect.SizeDelta().y);
-  set->ink_ = ink;
-  set->badge_ = badge;
+  set->inkColor = ink;
+  set->badgeColor = badge;
   // Drawn when first shown: the tile that takes this set names its own design at once.
   set->current = 0;
   return set;

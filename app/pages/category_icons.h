@@ -33,8 +33,8 @@ class CategoryIcons : public engine::Component {
 
   int current = -1;
   float diameter = 0;
-  engine::Color ink_;
-  engine::Color badge_;
+  engine::Color inkColor;
+  engine::Color badgeColor;
 };
 
 }  // namespace app

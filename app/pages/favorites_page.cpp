@@ -48,7 +48,7 @@ void FavoritesPage::OnEnable() {
 
 void FavoritesPage::Rebuild() {
   rows.clear();
-  built_.clear();
+  builtRows.clear();
   if (!ParentContainer) return;
   for (const auto& child : ParentContainer->Children()) engine::GameObject::Destroy(child.get());
   if (auto* favorites = FavoriteManager::Instance) {
@@ -76,7 +76,7 @@ void FavoritesPage::ShowRowsInView(bool force) {
   shownTo = to;
 
   std::vector<bool> built(static_cast<std::size_t>(to - from), false);
-  std::erase_if(built_, [&](const BuiltRow& b) {
+  std::erase_if(builtRows, [&](const BuiltRow& b) {
     if (b.row >= from && b.row < to) {
       built[static_cast<std::size_t>(b.row - from)] = true;
       return false;
@@ -89,7 +89,7 @@ void FavoritesPage::ShowRowsInView(bool force) {
   for (int row = from; row < to; ++row) {
     if (built[static_cast<std::size_t>(row - from)]) continue;
     if (auto* card = favorites->InitPhraseCard(rows[static_cast<std::size_t>(row)], ParentContainer, row)) {
-      built_.push_back({row, card});
+      builtRows.push_back({row, card});
     }
   }
 }
@@ -102,7 +102,7 @@ void FavoritesPage::HandleRemoved(const std::string& code) {
   }
   if (removed.empty()) return;
   std::erase(rows, code);
-  std::erase_if(built_, [&](BuiltRow& b) {
+  std::erase_if(builtRows, [&](BuiltRow& b) {
     if (std::binary_search(removed.begin(), removed.end(), b.row)) {
       if (!b.card->gameObject()->IsDestroyed()) engine::GameObject::Destroy(b.card->gameObject());
       return true;

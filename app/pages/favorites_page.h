@@ -57,7 +57,7 @@ class FavoritesPage : public engine::Component {
   void HandleRemoved(const std::string& code);
 
   std::vector<std::string> rows;
-  std::vector<BuiltRow> built_;
+  std::vector<BuiltRow> builtRows;
   int shownFrom = 0;
   int shownTo = 0;
 };

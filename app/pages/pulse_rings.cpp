@@ -12,8 +12,8 @@ PulseRings* PulseRings::Create(engine::GameObject* parent, float size, engine::C
   auto* holder = parent->AddChild("Impulse");
   holder->rect = engine::RectTransform::Centered({size, size});
   auto* rings = holder->AddComponent<PulseRings>();
-  rings->size_ = size;
-  rings->color_ = color;
+  rings->ringSize = size;
+  rings->ringColor = color;
   for (int i = 0; i < count; ++i) {
     auto* disc = holder->AddChild("Disc" + std::to_string(i));
     disc->rect = engine::RectTransform::Centered({size, size});
@@ -55,7 +55,7 @@ void PulseRings::Place(float phase, std::size_t index) const {
     return;
   }
   const float progress = std::fmod(phase, 1.0f);
-  const float side = size_ * (1 + spread * progress);
+  const float side = ringSize * (1 + spread * progress);
   disc->gameObject()->rect->SetSize({side, side});
   disc->cornerRadius = side / 2;
   disc->color.a = maxAlpha * (1 - progress) * fade;
