@@ -138,10 +138,10 @@ void NotificationSettingsPanel::ShowPromptToGoToSettings() {
   }
   auto* prompt = FaderPanel::InstantiatePanel(SettingsPromptTemplate, gameObject())->GetComponent<SettingsPrompt>();
   if (!prompt) return;
-  prompt_ = prompt;
+  shownPrompt = prompt;
   prompt->SetNextButtonAction([this] {
     NativePlugin::OpenApplicationSetting();
-    if (auto* shown = prompt_.Get()) shown->HidePanel();
+    if (auto* shown = shownPrompt.Get()) shown->HidePanel();
     IsAppOsSettingsOpened = true;
   });
   prompt->SetSkipButtonAction([this] {

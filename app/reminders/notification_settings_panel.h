@@ -67,7 +67,7 @@ class NotificationSettingsPanel : public FaderPanel {
   void RaiseClose();
   engine::Routine AskPermission();
 
-  PanelRef<SettingsPrompt> prompt_;
+  PanelRef<SettingsPrompt> shownPrompt;
   bool closeRaised = false;
 };
 
