@@ -183,16 +183,16 @@ bool AppUserSettingsManager::SaveUserData(bool saveToServer) {
     engine::Log::Warning("No ID token is held: the user settings are not copied to the server");
     return stored;
   }
-  queue_->waiting = ServerCopy{server->ProfileUrl(profilesBaseUrl, data.inner_user_id), std::move(json)};
-  if (!queue_->inFlight) {
-    queue_->inFlight = true;
-    queue_->sender = SendServerCopies(queue_);
+  serverCopyQueue->waiting = ServerCopy{server->ProfileUrl(profilesBaseUrl, data.inner_user_id), std::move(json)};
+  if (!serverCopyQueue->inFlight) {
+    serverCopyQueue->inFlight = true;
+    serverCopyQueue->sender = SendServerCopies(serverCopyQueue);
   }
   return stored;
 }
 
 engine::Task<> AppUserSettingsManager::ServerCopiesSent() {
-  auto queue = queue_;
+  auto queue = serverCopyQueue;
   while (queue->inFlight) co_await queue->sender;
 }
 

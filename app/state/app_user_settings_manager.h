@@ -84,7 +84,7 @@ class AppUserSettingsManager : public engine::Component, public engine::SingleIn
   // the old copies, to run once the record is stored.
   std::vector<std::function<void()>> Migrate();
 
-  std::shared_ptr<ServerCopyQueue> queue_ = std::make_shared<ServerCopyQueue>();
+  std::shared_ptr<ServerCopyQueue> serverCopyQueue = std::make_shared<ServerCopyQueue>();
   // Inside SaveOnce: how deep, and the saves held back.
   int heldSaves = 0;
   bool saveHeld = false;

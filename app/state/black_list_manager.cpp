@@ -107,11 +107,11 @@ int BlackListManager::GetPhrasesCount(const std::string& categoryId) {
 }
 
 void BlackListManager::SetPointBlackActive(engine::GameObject* point, bool active) const {
-  TintPoint(point, active ? BlackPointColor : pointColor_, active ? BlackPointImpulseColor : pointImpulseColor);
+  TintPoint(point, active ? BlackPointColor : pointColor, active ? BlackPointImpulseColor : pointImpulseColor);
 }
 
-void BlackListManager::SetDefaultPointColors(engine::Color pointColor, engine::Color impulseColor) {
-  pointColor_ = pointColor;
+void BlackListManager::SetDefaultPointColors(engine::Color color, engine::Color impulseColor) {
+  pointColor = color;
   pointImpulseColor = impulseColor;
 }
 

@@ -20,7 +20,7 @@ class BlackListManager : public engine::Component {
   engine::Color BlackPointColor{0.42f, 0.38f, 0.52f, 0.6f};
   engine::Color BlackPointImpulseColor{0.42f, 0.38f, 0.52f, 0.3f};
 
-  const engine::Color& PointColor() const { return pointColor_; }
+  const engine::Color& PointColor() const { return pointColor; }
   const engine::Color& PointImpulseColor() const { return pointImpulseColor; }
 
   // The excluded phrases of the current user record; none while no record is loaded.
@@ -42,7 +42,7 @@ class BlackListManager : public engine::Component {
   int GetPhrasesCount(const std::string& categoryId);
 
   void SetPointBlackActive(engine::GameObject* point, bool active) const;
-  void SetDefaultPointColors(engine::Color pointColor, engine::Color impulseColor);
+  void SetDefaultPointColors(engine::Color color, engine::Color impulseColor);
 
  protected:
   void Awake() override;
@@ -51,7 +51,7 @@ class BlackListManager : public engine::Component {
  private:
   BlackListCategory* Entry(const std::string& categoryId);
 
-  engine::Color pointColor_{1, 1, 1, 1};
+  engine::Color pointColor{1, 1, 1, 1};
   engine::Color pointImpulseColor{1, 1, 1, 1};
 };
 

@@ -199,11 +199,11 @@ FavoriteCard* FavoriteManager::InitPhraseCard(const std::string& determinator, e
 }
 
 void FavoriteManager::SetPointFavoriteActive(engine::GameObject* point, bool active) const {
-  TintPoint(point, active ? FavoritePointColor : pointColor_, active ? FavoritePointImpulseColor : pointImpulseColor);
+  TintPoint(point, active ? FavoritePointColor : pointColor, active ? FavoritePointImpulseColor : pointImpulseColor);
 }
 
-void FavoriteManager::SetDefaultPointColors(engine::Color pointColor, engine::Color impulseColor) {
-  pointColor_ = pointColor;
+void FavoriteManager::SetDefaultPointColors(engine::Color color, engine::Color impulseColor) {
+  pointColor = color;
   pointImpulseColor = impulseColor;
 }
 

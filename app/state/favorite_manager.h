@@ -47,7 +47,7 @@ class FavoriteManager : public engine::Component {
   engine::Color FavoritePointImpulseColor{1, 0.85f, 0.55f, 1};
   engine::ObjectTemplate PhraseTemplate;
 
-  const engine::Color& PointColor() const { return pointColor_; }
+  const engine::Color& PointColor() const { return pointColor; }
   const engine::Color& PointImpulseColor() const { return pointImpulseColor; }
 
   // The favourites of the current user record; none while no record is loaded.
@@ -79,7 +79,7 @@ class FavoriteManager : public engine::Component {
   FavoriteCard* InitPhraseCard(const std::string& determinator, engine::GameObject* favoritesParent, int row = -1);
 
   void SetPointFavoriteActive(engine::GameObject* point, bool active) const;
-  void SetDefaultPointColors(engine::Color pointColor, engine::Color impulseColor);
+  void SetDefaultPointColors(engine::Color color, engine::Color impulseColor);
 
  protected:
   void Awake() override;
@@ -88,7 +88,7 @@ class FavoriteManager : public engine::Component {
  private:
   static void RefreshFavoritesPage();
 
-  engine::Color pointColor_{1, 1, 1, 1};
+  engine::Color pointColor{1, 1, 1, 1};
   engine::Color pointImpulseColor{1, 1, 1, 1};
 };
 
