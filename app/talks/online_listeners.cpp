@@ -47,8 +47,8 @@ engine::Routine OnlineListeners::Ask() {
   try {
     const int figure = co_await RequestCount();
     asking = false;
-    const bool first = !target_;
-    target_ = figure;
+    const bool first = !targetCount;
+    targetCount = figure;
     if (drift) StopRoutine(drift);
     drift = {};
     if (first) {
@@ -61,7 +61,7 @@ engine::Routine OnlineListeners::Ask() {
   } catch (const std::exception& e) {
     asking = false;
     engine::Log::Warning(std::string("The count of listeners cannot be had: ") + e.what());
-    target_.reset();
+    targetCount.reset();
     if (drift) StopRoutine(drift);
     drift = {};
     Show(false);

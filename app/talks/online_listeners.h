@@ -31,7 +31,7 @@ class OnlineListeners : public engine::Component {
   double period = 5;
 
   // The figure the drift goes toward, none before the first answer or after a failure.
-  std::optional<int> Target() const { return target_; }
+  std::optional<int> Target() const { return targetCount; }
 
   // <api>/api/actionLog/listeners
   static std::string ListenersUrl();
@@ -49,7 +49,7 @@ class OnlineListeners : public engine::Component {
   void Show(bool visible);
   void ShowCount();
 
-  std::optional<int> target_;
+  std::optional<int> targetCount;
   bool asking = false;
   bool offline = false;
   engine::RoutineRef drift;
