@@ -8,9 +8,9 @@
 namespace app {
 
 engine::CanvasGroup* Fader::Group() {
-  group_ = gameObject()->GetComponent<engine::CanvasGroup>();
-  if (!group_) group_ = gameObject()->AddComponent<engine::CanvasGroup>();
-  return group_;
+  canvasGroup = gameObject()->GetComponent<engine::CanvasGroup>();
+  if (!canvasGroup) canvasGroup = gameObject()->AddComponent<engine::CanvasGroup>();
+  return canvasGroup;
 }
 
 void Fader::Start() { Group(); }

@@ -44,7 +44,7 @@ class Fader : public engine::Component {
   engine::Routine FadeCanvasGroup(engine::CanvasGroup* group, float start, float end, double lerpTime,
                                   bool preventDisabling);
 
-  engine::CanvasGroup* group_ = nullptr;
+  engine::CanvasGroup* canvasGroup = nullptr;
   engine::RoutineRef currentFade;
 };
 

@@ -3,9 +3,9 @@
 namespace app {
 
 Fader* FaderPanel::RequireFader() {
-  if (!fader_) fader_ = GetComponent<Fader>();
-  if (!fader_) fader_ = gameObject()->AddComponent<Fader>();
-  return fader_;
+  if (!panelFader) panelFader = GetComponent<Fader>();
+  if (!panelFader) panelFader = gameObject()->AddComponent<Fader>();
+  return panelFader;
 }
 
 void FaderPanel::Awake() {

@@ -21,7 +21,7 @@ class FaderPanel : public engine::Component {
   void Show();
   void HidePanel();
   void MakeActive();
-  Fader* fader() const { return fader_; }
+  Fader* fader() const { return panelFader; }
 
   // Expires when the panel is deleted, so holders can tell a gone panel from a live one.
   std::weak_ptr<const void> LifeToken() const { return lifeToken; }
@@ -35,7 +35,7 @@ class FaderPanel : public engine::Component {
  private:
   Fader* RequireFader();
 
-  Fader* fader_ = nullptr;
+  Fader* panelFader = nullptr;
   std::shared_ptr<const void> lifeToken = std::make_shared<char>();
 };
 
