@@ -80,7 +80,7 @@ void AudioSource::Release() {
   channel = -1;
   active = false;
   paused = false;
-  playback_.reset();
+  playback.reset();
 }
 
 void AudioSource::Awake() {
@@ -109,20 +109,20 @@ void AudioSource::Play() {
     return;
   }
   Mix_HaltChannel(channel);
-  if (!playback_) playback_ = std::make_unique<Playback>();
+  if (!playback) playback = std::make_unique<Playback>();
   const int frame = clip->impl()->BytesPerFrame();
   {
-    std::lock_guard lock(playback_->mutex);
-    playback_->clip = clip;
-    playback_->loop = loop;
-    playback_->finished = false;
+    std::lock_guard lock(playback->mutex);
+    playback->clip = clip;
+    playback->loop = loop;
+    playback->finished = false;
     const auto startFrame = static_cast<std::size_t>(std::llround(startTime * clip->frequency()));
-    playback_->position = std::min(startFrame * frame, clip->impl()->pcm.size());
+    playback->position = std::min(startFrame * frame, clip->impl()->pcm.size());
   }
   startTime = 0;
   ApplyVolume();
   // The effect goes on first, so the very first buffer mixed already holds the clip.
-  if (Mix_RegisterEffect(channel, &FillFromClip, nullptr, playback_.get()) == 0 ||
+  if (Mix_RegisterEffect(channel, &FillFromClip, nullptr, playback.get()) == 0 ||
       Mix_PlayChannel(channel, SilentChunk(), -1) < 0) {
     Log::Error(std::string("Cannot play audio: ") + Mix_GetError());
     Mix_HaltChannel(channel);
@@ -184,8 +184,8 @@ void AudioSource::UnPause() {
 bool AudioSource::isPlaying() const {
   if (!active || paused) return false;
   if (streaming) return OwnsMusic() && Mix_PlayingMusic();
-  std::lock_guard lock(playback_->mutex);
-  return !playback_->finished;
+  std::lock_guard lock(playback->mutex);
+  return !playback->finished;
 }
 
 double AudioSource::time() const {
@@ -194,10 +194,10 @@ double AudioSource::time() const {
     if (!OwnsMusic() || !Mix_PlayingMusic()) return 0;
     return std::max(0.0, Mix_GetMusicPosition(streaming->impl()->music));
   }
-  std::lock_guard lock(playback_->mutex);
-  const auto& impl = *playback_->clip->impl();
-  if (playback_->finished) return 0;
-  return static_cast<double>(playback_->position / impl.BytesPerFrame()) / impl.frequency;
+  std::lock_guard lock(playback->mutex);
+  const auto& impl = *playback->clip->impl();
+  if (playback->finished) return 0;
+  return static_cast<double>(playback->position / impl.BytesPerFrame()) / impl.frequency;
 }
 
 void AudioSource::SetTime(double seconds) {
@@ -211,10 +211,10 @@ void AudioSource::SetTime(double seconds) {
     if (OwnsMusic()) Mix_SetMusicPosition(seconds);
     return;
   }
-  std::lock_guard lock(playback_->mutex);
-  const auto& impl = *playback_->clip->impl();
+  std::lock_guard lock(playback->mutex);
+  const auto& impl = *playback->clip->impl();
   const auto frame = static_cast<std::size_t>(std::llround(seconds * impl.frequency));
-  playback_->position = std::min(frame * impl.BytesPerFrame(), impl.pcm.size());
+  playback->position = std::min(frame * impl.BytesPerFrame(), impl.pcm.size());
 }
 
 void AudioSource::ApplyVolume() const {
@@ -241,9 +241,9 @@ void AudioSource::Update() {
   ApplyVolume();
   bool finished = false;
   {
-    std::lock_guard lock(playback_->mutex);
-    playback_->loop = loop;
-    finished = playback_->finished;
+    std::lock_guard lock(playback->mutex);
+    playback->loop = loop;
+    finished = playback->finished;
   }
   if (finished) Stop();
 }

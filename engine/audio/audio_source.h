@@ -54,7 +54,7 @@ class AudioSource : public Component {
   bool active = false;  // started and not stopped (it may be paused)
   bool paused = false;
   double startTime = 0;  // where the next Play starts
-  std::unique_ptr<Playback> playback_;
+  std::unique_ptr<Playback> playback;
   std::shared_ptr<AudioClip> streaming;  // the streamed clip on the music stream
 };
 
