@@ -118,9 +118,9 @@ void Engine::SendApplicationFocus(bool focused) {
   Scheduler::Instance().DrainReady();
 }
 
-void Engine::Quit(int exitCode) {
+void Engine::Quit(int code) {
   quit = true;
-  exitCode_ = exitCode;
+  exitCode = code;
 }
 
 void Engine::QueueDestroy(GameObject* object) { destroyQueue.push_back(object); }
@@ -200,7 +200,7 @@ void Engine::Reset() {
   WallClock::ClearOverride();
   fixedAccumulator = 0;
   quit = false;
-  exitCode_ = 0;
+  exitCode = 0;
 }
 
 }  // namespace engine

@@ -48,9 +48,9 @@ class Engine {
   // The frame time at which the earliest routine's timed wait ends; infinity without one.
   double NextTimedWake() const;
 
-  void Quit(int exitCode = 0);
+  void Quit(int code = 0);
   bool QuitRequested() const { return quit; }
-  int ExitCode() const { return exitCode_; }
+  int ExitCode() const { return exitCode; }
 
   void QueueDestroy(GameObject* object);
   // Runs OnDisable and OnDestroy over the trees, then deletes them.
@@ -72,7 +72,7 @@ class Engine {
   double fixedAccumulator = 0;
   std::vector<GameObject*> destroyQueue;
   bool quit = false;
-  int exitCode_ = 0;
+  int exitCode = 0;
 };
 
 }  // namespace engine

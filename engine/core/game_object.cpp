@@ -9,7 +9,7 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
 
 GameObject::~GameObject() {
   // Children first, then components, so no component outlives its children's references to it.
@@ -36,7 +36,7 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
   raw->order = static_cast<std::uint32_t>(children.size());
   children.push_back(std::move(child));
   if (live) {
-    raw->SetLive(scene_);
+    raw->SetLive(scene);
     raw->RefreshSubtree();
   }
   return raw;
@@ -58,8 +58,8 @@ int GameObject::SiblingIndex() const { return parent ? static_cast<int>(OrderAmo
 std::uint32_t GameObject::OrderAmongSiblings() const {
   if (parent) {
     if (!parent->childOrderValid) parent->NumberChildren();
-  } else if (scene_) {
-    scene_->NumberRoots();
+  } else if (scene) {
+    scene->NumberRoots();
   }
   return order;
 }
@@ -96,9 +96,9 @@ void GameObject::SetSiblingIndex(int index) {
   }
 }
 
-GameObject* GameObject::FindChild(std::string_view name) const {
+GameObject* GameObject::FindChild(std::string_view childName) const {
   for (const auto& c : children) {
-    if (c->name_ == name) return c.get();
+    if (c->name == childName) return c.get();
   }
   return nullptr;
 }
@@ -117,8 +117,8 @@ GameObject* GameObject::Find(std::string_view path) const {
 }
 
 std::string GameObject::Path() const {
-  std::string path = name_;
-  for (const GameObject* o = parent; o; o = o->parent) path = o->name_ + "/" + path;
+  std::string path = name;
+  for (const GameObject* o = parent; o; o = o->parent) path = o->name + "/" + path;
   return path;
 }
 
@@ -139,10 +139,10 @@ void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t* type
   if (live) raw->Refresh();
 }
 
-void GameObject::SetLive(Scene* scene) {
-  live = scene != nullptr;
-  scene_ = scene;
-  for (auto& c : children) c->SetLive(scene);
+void GameObject::SetLive(Scene* liveScene) {
+  live = liveScene != nullptr;
+  scene = liveScene;
+  for (auto& c : children) c->SetLive(liveScene);
 }
 
 void GameObject::CollectSubtree(std::vector<GameObject*>& out) {

@@ -21,15 +21,15 @@ class Scene;
 // for the lifecycle order).
 class GameObject {
  public:
-  explicit GameObject(std::string name);
+  explicit GameObject(std::string objectName);
   ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
   static std::unique_ptr<GameObject> Create(std::string name) { return std::make_unique<GameObject>(std::move(name)); }
 
-  const std::string& Name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& Name() const { return name; }
+  void SetName(std::string newName) { name = std::move(newName); }
 
   bool ActiveSelf() const { return activeSelf; }
   bool ActiveInHierarchy() const;
@@ -40,14 +40,14 @@ class GameObject {
   // Attaches the child as the last one; starts its lifecycle when this object is live.
   GameObject* AddChild(std::unique_ptr<GameObject> child);
   // Creates an empty child.
-  GameObject* AddChild(std::string name) { return AddChild(Create(std::move(name))); }
+  GameObject* AddChild(std::string childName) { return AddChild(Create(std::move(childName))); }
   std::unique_ptr<GameObject> DetachChild(GameObject* child);
   int SiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsLastSibling() { SetSiblingIndex(-1); }
 
   // The first child of that name, or none.
-  GameObject* FindChild(std::string_view name) const;
+  GameObject* FindChild(std::string_view childName) const;
   // A "/"-separated path of child names below this object.
   GameObject* Find(std::string_view path) const;
   // Names from the scene root down to this object, joined by "/".
@@ -102,7 +102,7 @@ class GameObject {
   bool IsDestroyed() const { return destroyed; }
   // In a scene that has started (not a tree under construction).
   bool IsLive() const { return live; }
-  Scene* GetScene() const { return scene_; }
+  Scene* GetScene() const { return scene; }
 
  private:
   friend class Component;
@@ -126,19 +126,19 @@ class GameObject {
   void NumberChildren() const;
   // Leaves the frame: the subtree is out of the tree until attached again.
   void Unplug();
-  void SetLive(Scene* scene);
+  void SetLive(Scene* liveScene);
   // Brings every component of the subtree to the state its flags call for.
   void RefreshSubtree();
   void CollectSubtree(std::vector<GameObject*>& out);
   void CollectComponents(std::vector<Component*>& out) const;
   void MarkDestroyed();
 
-  std::string name_;
+  std::string name;
   bool activeSelf = true;
   bool live = false;
   bool destroyed = false;
   GameObject* parent = nullptr;
-  Scene* scene_ = nullptr;
+  Scene* scene = nullptr;
   mutable std::uint32_t order = 0;
   mutable bool childOrderValid = true;
   // Marks of an end-of-frame tear-down, so a field of thousands needs no lookups.
