@@ -628,24 +628,24 @@ double ProcessCpuSeconds() {
 Json AutomationDriver::Window(const Json& command) {
   const double seconds = command.value("seconds", 1.0);
   if (!(seconds >= 0)) return Fail("seconds must not be negative");
-  if (!window_) {
+  if (!windowHost) {
     auto window = std::make_unique<WindowHost>();
     window->Open(command.value("title", "Orvessa"));
-    window_ = std::move(window);
+    windowHost = std::move(window);
   }
   const long frames = Time::frameCount();
-  const long shown = window_->FramesShown();
+  const long shown = windowHost->FramesShown();
   const auto wallStart = std::chrono::steady_clock::now();
   const double cpuStart = ProcessCpuSeconds();
   Time::SetMode(Time::Mode::Real);
-  const bool running = window_->RunFor(seconds);
+  const bool running = windowHost->RunFor(seconds);
   const double cpu = ProcessCpuSeconds() - cpuStart;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   // Back to the driver's own virtual time: the next commands step frames again.
   Time::SetMode(Time::Mode::Virtual);
   Json answer = Ok();
   answer["frames"] = Time::frameCount() - frames;
-  answer["shown"] = window_->FramesShown() - shown;
+  answer["shown"] = windowHost->FramesShown() - shown;
   answer["seconds"] = wall;
   answer["cpu"] = wall > 0 ? cpu / wall : 0.0;
   if (!running) quit = true;

@@ -67,7 +67,7 @@ class AutomationDriver {
   int timedFrames = 0;
   double longestFrameMs = 0;
   double totalFrameMs = 0;
-  std::unique_ptr<WindowHost> window_;
+  std::unique_ptr<WindowHost> windowHost;
 };
 
 }  // namespace engine
