@@ -31,10 +31,10 @@ RectTransform Row(int index, float height) {
 void Dropdown::Set(int value, bool notify) {
   const int last = static_cast<int>(options.size()) - 1;
   const int v = last < 0 ? 0 : std::clamp(value, 0, last);
-  if (v == value_) return;
-  value_ = v;
+  if (v == selectedIndex) return;
+  selectedIndex = v;
   RefreshShownValue();
-  if (notify) onValueChanged.Invoke(value_);
+  if (notify) onValueChanged.Invoke(selectedIndex);
 }
 
 void Dropdown::AddOptions(const std::vector<std::string>& texts) {
@@ -44,14 +44,14 @@ void Dropdown::AddOptions(const std::vector<std::string>& texts) {
 
 void Dropdown::ClearOptions() {
   options.clear();
-  value_ = 0;
+  selectedIndex = 0;
   RefreshShownValue();
 }
 
 void Dropdown::RefreshShownValue() {
-  const bool valid = value_ >= 0 && value_ < static_cast<int>(options.size());
-  if (captionText) captionText->text = valid ? options[value_].text : "";
-  if (captionImage) captionImage->source = valid ? options[value_].image : "";
+  const bool valid = selectedIndex >= 0 && selectedIndex < static_cast<int>(options.size());
+  if (captionText) captionText->text = valid ? options[selectedIndex].text : "";
+  if (captionImage) captionImage->source = valid ? options[selectedIndex].image : "";
 }
 
 void Dropdown::OnEnable() { RefreshShownValue(); }
@@ -61,9 +61,9 @@ void Dropdown::OnDisable() {
   Selectable::OnDisable();
 }
 
-bool Dropdown::IsExpanded() const { return listAlive && *listAlive && !blocker_->IsDestroyed(); }
+bool Dropdown::IsExpanded() const { return listAlive && *listAlive && !blockerObject->IsDestroyed(); }
 
-GameObject* Dropdown::List() const { return IsExpanded() ? list_ : nullptr; }
+GameObject* Dropdown::List() const { return IsExpanded() ? listObject : nullptr; }
 
 void Dropdown::OnPointerClick(PointerEventData&) {
   if (IsActiveAndEnabled() && IsInteractable()) Show();
@@ -130,15 +130,15 @@ void Dropdown::Show() {
   content->rect = RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, -contentHeight}, {0, 0}};
   scroll->content = content;
   // The chosen row in view, as near the middle as the ends allow.
-  const float scrolled =
-      std::clamp(static_cast<float>(value_) * itemHeight - (height - itemHeight) / 2, 0.0f, contentHeight - height);
+  const float scrolled = std::clamp(static_cast<float>(selectedIndex) * itemHeight - (height - itemHeight) / 2, 0.0f,
+                                    contentHeight - height);
   content->rect->SetAnchoredPosition({0, scrolled});
 
   for (int i = 0; i < count; ++i) {
     auto item = BuildItem(i);
     Toggle* toggle = item->GetComponentInChildren<Toggle>(true);
     if (!toggle) toggle = item->AddComponent<Toggle>();
-    toggle->SetIsOnWithoutNotify(i == value_);
+    toggle->SetIsOnWithoutNotify(i == selectedIndex);
     // Either way a click flips it, the chosen row included.
     toggle->Keep(toggle->onValueChanged.Subscribe([this, i](bool) {
       SetValue(i);
@@ -149,15 +149,15 @@ void Dropdown::Show() {
 
   listAlive = std::make_shared<bool>(true);
   shade->Keep(Subscription([alive = listAlive] { *alive = false; }));
-  blocker_ = root->AddChild(std::move(blocker));
-  list_ = list;
+  blockerObject = root->AddChild(std::move(blocker));
+  listObject = list;
 }
 
 void Dropdown::Hide() {
-  if (IsExpanded()) GameObject::Destroy(blocker_);
+  if (IsExpanded()) GameObject::Destroy(blockerObject);
   listAlive.reset();
-  blocker_ = nullptr;
-  list_ = nullptr;
+  blockerObject = nullptr;
+  listObject = nullptr;
 }
 
 }  // namespace engine

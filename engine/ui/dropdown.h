@@ -39,7 +39,7 @@ class Dropdown : public Selectable, public IPointerClickHandler {
   Color listColor = Color::Rgb(24, 30, 58);
   Color itemTextColor{1, 1, 1, 1};
 
-  int value() const { return value_; }
+  int value() const { return selectedIndex; }
   void SetValue(int value) { Set(value, true); }
   void SetValueWithoutNotify(int value) { Set(value, false); }
   void AddOptions(const std::vector<std::string>& texts);
@@ -63,9 +63,9 @@ class Dropdown : public Selectable, public IPointerClickHandler {
   void Set(int value, bool notify);
   std::unique_ptr<GameObject> BuildItem(int index) const;
 
-  int value_ = 0;
-  GameObject* blocker_ = nullptr;
-  GameObject* list_ = nullptr;
+  int selectedIndex = 0;
+  GameObject* blockerObject = nullptr;
+  GameObject* listObject = nullptr;
   // Cleared when the list is torn down by anyone, so it is never touched after.
   std::shared_ptr<bool> listAlive;
 };

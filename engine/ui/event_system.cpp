@@ -64,7 +64,7 @@ EventSystem& EventSystem::Instance() {
   return system;
 }
 
-EventSystem::EventSystem() : watched_(std::make_shared<std::unordered_set<GameObject*>>()) {}
+EventSystem::EventSystem() : watchedObjects(std::make_shared<std::unordered_set<GameObject*>>()) {}
 
 std::vector<GameObject*> EventSystem::RaycastAll(Vec2 screen) {
   std::vector<Candidate> candidates;
@@ -93,14 +93,14 @@ void EventSystem::Process() {
     }
   }
   for (const auto& sample : std::vector<ScrollSample>(Input::ScrollSamples())) Scroll(sample);
-  if (GameObject* selected = Kept(selected_)) {
+  if (GameObject* selected = Kept(selectedObject)) {
     Execute<IUpdateSelectedHandler>(selected, [](IUpdateSelectedHandler& h) { h.OnUpdateSelected(); });
   }
 }
 
 void EventSystem::Press(Vec2 position) {
   // A release the host never reported ends the earlier press where it was.
-  if (pressed_) Release(pointer.position);
+  if (pressing) Release(pointer.position);
   pointer = PointerEventData{};
   pointer.position = position;
   pointer.pressPosition = position;
@@ -108,7 +108,7 @@ void EventSystem::Press(Vec2 position) {
   GameObject* hit = Topmost(position);
   pointer.pointerCurrentRaycast = hit;
   // A press on anything that does not take the focus takes it from the focused field.
-  if (GetEventHandler<ISelectHandler>(hit) != Kept(selected_)) SetSelectedGameObject(nullptr);
+  if (GetEventHandler<ISelectHandler>(hit) != Kept(selectedObject)) SetSelectedGameObject(nullptr);
   GameObject* pressed =
       ExecuteHierarchy<IPointerDownHandler>(hit, [this](IPointerDownHandler& h) { h.OnPointerDown(pointer); });
   if (!pressed) pressed = GetEventHandler<IPointerClickHandler>(hit);
@@ -119,7 +119,7 @@ void EventSystem::Press(Vec2 position) {
     Execute<IInitializePotentialDragHandler>(
         pointer.pointerDrag, [this](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(pointer); });
   }
-  pressed_ = true;
+  pressing = true;
   for (GameObject** o :
        {&pointer.pointerCurrentRaycast, &pointer.pointerPress, &pointer.rawPointerPress, &pointer.pointerDrag}) {
     if (*o && !Watch(*o)) *o = nullptr;
@@ -127,7 +127,7 @@ void EventSystem::Press(Vec2 position) {
 }
 
 void EventSystem::Move(Vec2 position) {
-  if (!pressed_ || position == pointer.position) return;
+  if (!pressing || position == pointer.position) return;
   pointer.delta = position - pointer.position;
   pointer.position = position;
   pointer.pointerCurrentRaycast = Topmost(position);
@@ -152,7 +152,7 @@ void EventSystem::Move(Vec2 position) {
 }
 
 void EventSystem::Release(Vec2 position) {
-  if (!pressed_) return;
+  if (!pressing) return;
   Move(position);
   Execute<IPointerUpHandler>(pointer.pointerPress, [this](IPointerUpHandler& h) { h.OnPointerUp(pointer); });
   GameObject* hit = Topmost(position);
@@ -169,7 +169,7 @@ void EventSystem::Release(Vec2 position) {
   }
   pointer.pointerDrag = nullptr;
   pointer.dragging = false;
-  pressed_ = false;
+  pressing = false;
 }
 
 void EventSystem::Scroll(const ScrollSample& sample) {
@@ -185,54 +185,54 @@ void EventSystem::Scroll(const ScrollSample& sample) {
   }
 }
 
-GameObject* EventSystem::currentSelectedGameObject() { return Kept(selected_); }
+GameObject* EventSystem::currentSelectedGameObject() { return Kept(selectedObject); }
 
 void EventSystem::SetSelectedGameObject(GameObject* object) {
   if (selecting) return;
-  GameObject* current = Kept(selected_);
+  GameObject* current = Kept(selectedObject);
   if (object == current) return;
   if (object && !Watch(object)) object = nullptr;
   selecting = true;
-  selected_ = nullptr;
+  selectedObject = nullptr;
   if (current) Execute<IDeselectHandler>(current, [](IDeselectHandler& h) { h.OnDeselect(); });
-  selected_ = object;
+  selectedObject = object;
   if (object) Execute<ISelectHandler>(object, [](ISelectHandler& h) { h.OnSelect(); });
   selecting = false;
 }
 
 const PointerEventData* EventSystem::CurrentPointer() {
   Validate();
-  return pressed_ ? &pointer : nullptr;
+  return pressing ? &pointer : nullptr;
 }
 
 void EventSystem::Reset() {
-  pressed_ = false;
+  pressing = false;
   pointer = PointerEventData{};
-  selected_ = nullptr;
+  selectedObject = nullptr;
   selecting = false;
   Input::SetWantsTextInput(false);
 }
 
 void EventSystem::Validate() {
   for (GameObject** o : {&pointer.pointerCurrentRaycast, &pointer.pointerPress, &pointer.rawPointerPress,
-                         &pointer.pointerDrag, &selected_}) {
+                         &pointer.pointerDrag, &selectedObject}) {
     if (*o && !Alive(*o)) *o = nullptr;
   }
 }
 
 bool EventSystem::Watch(GameObject* object) {
-  if (watched_->contains(object)) return true;
+  if (watchedObjects->contains(object)) return true;
   if (object->Components().empty()) return false;
-  watched_->insert(object);
+  watchedObjects->insert(object);
   // The token is released when that component is torn down with its object.
-  std::weak_ptr<std::unordered_set<GameObject*>> weak = watched_;
+  std::weak_ptr<std::unordered_set<GameObject*>> weak = watchedObjects;
   object->Components().front()->Keep(Subscription([weak, object] {
     if (auto watched = weak.lock()) watched->erase(object);
   }));
   return true;
 }
 
-bool EventSystem::Alive(GameObject* object) const { return object && watched_->contains(object); }
+bool EventSystem::Alive(GameObject* object) const { return object && watchedObjects->contains(object); }
 
 GameObject* EventSystem::Kept(GameObject* object) { return Alive(object) ? object : nullptr; }
 

@@ -90,12 +90,12 @@ class EventSystem {
   bool Alive(GameObject* object) const;
   GameObject* Kept(GameObject* object);
 
-  bool pressed_ = false;
+  bool pressing = false;
   bool selecting = false;
   PointerEventData pointer;
-  GameObject* selected_ = nullptr;
+  GameObject* selectedObject = nullptr;
   // Watched objects; an entry goes when its object is torn down.
-  std::shared_ptr<std::unordered_set<GameObject*>> watched_;
+  std::shared_ptr<std::unordered_set<GameObject*>> watchedObjects;
 };
 
 }  // namespace engine

@@ -35,15 +35,15 @@ void InputField::Set(std::string text, bool notify) {
   if (characterLimit > 0 && CodePoints(text) > static_cast<std::size_t>(characterLimit)) {
     text.resize(PrefixBytes(text, static_cast<std::size_t>(characterLimit)));
   }
-  if (text == text_) return;
-  text_ = std::move(text);
+  if (text == currentText) return;
+  currentText = std::move(text);
   UpdateLabel();
-  if (notify) onValueChanged.Invoke(text_);
+  if (notify) onValueChanged.Invoke(currentText);
 }
 
 void InputField::UpdateLabel() {
-  if (textComponent) textComponent->text = text_;
-  if (placeholder) placeholder->SetActive(text_.empty());
+  if (textComponent) textComponent->text = currentText;
+  if (placeholder) placeholder->SetActive(currentText.empty());
 }
 
 void InputField::OnEnable() { UpdateLabel(); }
@@ -68,7 +68,7 @@ void InputField::Deactivate(bool notify) {
   if (!focused) return;
   focused = false;
   Input::SetWantsTextInput(false);
-  if (notify) onEndEdit.Invoke(text_);
+  if (notify) onEndEdit.Invoke(currentText);
 }
 
 // A press on the field after an edit ended there starts a new one, though it stayed selected.
@@ -93,12 +93,12 @@ void InputField::Insert(const std::string& typed) {
     kept += c;
   }
   if (characterLimit > 0) {
-    const std::size_t used = CodePoints(text_);
+    const std::size_t used = CodePoints(currentText);
     const auto limit = static_cast<std::size_t>(characterLimit);
     if (used >= limit) return;
     kept.resize(PrefixBytes(kept, limit - used));
   }
-  if (!kept.empty()) Set(text_ + kept, true);
+  if (!kept.empty()) Set(currentText + kept, true);
 }
 
 void InputField::OnUpdateSelected() {
@@ -116,7 +116,7 @@ void InputField::OnUpdateSelected() {
       case TextEdit::Kind::Insert: Insert(edit.text); break;
       case TextEdit::Kind::Enter: Insert("\n"); break;
       case TextEdit::Kind::Backspace: {
-        std::string shorter = text_;
+        std::string shorter = currentText;
         PopCodePoint(shorter);
         Set(std::move(shorter), true);
         break;

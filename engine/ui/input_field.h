@@ -29,7 +29,7 @@ class InputField : public Selectable, public IUpdateSelectedHandler {
   // Raised with the text when an edit ends.
   Event<const std::string&> onEndEdit;
 
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return currentText; }
   void SetText(std::string text) { Set(std::move(text), true); }
   void SetTextWithoutNotify(std::string text) { Set(std::move(text), false); }
 
@@ -52,7 +52,7 @@ class InputField : public Selectable, public IUpdateSelectedHandler {
   void Insert(const std::string& typed);
   void UpdateLabel();
 
-  std::string text_;
+  std::string currentText;
   bool focused = false;
 };
 

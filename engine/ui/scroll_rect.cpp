@@ -117,7 +117,7 @@ void ScrollRect::SetNormalizedAlong(int axis, float value) {
     Along(position, axis) = target;
     content->rect->SetAnchoredPosition(position);
   }
-  Along(velocity_, axis) = 0;
+  Along(contentVelocity, axis) = 0;
 }
 
 void ScrollRect::SetNormalizedPosition(Vec2 position) {
@@ -133,7 +133,7 @@ bool ScrollRect::ShouldRouteToParent(const PointerEventData& data) const {
 }
 
 void ScrollRect::OnInitializePotentialDrag(PointerEventData& data) {
-  velocity_ = {};
+  contentVelocity = {};
   wheeling = false;
   // A touch stops the enclosing views' glide as well.
   if (GameObject* parent = gameObject()->Parent()) {
@@ -206,7 +206,7 @@ void ScrollRect::OnScroll(PointerEventData& data) {
   if (dragging) return;
   if (!wheeling) {
     wheeling = true;
-    velocity_ = {};
+    contentVelocity = {};
     wheelPulled = {};
     contentStart = ContentPosition();
   }
@@ -225,7 +225,7 @@ void ScrollRect::OnDisable() {
   dragging = false;
   routing = false;
   wheeling = false;
-  velocity_ = {};
+  contentVelocity = {};
 }
 
 void ScrollRect::UpdatePrevData() {
@@ -246,11 +246,11 @@ void ScrollRect::LateUpdate() {
   }
   const bool held = dragging || wheeling;
   Vec2 offset = CalculateOffset({});
-  if (!held && (offset != Vec2{} || velocity_ != Vec2{})) {
+  if (!held && (offset != Vec2{} || contentVelocity != Vec2{})) {
     const Vec2 start = ContentPosition();
     Vec2 position = start;
     for (int axis = 0; axis < 2; ++axis) {
-      float& v = Along(velocity_, axis);
+      float& v = Along(contentVelocity, axis);
       if (movementType == MovementType::Elastic && Along(offset, axis) != 0) {
         const float edge = Along(start, axis) + Along(offset, axis);
         Along(position, axis) = SmoothDamp(Along(start, axis), edge, v, elasticity, dt);
@@ -274,7 +274,7 @@ void ScrollRect::LateUpdate() {
     const Vec2 moved = ContentPosition() - prevPosition;
     const Vec2 newVelocity = moved * (1 / dt);
     const float t = std::min(1.0f, dt * 10);
-    velocity_ = velocity_ + (newVelocity - velocity_) * t;
+    contentVelocity = contentVelocity + (newVelocity - contentVelocity) * t;
   }
   if (ContentPosition() != prevPosition || ViewBounds() != prevViewBounds || ContentBounds() != prevContentBounds) {
     onValueChanged.Invoke(normalizedPosition());

@@ -48,9 +48,9 @@ class ScrollRect : public Component,
   // Raised with the normalized position after any movement of the content.
   Event<Vec2> onValueChanged;
 
-  Vec2 velocity() const { return velocity_; }
-  void SetVelocity(Vec2 velocity) { velocity_ = velocity; }
-  void StopMovement() { velocity_ = {}; }
+  Vec2 velocity() const { return contentVelocity; }
+  void SetVelocity(Vec2 velocity) { contentVelocity = velocity; }
+  void StopMovement() { contentVelocity = {}; }
   bool IsDragging() const { return dragging; }
   // A wheel gesture holds the content, as a finger would.
   bool IsWheeling() const { return wheeling; }
@@ -96,7 +96,7 @@ class ScrollRect : public Component,
   void SetNormalizedAlong(int axis, float value);
   void UpdatePrevData();
 
-  Vec2 velocity_;
+  Vec2 contentVelocity;
   bool dragging = false;
   bool routing = false;
   bool wheeling = false;

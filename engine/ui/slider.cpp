@@ -27,14 +27,14 @@ void Slider::SetNormalizedValue(float fraction) {
 
 void Slider::Set(float value, bool notify) {
   const float v = ClampValue(value);
-  const bool changed = v != ClampValue(value_);
-  value_ = v;
+  const bool changed = v != ClampValue(rawValue);
+  rawValue = v;
   UpdateVisuals();
   if (changed && notify) onValueChanged.Invoke(v);
 }
 
 void Slider::OnEnable() {
-  value_ = ClampValue(value_);
+  rawValue = ClampValue(rawValue);
   UpdateVisuals();
 }
 

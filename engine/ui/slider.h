@@ -22,7 +22,7 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   bool wholeNumbers = false;
   Event<float> onValueChanged;
 
-  float value() const { return ClampValue(value_); }
+  float value() const { return ClampValue(rawValue); }
   void SetValue(float value) { Set(value, true); }
   void SetValueWithoutNotify(float value) { Set(value, false); }
   // The value as a fraction of the range.
@@ -46,7 +46,7 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   void UpdateDrag(const PointerEventData& data);
   GameObject* ClickArea() const;
 
-  float value_ = 0;
+  float rawValue = 0;
   // Where on the handle it was grabbed, so that it does not jump to the pointer.
   float grabOffset = 0;
 };

@@ -35,15 +35,15 @@ class Text : public Component {
   // fonts for its symbols, which costs milliseconds a text.
   static void Expect(const Text& text) {
     if (text.wrap || text.text.empty()) return;
-    for (const auto& e : expected_) {
+    for (const auto& e : expected) {
       if (e.text == text.text && e.fontSize == text.fontSize && e.alignment == text.alignment) return;
     }
-    expected_.push_back({text.text, text.fontSize, text.alignment});
+    expected.push_back({text.text, text.fontSize, text.alignment});
   }
-  static const std::vector<Expected>& ExpectedTexts() { return expected_; }
+  static const std::vector<Expected>& ExpectedTexts() { return expected; }
 
  private:
-  static inline std::vector<Expected> expected_;
+  static inline std::vector<Expected> expected;
 };
 
 }  // namespace engine

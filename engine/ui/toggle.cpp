@@ -5,43 +5,43 @@
 namespace engine {
 
 Toggle::~Toggle() {
-  if (group_) group_->Unregister(this);
+  if (toggleGroup) toggleGroup->Unregister(this);
 }
 
 void Toggle::SetGroup(ToggleGroup* group) {
-  if (group_ == group) return;
-  if (group_) group_->Unregister(this);
-  group_ = group;
-  if (!group_) return;
-  group_->Register(this);
-  if (isOn_ && IsActiveAndEnabled()) group_->NotifyToggleOn(this);
+  if (toggleGroup == group) return;
+  if (toggleGroup) toggleGroup->Unregister(this);
+  toggleGroup = group;
+  if (!toggleGroup) return;
+  toggleGroup->Register(this);
+  if (checked && IsActiveAndEnabled()) toggleGroup->NotifyToggleOn(this);
 }
 
 void Toggle::Set(bool on, bool notify) {
-  const bool before = isOn_;
-  isOn_ = on;
-  if (group_ && group_->IsActiveAndEnabled() && IsActiveAndEnabled()) {
+  const bool before = checked;
+  checked = on;
+  if (toggleGroup && toggleGroup->IsActiveAndEnabled() && IsActiveAndEnabled()) {
     // The last toggle on in a group that does not allow it stays on.
-    if (isOn_ || (!group_->allowSwitchOff && !group_->AnyTogglesOn())) {
-      isOn_ = true;
-      group_->NotifyToggleOn(this, notify);
+    if (checked || (!toggleGroup->allowSwitchOff && !toggleGroup->AnyTogglesOn())) {
+      checked = true;
+      toggleGroup->NotifyToggleOn(this, notify);
     }
   }
   UpdateGraphic();
-  if (notify && isOn_ != before) onValueChanged.Invoke(isOn_);
+  if (notify && checked != before) onValueChanged.Invoke(checked);
 }
 
 void Toggle::OnEnable() {
   UpdateGraphic();
-  if (group_ && isOn_ && group_->IsActiveAndEnabled()) group_->NotifyToggleOn(this);
+  if (toggleGroup && checked && toggleGroup->IsActiveAndEnabled()) toggleGroup->NotifyToggleOn(this);
 }
 
 void Toggle::UpdateGraphic() {
-  if (graphic) graphic->SetActive(isOn_);
+  if (graphic) graphic->SetActive(checked);
 }
 
 void Toggle::OnPointerClick(PointerEventData&) {
-  if (IsActiveAndEnabled() && IsInteractable()) SetIsOn(!isOn_);
+  if (IsActiveAndEnabled() && IsInteractable()) SetIsOn(!checked);
 }
 
 }  // namespace engine

@@ -16,11 +16,11 @@ class Toggle : public Selectable, public IPointerClickHandler {
   GameObject* graphic = nullptr;
   Event<bool> onValueChanged;
 
-  bool isOn() const { return isOn_; }
+  bool isOn() const { return checked; }
   void SetIsOn(bool on) { Set(on, true); }
   void SetIsOnWithoutNotify(bool on) { Set(on, false); }
 
-  ToggleGroup* group() const { return group_; }
+  ToggleGroup* group() const { return toggleGroup; }
   void SetGroup(ToggleGroup* group);
 
   void OnPointerClick(PointerEventData& data) override;
@@ -33,8 +33,8 @@ class Toggle : public Selectable, public IPointerClickHandler {
   void Set(bool on, bool notify);
   void UpdateGraphic();
 
-  bool isOn_ = false;
-  ToggleGroup* group_ = nullptr;
+  bool checked = false;
+  ToggleGroup* toggleGroup = nullptr;
 };
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 namespace engine {
 
 ToggleGroup::~ToggleGroup() {
-  for (Toggle* t : toggles) t->group_ = nullptr;
+  for (Toggle* t : toggles) t->toggleGroup = nullptr;
 }
 
 void ToggleGroup::Register(Toggle* toggle) {
@@ -38,7 +38,7 @@ void ToggleGroup::NotifyToggleOn(Toggle* toggle, bool notify) {
   for (Toggle* t : Enabled()) {
     if (t == toggle || !t->isOn()) continue;
     // Off directly: going through the group again would keep it on.
-    t->isOn_ = false;
+    t->checked = false;
     t->UpdateGraphic();
     if (notify) t->onValueChanged.Invoke(false);
   }
