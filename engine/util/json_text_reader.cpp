@@ -55,8 +55,8 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
 }  // namespace
 
 void JsonTextReader::SkipSpace() {
-  while (pos < text_.size()) {
-    const char c = text_[pos];
+  while (pos < input.size()) {
+    const char c = input[pos];
     if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
     ++pos;
   }
@@ -64,7 +64,7 @@ void JsonTextReader::SkipSpace() {
 
 char JsonTextReader::Peek() {
   SkipSpace();
-  return pos < text_.size() ? text_[pos] : '\0';
+  return pos < input.size() ? input[pos] : '\0';
 }
 
 bool JsonTextReader::TryConsume(char c) {
@@ -79,11 +79,11 @@ void JsonTextReader::Expect(char c) {
 
 void JsonTextReader::ExpectEnd() {
   SkipSpace();
-  if (pos != text_.size()) throw Unsettled{};
+  if (pos != input.size()) throw Unsettled{};
 }
 
 void JsonTextReader::ExpectLiteral(std::string_view literal) {
-  if (text_.substr(pos, literal.size()) != literal) throw Unsettled{};
+  if (input.substr(pos, literal.size()) != literal) throw Unsettled{};
   pos += literal.size();
 }
 
@@ -119,29 +119,29 @@ std::string_view JsonTextReader::ReadKey(std::string& scratch) {
 
 void JsonTextReader::ScanString(std::string* out) {
   if (Peek() != '"') throw Unsettled{};
-  const std::size_t size = text_.size();
+  const std::size_t size = input.size();
   std::size_t run = ++pos;  // the start of the text not yet copied
   for (;;) {
     // Eight bytes at a time while none of them needs a look (most of a phrase), then byte by byte.
-    while (pos + 8 <= size && !NeedsALook(text_.data() + pos)) pos += 8;
-    while (pos < size && PlainInString[static_cast<unsigned char>(text_[pos])]) ++pos;
+    while (pos + 8 <= size && !NeedsALook(input.data() + pos)) pos += 8;
+    while (pos < size && PlainInString[static_cast<unsigned char>(input[pos])]) ++pos;
     if (pos >= size) throw Unsettled{};
-    const auto c = static_cast<unsigned char>(text_[pos]);
+    const auto c = static_cast<unsigned char>(input[pos]);
     if (c == '"') {
-      if (out) out->append(text_.data() + run, pos - run);
+      if (out) out->append(input.data() + run, pos - run);
       ++pos;
       return;
     }
     if (c >= 0x80) {
-      const std::size_t length = detail::Utf8Length(text_, pos);
+      const std::size_t length = detail::Utf8Length(input, pos);
       if (length == 0) throw Unsettled{};
       pos += length;
       continue;
     }
     if (c != '\\') throw Unsettled{};  // a control character
-    if (out) out->append(text_.data() + run, pos - run);
+    if (out) out->append(input.data() + run, pos - run);
     if (++pos >= size) throw Unsettled{};
-    const char escape = text_[pos++];
+    const char escape = input[pos++];
     char plain = 0;
     switch (escape) {
       case '"': plain = '"'; break;
@@ -155,7 +155,7 @@ void JsonTextReader::ScanString(std::string* out) {
       case 'u': {
         std::uint32_t code = Hex4();
         if (code >= 0xD800 && code <= 0xDBFF) {
-          if (text_.substr(pos, 2) != "\\u") throw Unsettled{};
+          if (input.substr(pos, 2) != "\\u") throw Unsettled{};
           pos += 2;
           const std::uint32_t low = Hex4();
           if (low < 0xDC00 || low > 0xDFFF) throw Unsettled{};
@@ -174,10 +174,10 @@ void JsonTextReader::ScanString(std::string* out) {
 }
 
 std::uint32_t JsonTextReader::Hex4() {
-  if (pos + 4 > text_.size()) throw Unsettled{};
+  if (pos + 4 > input.size()) throw Unsettled{};
   std::uint32_t code = 0;
   for (int i = 0; i < 4; ++i) {
-    const int digit = HexValue(text_[pos++]);
+    const int digit = HexValue(input[pos++]);
     if (digit < 0) throw Unsettled{};
     code = code * 16 + static_cast<std::uint32_t>(digit);
   }
@@ -186,29 +186,29 @@ std::uint32_t JsonTextReader::Hex4() {
 
 std::string_view JsonTextReader::NumberToken() {
   SkipSpace();
-  const std::size_t size = text_.size();
+  const std::size_t size = input.size();
   const std::size_t start = pos;
   const auto digits = [&] {
     const std::size_t first = pos;
-    while (pos < size && IsDigit(text_[pos])) ++pos;
+    while (pos < size && IsDigit(input[pos])) ++pos;
     if (pos == first) throw Unsettled{};
   };
-  if (pos < size && text_[pos] == '-') ++pos;
-  if (pos < size && text_[pos] == '0') {
+  if (pos < size && input[pos] == '-') ++pos;
+  if (pos < size && input[pos] == '0') {
     ++pos;
   } else {
     digits();
   }
-  if (pos < size && text_[pos] == '.') {
+  if (pos < size && input[pos] == '.') {
     ++pos;
     digits();
   }
-  if (pos < size && (text_[pos] == 'e' || text_[pos] == 'E')) {
+  if (pos < size && (input[pos] == 'e' || input[pos] == 'E')) {
     ++pos;
-    if (pos < size && (text_[pos] == '+' || text_[pos] == '-')) ++pos;
+    if (pos < size && (input[pos] == '+' || input[pos] == '-')) ++pos;
     digits();
   }
-  return text_.substr(start, pos - start);
+  return input.substr(start, pos - start);
 }
 
 bool JsonTextReader::IsInteger(std::string_view token) { return token.find_first_of(".eE") == std::string_view::npos; }

@@ -25,7 +25,7 @@ class JsonTextReader {
  public:
   struct Unsettled {};
 
-  explicit JsonTextReader(std::string_view text) : text_(text) {}
+  explicit JsonTextReader(std::string_view text) : input(text) {}
 
   // The next character after whitespace, or '\0' at the end (which no value starts with).
   char Peek();
@@ -68,7 +68,7 @@ class JsonTextReader {
   void SkipNumber();
   void SkipSpace();
 
-  std::string_view text_;
+  std::string_view input;
   std::size_t pos = 0;
 };
 
