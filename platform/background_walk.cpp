@@ -4,12 +4,12 @@
 
 namespace platform {
 
-void BackgroundWalk::SetCategory(std::vector<std::string> paths, std::string name, std::vector<int> excluded,
-                                 std::vector<int> favourites) {
-  paths_ = std::move(paths);
+void BackgroundWalk::SetCategory(std::vector<std::string> phrasePaths, std::string name,
+                                 std::vector<int> excludedIndices, std::vector<int> favouriteIndices) {
+  paths = std::move(phrasePaths);
   categoryName = std::move(name);
-  excluded_ = std::move(excluded);
-  favourites_ = std::move(favourites);
+  excluded = std::move(excludedIndices);
+  favourites = std::move(favouriteIndices);
 }
 
 void BackgroundWalk::SetCurrentIndex(int index) {
@@ -34,15 +34,15 @@ void BackgroundWalk::PhraseStarted(double lengthSeconds) {
 
 void BackgroundWalk::PhraseStopped() { untilNext = 0; }
 
-void BackgroundWalk::SetAvailable(bool available) { available_ = available; }
+void BackgroundWalk::SetAvailable(bool isAvailable) { available = isAvailable; }
 
-void BackgroundWalk::SetInBackground(bool inBackground) { inBackground_ = inBackground; }
+void BackgroundWalk::SetInBackground(bool background) { inBackground = background; }
 
-bool BackgroundWalk::Walking() const { return available_ && inBackground_ && !timerEnded; }
+bool BackgroundWalk::Walking() const { return available && inBackground && !timerEnded; }
 
 void BackgroundWalk::Advance(double seconds) {
   if (seconds <= 0) return;
-  if (!inBackground_ || timerAmount <= 0 || timerEnded) {
+  if (!inBackground || timerAmount <= 0 || timerEnded) {
     AdvanceWalk(seconds, true);
     return;
   }
@@ -80,7 +80,7 @@ void BackgroundWalk::AdvanceWalk(double seconds, bool startAtTheEnd) {
 }
 
 void BackgroundWalk::StartNext() {
-  const int count = static_cast<int>(paths_.size());
+  const int count = static_cast<int>(paths.size());
   const bool currentPlayable = current >= 0 && current < count && !IsExcluded(current);
   const bool repeat = currentPlayable && playsOfCurrent < repeatCount;
   const int index = repeat ? current : NextIndex();
@@ -91,26 +91,26 @@ void BackgroundWalk::StartNext() {
   // Heard once per round, as the screen counts it: its repeats add nothing.
   if (playsOfCurrent == 0) played.push_back(index);
   ++playsOfCurrent;
-  const double length = playPhrase ? playPhrase(index, paths_[index]) : 0;
+  const double length = playPhrase ? playPhrase(index, paths[index]) : 0;
   untilNext += std::max(length, 0.0) + distance;
 }
 
-bool BackgroundWalk::IsExcluded(int index) const { return std::ranges::find(excluded_, index) != excluded_.end(); }
+bool BackgroundWalk::IsExcluded(int index) const { return std::ranges::find(excluded, index) != excluded.end(); }
 
 int BackgroundWalk::NextIndex() const {
-  const int count = static_cast<int>(paths_.size());
+  const int count = static_cast<int>(paths.size());
   // Favourites arrive only when the user chose to hear nothing else: they are played in
   // turn after the current phrase, a single one over and over, as on the screen.
-  std::vector<int> favourites;
-  for (int i : favourites_) {
-    if (i >= 0 && i < count) favourites.push_back(i);
+  std::vector<int> favouritesInRange;
+  for (int i : favourites) {
+    if (i >= 0 && i < count) favouritesInRange.push_back(i);
   }
-  if (favourites.size() == 1) return favourites.front();
-  if (!favourites.empty()) {
-    std::ranges::sort(favourites);
-    const auto after = std::ranges::upper_bound(favourites, current);
-    if (after != favourites.end()) return *after;
-    if (favourites.front() < current) return favourites.front();
+  if (favouritesInRange.size() == 1) return favouritesInRange.front();
+  if (!favouritesInRange.empty()) {
+    std::ranges::sort(favouritesInRange);
+    const auto after = std::ranges::upper_bound(favouritesInRange, current);
+    if (after != favouritesInRange.end()) return *after;
+    if (favouritesInRange.front() < current) return favouritesInRange.front();
   }
   for (int i = std::max(current + 1, 0); i < count; ++i) {
     if (!IsExcluded(i)) return i;

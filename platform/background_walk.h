@@ -19,8 +19,8 @@ class BackgroundWalk {
   // The sleep timer ran out (the walk has stopped).
   std::function<void()> onTimerEnd;
 
-  void SetCategory(std::vector<std::string> paths, std::string name, std::vector<int> excluded,
-                   std::vector<int> favourites);
+  void SetCategory(std::vector<std::string> phrasePaths, std::string name, std::vector<int> excludedIndices,
+                   std::vector<int> favouriteIndices);
   // May be -1 (before the first phrase): the walk then begins at the first phrase it may play.
   void SetCurrentIndex(int index);
   void SetRepeatCount(int count);
@@ -34,22 +34,22 @@ class BackgroundWalk {
   // The length of the phrase just started came later than its start (a clip still loading).
   void LengthKnown(double lengthSeconds) { untilNext += std::max(lengthSeconds, 0.0); }
 
-  void SetAvailable(bool available);
-  void SetInBackground(bool inBackground);
+  void SetAvailable(bool isAvailable);
+  void SetInBackground(bool background);
   // Playing on its own: allowed, in the background and the timer not run out.
   bool Walking() const;
 
   void Advance(double seconds);
 
-  const std::vector<std::string>& Paths() const { return paths_; }
+  const std::vector<std::string>& Paths() const { return paths; }
   const std::string& CategoryName() const { return categoryName; }
-  const std::vector<int>& Excluded() const { return excluded_; }
-  const std::vector<int>& Favourites() const { return favourites_; }
+  const std::vector<int>& Excluded() const { return excluded; }
+  const std::vector<int>& Favourites() const { return favourites; }
   int CurrentIndex() const { return current; }
   int RepeatCount() const { return repeatCount; }
   double Distance() const { return distance; }
-  bool Available() const { return available_; }
-  bool InBackground() const { return inBackground_; }
+  bool Available() const { return available; }
+  bool InBackground() const { return inBackground; }
   double TimerAmount() const { return timerAmount; }
   double TimerSpent() const { return timerSpent; }
   bool TimerEnded() const { return timerEnded; }
@@ -65,18 +65,18 @@ class BackgroundWalk {
   void AdvanceWalk(double seconds, bool startAtTheEnd);
   void StartNext();
 
-  std::vector<std::string> paths_;
+  std::vector<std::string> paths;
   std::string categoryName;
-  std::vector<int> excluded_;
-  std::vector<int> favourites_;
+  std::vector<int> excluded;
+  std::vector<int> favourites;
   int current = -1;
   int playsOfCurrent = 0;
   int repeatCount = 1;
   double distance = 0;
   // Until the next phrase may start: the rest of the playing one and the pause.
   double untilNext = 0;
-  bool available_ = false;
-  bool inBackground_ = false;
+  bool available = false;
+  bool inBackground = false;
   double timerAmount = 0;
   double timerSpent = 0;
   bool timerEnded = false;

@@ -79,19 +79,19 @@ struct DesktopNotifier::Impl {
   }
 };
 
-DesktopNotifier::DesktopNotifier() : impl_(std::make_unique<Impl>()) { impl_->owner = this; }
+DesktopNotifier::DesktopNotifier() : impl(std::make_unique<Impl>()) { impl->owner = this; }
 
 DesktopNotifier::~DesktopNotifier() = default;
 
 bool DesktopNotifier::Post(const ScheduledNotification& n, bool lowImportance) {
-  if (!impl_->Init()) return false;
+  if (!impl->Init()) return false;
   // The service wants a summary; a phrase reminder has only its text.
   const std::string summary = n.title.empty() ? "Orvessa" : n.title;
   NotifyNotification* notification = notify_notification_new(summary.c_str(), n.text.c_str(), "orvessa");
   notify_notification_set_app_name(notification, "Orvessa");
   notify_notification_set_urgency(notification, lowImportance ? NOTIFY_URGENCY_LOW : NOTIFY_URGENCY_NORMAL);
-  auto* tag = new Impl::Tag{impl_.get(), n.id};
-  if (impl_->actions) {
+  auto* tag = new Impl::Tag{impl.get(), n.id};
+  if (impl->actions) {
     notify_notification_add_action(notification, "default", "Open", &Impl::OnAction, tag, nullptr);
   }
   g_signal_connect_data(
@@ -105,19 +105,19 @@ bool DesktopNotifier::Post(const ScheduledNotification& n, bool lowImportance) {
     g_object_unref(notification);
     return false;
   }
-  impl_->Forget(n.id);
-  impl_->open[n.id] = notification;
+  impl->Forget(n.id);
+  impl->open[n.id] = notification;
   return true;
 }
 
 void DesktopNotifier::Pump() {
-  if (!impl_->ready) return;
+  if (!impl->ready) return;
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
 }
 
 void DesktopNotifier::PumpFor(double seconds) {
-  if (!impl_->ready) return;
+  if (!impl->ready) return;
   const gint64 until = g_get_monotonic_time() + static_cast<gint64>(seconds * 1e6);
   // A timeout source wakes the blocking iteration when nothing arrives.
   const guint timer = g_timeout_add(
@@ -127,6 +127,6 @@ void DesktopNotifier::PumpFor(double seconds) {
   Pump();
 }
 
-int DesktopNotifier::OpenCount() const { return static_cast<int>(impl_->open.size()); }
+int DesktopNotifier::OpenCount() const { return static_cast<int>(impl->open.size()); }
 
 }  // namespace platform

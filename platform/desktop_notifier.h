@@ -32,7 +32,7 @@ class DesktopNotifier {
 
  private:
   struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Impl> impl;
 };
 
 }  // namespace platform

@@ -80,9 +80,9 @@ void SimulatedNativePlayer::ConnectWalk() {
 }
 
 void SimulatedNativePlayer::EnsureHost() {
-  if (host_) return;
+  if (host) return;
   auto object = engine::GameObject::Create("SimulatedNativePlayer");
-  host_ = object->AddComponent<NativePlayerHost>(*this);
+  host = object->AddComponent<NativePlayerHost>(*this);
   voice = object->AddComponent<engine::AudioSource>();
   music = object->AddComponent<engine::AudioSource>();
   music->loop = true;
@@ -91,9 +91,9 @@ void SimulatedNativePlayer::EnsureHost() {
   engine::SceneManager::PersistentScene().AddRoot(std::move(object));
 }
 
-void SimulatedNativePlayer::HostDestroyed(NativePlayerHost* host) {
-  if (host != host_) return;
-  host_ = nullptr;
+void SimulatedNativePlayer::HostDestroyed(NativePlayerHost* destroyed) {
+  if (destroyed != host) return;
+  host = nullptr;
   voice = nullptr;
   music = nullptr;
   musicLoading = false;
@@ -101,15 +101,15 @@ void SimulatedNativePlayer::HostDestroyed(NativePlayerHost* host) {
 }
 
 void SimulatedNativePlayer::Reset() {
-  if (host_) engine::GameObject::Destroy(host_->gameObject());
-  HostDestroyed(host_);
+  if (host) engine::GameObject::Destroy(host->gameObject());
+  HostDestroyed(host);
   walk = BackgroundWalk();
   ConnectWalk();
   voiceVolume = musicVolume = 1;
   musicPath.clear();
   DestroyBackgroundMusicMetadata();
   focusRequestActive = true;
-  paused_ = unfocused = false;
+  paused = unfocused = false;
   ++voiceRequest;
   ++musicRequest;
   notificationPermission = 0;
@@ -158,7 +158,7 @@ double SimulatedNativePlayer::PlayFile(const std::string& path) {
     }
   }
   // A clip still loading plays when it is ready; the walk then learns its length.
-  host_->StartRoutine(PlayWhenLoaded(
+  host->StartRoutine(PlayWhenLoaded(
       std::move(load),
       [this, request](std::shared_ptr<engine::AudioClip> clip) {
         if (request != voiceRequest || !voice) return;
@@ -223,7 +223,7 @@ void SimulatedNativePlayer::StartBackgroundMusic(const std::string& path) {
     return;
   }
   musicLoading = true;
-  host_->StartRoutine(PlayWhenLoaded(std::move(load), play, path));
+  host->StartRoutine(PlayWhenLoaded(std::move(load), play, path));
 }
 
 void SimulatedNativePlayer::StopBackgroundMusic() {
@@ -281,8 +281,8 @@ void SimulatedNativePlayer::ShowFeedbackDialog() {
   engine::Log::Info(std::string(LogPrefix) + "the rating dialog would show here");
 }
 
-void SimulatedNativePlayer::OnApplicationPause(bool paused) {
-  paused_ = paused;
+void SimulatedNativePlayer::OnApplicationPause(bool pausing) {
+  paused = pausing;
   UpdateBackground();
 }
 
@@ -293,7 +293,7 @@ void SimulatedNativePlayer::OnApplicationFocus(bool focused) {
 
 // Android leaves the foreground when paused; iOS also when it loses focus.
 void SimulatedNativePlayer::UpdateBackground() {
-  const bool background = paused_ || (CurrentPlatform() == RuntimePlatform::IPhonePlayer && unfocused);
+  const bool background = paused || (CurrentPlatform() == RuntimePlatform::IPhonePlayer && unfocused);
   if (background == walk.InBackground()) return;
   walk.SetInBackground(background);
   engine::Log::Info(std::string(LogPrefix) + (background ? "in the background" : "in the foreground"));

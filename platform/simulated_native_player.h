@@ -59,10 +59,10 @@ class SimulatedNativePlayer {
   void ShowFeedbackDialog();
 
   // Called by the host object.
-  void OnApplicationPause(bool paused);
+  void OnApplicationPause(bool pausing);
   void OnApplicationFocus(bool focused);
   void Advance(double seconds);
-  void HostDestroyed(NativePlayerHost* host);
+  void HostDestroyed(NativePlayerHost* destroyed);
 
   // Makes sure the host object exists (a torn-down scene took the old one).
   void EnsureHost();
@@ -92,7 +92,7 @@ class SimulatedNativePlayer {
   void UpdateBackground();
 
   BackgroundWalk walk;
-  NativePlayerHost* host_ = nullptr;
+  NativePlayerHost* host = nullptr;
   engine::AudioSource* voice = nullptr;
   engine::AudioSource* music = nullptr;
   float voiceVolume = 1;
@@ -103,7 +103,7 @@ class SimulatedNativePlayer {
   std::string musicTitle;
   std::string musicSubtitle;
   bool focusRequestActive = true;
-  bool paused_ = false;
+  bool paused = false;
   bool unfocused = false;
   // Bumped by every start and stop, so a clip that finishes loading late does not play over a newer request.
   unsigned voiceRequest = 0;
