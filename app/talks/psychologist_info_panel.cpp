@@ -18,7 +18,7 @@ namespace app {
 
 void PsychologistInfoPanel::SetInfo(const Category& category) {
   currentCategory = category;
-  if (title) title->text = category.name;
+  PanelFrame::SetTitle(title, category.name);
   if (image) image->SetImage(category.image_id);
   if (description) description->text = category.description;
   if (session) session->text = category.session;

@@ -32,7 +32,7 @@ bool IsOffline() { return DataService::Instance && DataService::Instance->isOffl
 
 void PsychologistListeningPanel::SetCategory(const Category& category) {
   currentCategory = category;
-  if (categoryName) categoryName->text = category.name;
+  PanelFrame::SetTitle(categoryName, category.name);
   if (phraseText) phraseText->text = category.phrases.empty() ? std::string() : category.phrases.front();
   if (voiceProgress) {
     auto* sounds = SoundsController::Instance;

@@ -30,14 +30,16 @@ size_t CodePoints(std::string_view text) {
   return count;
 }
 
+// Below this a title wraps rather than shrinking further.
+constexpr float TitleSmallest = 20;
+
 // A longer title (a longer language's words) gets a smaller size rather than a second line spilling out of
 // its band; the average glyph is taken as 0.6 of the size, a Cyrillic one.
 float TitleFontSize(std::string_view title, float bandWidth) {
   constexpr float GlyphWidth = 0.6f;
-  constexpr float Smallest = 20;
   const auto length = static_cast<float>(CodePoints(title));
   if (length * theme::TitleSize * GlyphWidth <= bandWidth) return theme::TitleSize;
-  return std::max(Smallest, bandWidth / (length * GlyphWidth));
+  return std::max(TitleSmallest, bandWidth / (length * GlyphWidth));
 }
 
 }  // namespace
@@ -103,7 +105,10 @@ void PanelFrame::SetTitle(engine::Text* title, const std::string& text) {
   }
   const auto& band = title->gameObject()->rect;
   const float width = band ? surfaceWidth - band->offsetMin.x + band->offsetMax.x : surfaceWidth;
-  title->fontSize = TitleFontSize(text, width);
+  const float height = band ? band->offsetMax.y - band->offsetMin.y : HeaderHeight;
+  // Measured, as a name of the content (a talk's, a category's) may run to two lines in its band.
+  title->fontSize = theme::TitleSize;
+  FitText(title, {width, height}, 1 - TitleSmallest / theme::TitleSize);
 }
 
 void PanelFrame::FitText(engine::Text* text, engine::Vec2 area, float oneLineShrink) {

@@ -35,7 +35,9 @@
 #include "engine/core/clock.h"
 #include "engine/core/scene.h"
 #include "engine/files/files.h"
+#include "engine/render/text_measure.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "platform/screen_awake.h"
 #include "scene_test_fixture.h"
 #include "suite_server.h"
@@ -332,6 +334,31 @@ TEST_F(TalksTest, InformationPanelShowsTheTalkAndKeepsTheChosenVoiceForTheListen
   const auto* player = &app::SoundsController::Instance->CategoryId();
   EXPECT_EQ(*player, "en_b");
   EXPECT_EQ(starts.size(), 1u) << "the chosen voice's files play";
+}
+
+// A talk's name heads both of its panels; a long one keeps inside the title band instead of spilling
+// over the band's top and the picture below.
+TEST_F(TalksTest, ALongTalkNameKeepsInsideTheTitleBandOfBothPanels) {
+  auto talk = Talk("ru_critic", 1);
+  talk.name =
+      "\u041f\u043e\u0434\u0440\u0443\u0436\u0438\u0442\u044c\u0441\u044f \u0441 "
+      "\u0432\u043d\u0443\u0442\u0440\u0435\u043d\u043d\u0438\u043c "
+      "\u043a\u0440\u0438\u0442\u0438\u043a\u043e\u043c";
+  Start({talk});
+  const auto fits = [](const engine::Text* title) {
+    const auto band = engine::Layout::CanvasRectOf(*title->gameObject());
+    const auto size = engine::MeasureText(title->text, title->fontSize, title->wrap ? band.width : 0);
+    EXPECT_LE(size.x, band.width) << title->text << " at " << title->fontSize;
+    EXPECT_LE(size.y, band.height) << title->text << " at " << title->fontSize;
+  };
+  auto* info = OpenInfo();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->title->text, talk.name);
+  fits(info->title);
+  auto* panel = Listen();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->categoryName->text, talk.name);
+  fits(panel->categoryName);
 }
 
 // ---- the talk list and its pictures alone
