@@ -7,6 +7,7 @@
 #include "app/pages/article_modal.h"
 #include "app/ui/overlay_host.h"
 #include "app/ui/panel_frame.h"
+#include "app/ui/text_fit.h"
 #include "app/ui/theme.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -147,6 +148,7 @@ engine::ObjectTemplate ArticlePreview::Template(engine::ObjectTemplate modal) {
                                          theme::BodySize - 2, theme::TextPrimary);
     preview->Title->alignment = engine::TextAlignment::Left;
     preview->Title->raycastTarget = false;
+    preview->Title->gameObject()->AddComponent<TextFit>();
 
     auto* label =
         PanelFrame::AddImage(root.get(), "newLabel", {{0, 1}, {0, 1}, {0, 1}, {18, -30}, {66, -10}}, theme::Accent, 10);

@@ -17,12 +17,11 @@ engine::ObjectTemplate ArticlesPage::Template() {
     auto* about = PanelFrame::AddText(
         content, "Description",
         PanelFrame::Tr("articles_description", "Short reads about affirmations and how to get the most out of them."),
-        {{0, 1}, {1, 1}, {0.5f, 1}, {theme::Margin, -56}, {-theme::Margin, -4}}, theme::CaptionSize + 1,
-        theme::TextSecondary);
+        {{0, 1}, {1, 1}, {0.5f, 1}, {0, -56}, {0, -4}}, theme::CaptionSize + 1, theme::TextSecondary);
     about->alignment = engine::TextAlignment::Left;
     about->raycastTarget = false;
-    auto* scroll = PanelFrame::AddVerticalScroll(
-        content, "ScrollView", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {theme::Margin, 0}, {-theme::Margin, -64}}, "Articles");
+    auto* scroll = PanelFrame::AddVerticalScroll(content, "ScrollView",
+                                                 {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, -64}}, "Articles");
     auto* list = scroll->content->AddComponent<ArticlesList>();
     list->articlePreview = ArticlePreview::Template(ArticleModal::Template());
     list->showAll = true;

@@ -20,11 +20,13 @@
 #include "app/scenes/main_scene.h"
 #include "app/scenes/panels_wrapper.h"
 #include "app/state/app_user_settings_manager.h"
+#include "app/ui/panel_frame.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/clock.h"
 #include "engine/core/input.h"
 #include "engine/files/files.h"
 #include "engine/render/bitmap.h"
+#include "engine/render/text_measure.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 #include "scene_test_fixture.h"
@@ -251,6 +253,30 @@ TEST_F(ArticlesTest, OpeningAnArticleShowsItsTextAndPictureAndASecondStartsAtIts
   modal->scroll->content->rect->SetAnchoredPosition({0, 500});
   modal->SetArticle(MakeArticle(1, "2026-11-02", 0, 120));
   EXPECT_FLOAT_EQ(Scrolled(*modal), 0);
+}
+
+// The list takes the page's width as the other pages' lists do, and a long title keeps inside its card.
+TEST_F(ArticlesTest, PreviewsSpanThePageAndALongTitleKeepsInsideItsCard) {
+  auto article = MakeArticle(1);
+  article.title =
+      "\u041a\u043e\u0433\u0434\u0430 \u0430\u0444\u0444\u0438\u0440\u043c\u0430\u0446\u0438\u044f "
+      "\u043a\u0430\u0436\u0435\u0442\u0441\u044f \u043d\u0435\u043f\u0440\u0430\u0432\u0434\u043e\u0439 "
+      "\u0438 \u0447\u0442\u043e \u0441 \u044d\u0442\u0438\u043c \u0434\u0435\u043b\u0430\u0442\u044c";
+  registry.set_articles({article, MakeArticle(2)});
+  StartMain();
+  const auto previews = OpenArticlesPage();
+  ASSERT_EQ(previews.size(), 2u);
+  Frames(1);
+  const auto page = engine::Layout::CanvasRectOf(
+      *app::PanelFrame::Content(*app::PanelsWrapper::Instance->CurrentPage()->gameObject()));
+  for (const auto* preview : previews) {
+    const auto card = engine::Layout::CanvasRectOf(*preview->gameObject());
+    EXPECT_FLOAT_EQ(card.x, page.x) << preview->Title->text;
+    EXPECT_FLOAT_EQ(card.width, page.width) << preview->Title->text;
+    const auto area = engine::Layout::CanvasRectOf(*preview->Title->gameObject());
+    const auto size = engine::MeasureText(preview->Title->text, preview->Title->fontSize, area.width);
+    EXPECT_LE(size.y, area.height) << preview->Title->text << " at " << preview->Title->fontSize;
+  }
 }
 
 TEST_F(ArticlesTest, TheMainPageShowsTheFirstThreeAndItsButtonOpensTheArticlesPage) {
