@@ -2,12 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/account/about_app_panel.h"
 #include "app/app_settings.h"
+#include "app/content/data_service.h"
 #include "app/prefs/prefs_service.h"
 #include "app/state/app_user_settings_manager.h"
+#include "app/ui/panel_frame.h"
 #include "engine/core/scene.h"
+#include "engine/files/files.h"
+#include "engine/render/text_measure.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/text.h"
 #include "platform/system_browser.h"
 #include "scene_test_fixture.h"
 
@@ -79,6 +90,48 @@ TEST_F(ProfilePageTest, TheLanguageChangeForgetsTheLanguageAndStartsAgain) {
   EXPECT_FALSE(app::PrefsService::GetLanguage().has_value());
   EXPECT_EQ(app::PrefsService::GetTranslationsVersion(), -1);
   EXPECT_EQ(engine::SceneManager::ActiveScene()->Name(), "StartScene");
+}
+
+// The about sheet's parts lie one below another, however long a language makes its text.
+TEST_F(ProfilePageTest, TheAboutSheetsPartsLieOneBelowAnotherInEveryShippedLanguage) {
+  app::DataService registry;
+  app::DataService::Instance = &registry;
+  const std::string source = ORVESSA_CONTENT_SOURCE_DIR;
+  int languages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(source)) {
+    const auto file = entry.path() / "translations.json";
+    if (!std::filesystem::exists(file)) continue;
+    ++languages;
+    SCOPED_TRACE(entry.path().filename().string());
+    registry.SetTranslationsObject(engine::ReadFile(file.string()));
+    Load([](engine::Scene& scene) {
+      auto* canvas = scene.AddRoot(engine::GameObject::Create("Canvas"));
+      canvas->rect = engine::RectTransform::Stretch();
+      canvas->AddComponent<engine::Canvas>();
+      app::AboutAppPanel::Template().Instantiate(canvas);
+    });
+    Frames(2);
+    auto* panel = engine::SceneManager::Find("Canvas/AboutAppPanel");
+    ASSERT_NE(panel, nullptr);
+    const auto sheet = engine::Layout::CanvasRectOf(*app::PanelFrame::Content(*panel));
+    std::vector<std::pair<std::string, engine::Rect>> parts;
+    for (const char* name : {"AppName", "AppVersion", "TextScroll", "TermsButton", "PrivacyButton"}) {
+      auto* part = app::PanelFrame::Content(*panel)->FindChild(name);
+      ASSERT_NE(part, nullptr) << name;
+      parts.emplace_back(name, engine::Layout::CanvasRectOf(*part));
+    }
+    // Canvas units run upwards: each part's top is at or below the bottom of the one before.
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+      EXPECT_LE(parts[i].second.y + parts[i].second.height, parts[i - 1].second.y)
+          << parts[i].first << " overlaps " << parts[i - 1].first;
+    }
+    EXPECT_GE(parts.back().second.y, sheet.y) << "the last link stays on the sheet";
+    auto* text = panel->Find("Card/Content/TextScroll/TextContent/Text")->GetComponent<engine::Text>();
+    const auto area = engine::Layout::CanvasRectOf(*text->gameObject());
+    EXPECT_LE(engine::MeasureText(text->text, text->fontSize, area.width).y, area.height) << "the whole text scrolls";
+  }
+  EXPECT_GE(languages, 2);
+  app::DataService::Instance = nullptr;
 }
 
 }  // namespace
