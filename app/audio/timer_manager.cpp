@@ -37,7 +37,7 @@ std::string TimerManager::Format(int seconds) {
   return text;
 }
 
-void TimerManager::ResetForTests() {
+void TimerManager::ToStartValues() {
   currentTime = 1;
   timerStarted = false;
   timeSpent = 0;

@@ -9,7 +9,9 @@ namespace app {
 
 // The sleep timer: counts on the fixed step while it runs, shows the time left
 // on the listening controls and stops autoplay when it runs out. Its state is
-// static so that it outlives the timer panel; one object in the main scene counts.
+// static so that it outlives the timer panel; one object in the main scene counts,
+// and the count is that object's: it starts from the start values when the object
+// is made and is dropped with it.
 class TimerManager : public engine::Component {
  public:
   static inline float currentTime = 1;  // minutes
@@ -30,11 +32,13 @@ class TimerManager : public engine::Component {
   // "MM:SS" of a count of seconds; hours are not shown.
   static std::string Format(int seconds);
 
-  // Back to the start values; for tests.
-  static void ResetForTests();
-
  protected:
+  void Awake() override { ToStartValues(); }
   void FixedUpdate() override;
+  void OnDestroy() override { ToStartValues(); }
+
+ private:
+  static void ToStartValues();
 };
 
 }  // namespace app

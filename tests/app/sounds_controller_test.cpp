@@ -53,13 +53,11 @@ class SoundsControllerTest : public SceneTestFixture {
     SceneTestFixture::SetUp();
     engine::AudioSystem::SetHeadless(true);
     Player().Reset();
-    app::TimerManager::ResetForTests();
     app::PathFollowerState::isGameStarted = false;
     app::PathFollowerState::id = 0;
   }
   void TearDown() override {
     platform::SetCurrentPlatform(RuntimePlatform::Other);
-    app::TimerManager::ResetForTests();
     app::PathFollowerState::isGameStarted = false;
     SceneTestFixture::TearDown();
     Player().Reset();

@@ -23,7 +23,6 @@ class TimerTest : public SceneTestFixture {
  protected:
   void SetUp() override {
     SceneTestFixture::SetUp();
-    TimerManager::ResetForTests();
     Load(app::BuildMainScene);
     ASSERT_NE(engine::SceneManager::Find("TimerManager"), nullptr);
     Keep(TimerManager::OnTimerChange.Subscribe([this](const std::string& text) { shown.push_back(text); }));
@@ -36,7 +35,6 @@ class TimerTest : public SceneTestFixture {
   }
   void TearDown() override {
     subscriptions.clear();
-    TimerManager::ResetForTests();
     SceneTestFixture::TearDown();
   }
   void Keep(engine::Subscription subscription) { subscriptions.push_back(std::move(subscription)); }
@@ -107,6 +105,17 @@ TEST_F(TimerTest, LeavingTheListeningStopsTheTimerAndForgetsTheTimeSpent) {
   Frames(1);
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), "01:00") << "a new start counts from zero";
+}
+
+// The count is the scene's: a timer left running when the main scene goes is not running in the next one.
+TEST_F(TimerTest, ANewMainSceneFindsTheTimerStoppedAtItsStartValues) {
+  TimerManager::StartTimer(7);
+  Seconds(3);
+  Load(app::BuildMainScene, "MainAgain");
+  Frames(1);
+  EXPECT_FALSE(TimerManager::IsTimerStarted());
+  EXPECT_EQ(TimerManager::currentTime, 1);
+  EXPECT_EQ(TimerManager::timeSpent, 0);
 }
 
 TEST_F(TimerTest, MinutesAreShownWithTwoDigits) {
