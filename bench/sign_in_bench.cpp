@@ -111,7 +111,7 @@ double SignInOnce(const std::string& email) {
   }
   const double ms = Ms(start, Clock::now());
   // Back to signed out for the next run, with nothing kept.
-  app::SignInSession::ResetForTests();
+  (void)app::SignInSession::SignOut();
   manager.Logout();
   for (int i = 0; i < 60; ++i) Frame();
   return ms;
@@ -131,6 +131,7 @@ std::vector<double> InProcessSignIns(const testsupport::ServerProcess& server, c
   engine::SceneManager::Register("Bench", [](engine::Scene& scene) {
     scene.AddRoot(engine::GameObject::Create("AppUserSettingsManager"))->AddComponent<app::AppUserSettingsManager>();
     scene.AddRoot(engine::GameObject::Create("ActionLogEvents"))->AddComponent<app::ActionLogEvents>();
+    scene.AddRoot(engine::GameObject::Create("SignInSession"))->AddComponent<app::SignInSession>();
     scene.AddRoot(engine::GameObject::Create("Canvas"))->rect = engine::RectTransform::Stretch();
   });
   engine::SceneManager::LoadSceneAsync("Bench");

@@ -28,7 +28,7 @@ void AuthPanel::OnEnable() {
   if (LoginAppleButton) LoginAppleButton->AddListener([this] { (void)AppleSignIn(); });
 }
 
-void AuthPanel::Update() { SignInSession::Update(); }
+void AuthPanel::Update() { SignInSession::UpdateSignIn(); }
 
 void AuthPanel::OnPanelClose() { SignInSession::Cancel(); }
 

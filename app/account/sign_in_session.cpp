@@ -23,20 +23,6 @@ constexpr const char* GoogleIssuer = "https://accounts.google.orvessa.invalid";
 constexpr const char* AppleIssuer = "https://appleid.apple.orvessa.invalid";
 constexpr const char* AppleClientId = "orvessa-app";
 
-struct Session {
-  std::unique_ptr<platform::OAuthSignIn> signIn;
-  std::optional<SignInType> type;
-  std::string refreshToken;
-  // One renewal at a time; requests meanwhile wait for it.
-  engine::Task<> renewal;
-  bool renewing = false;
-};
-
-Session& State() {
-  static Session session;
-  return session;
-}
-
 std::int64_t ExpiryOf(const std::string& idToken) {
   const auto claims = platform::OAuthTokens::Claims(idToken);
   if (!claims || !claims->contains("exp") || !(*claims)["exp"].is_number_integer()) return 0;
@@ -61,7 +47,38 @@ void StoreSecret(SignInType type, const std::string& refreshToken) {
   }
 }
 
+engine::Task<platform::SignInResult> WithoutSession() {
+  platform::SignInResult result;
+  result.error = "there is no sign-in session in this run";
+  co_return result;
+}
+
 }  // namespace
+
+struct SignInSession::Session {
+  std::unique_ptr<platform::OAuthSignIn> signIn;
+  std::optional<SignInType> type;
+  std::string refreshToken;
+  // One renewal at a time; requests meanwhile wait for it.
+  engine::Task<> renewal;
+  bool renewing = false;
+};
+
+std::shared_ptr<SignInSession::Session> SignInSession::Live() { return Instance ? Instance->session : nullptr; }
+
+void SignInSession::Awake() {
+  if (!ClaimInstance(true)) return;
+  session = std::make_shared<Session>();
+  (void)RestoreAtStart();
+}
+
+void SignInSession::OnDestroy() {
+  if (Instance != this) return;
+  Cancel();
+  IdTokenHolder::Forget();
+  IdTokenHolder::renewIfExpired = nullptr;
+  ReleaseInstance();
+}
 
 const char* SignInSession::ProviderName(SignInType type) { return type == SignInType::Google ? "google" : "apple"; }
 
@@ -77,14 +94,18 @@ platform::OAuthProvider SignInSession::Provider(SignInType type) {
 
 engine::Task<platform::SignInResult> SignInSession::Begin(SignInType type) {
   Cancel();
-  auto& state = State();
-  state.signIn = std::make_unique<platform::OAuthSignIn>(Provider(type));
-  return state.signIn->Start(engine::Time::realtimeSinceStartup());
+  const auto live = Live();
+  if (!live) return WithoutSession();
+  live->signIn = std::make_unique<platform::OAuthSignIn>(Provider(type));
+  return live->signIn->Start(engine::Time::realtimeSinceStartup());
 }
 
-platform::OAuthSignIn* SignInSession::Current() { return State().signIn.get(); }
+platform::OAuthSignIn* SignInSession::Current() {
+  const auto live = Live();
+  return live ? live->signIn.get() : nullptr;
+}
 
-void SignInSession::Update() {
+void SignInSession::UpdateSignIn() {
   if (auto* signIn = Current()) signIn->Update(engine::Time::realtimeSinceStartup());
 }
 
@@ -93,15 +114,22 @@ void SignInSession::Cancel() {
 }
 
 void SignInSession::Keep(SignInType type, const platform::FederatedUser& user) {
-  auto& state = State();
-  state.type = type;
-  state.refreshToken = user.refreshToken;
+  const auto live = Live();
+  if (live) {
+    live->type = type;
+    live->refreshToken = user.refreshToken;
+  }
   IdTokenHolder::Keep(user.idToken);
+  // Without the session's object nothing renews the token: it lasts until it expires.
+  if (!live) return;
   IdTokenHolder::renewIfExpired = [] { return RenewIfExpired(); };
   StoreSecret(type, user.refreshToken);
 }
 
-bool SignInSession::HasSession() { return State().type.has_value() && !State().refreshToken.empty(); }
+bool SignInSession::HasSession() {
+  const auto live = Live();
+  return live && live->type.has_value() && !live->refreshToken.empty();
+}
 
 engine::Task<> SignInSession::RestoreAtStart() {
   if (HasSession() || IdTokenHolder::HasToken()) co_return;
@@ -116,9 +144,10 @@ engine::Task<> SignInSession::RestoreAtStart() {
     platform::RefreshTokenStore::Forget(engine::PersistentDataPath());
     co_return;
   }
-  auto& state = State();
-  state.type = type;
-  state.refreshToken = kept["refresh_token"].get<std::string>();
+  const auto live = Live();
+  if (!live) co_return;
+  live->type = type;
+  live->refreshToken = kept["refresh_token"].get<std::string>();
   IdTokenHolder::ExpectRenewal();
   IdTokenHolder::renewIfExpired = [] { return RenewIfExpired(); };
   try {
@@ -133,42 +162,44 @@ engine::Task<> SignInSession::RenewIfExpired() {
   if (!HasSession()) co_return;
   const std::string& current = IdTokenHolder::Current();
   if (!current.empty() && ExpiryOf(current) - RenewalMarginSeconds > platform::OAuthTokens::Now()) co_return;
-  auto& state = State();
-  if (!state.renewing) {
-    state.renewing = true;
-    state.renewal = Renew();
+  const auto live = Live();
+  if (!live->renewing) {
+    live->renewing = true;
+    live->renewal = Renew();
   }
-  auto renewal = state.renewal;
+  auto renewal = live->renewal;
   co_await renewal;
 }
 
 engine::Task<> SignInSession::Renew() {
-  auto& state = State();
-  const auto type = *state.type;
+  const auto live = Live();
+  const auto type = *live->type;
   std::exception_ptr failure;
   try {
-    auto user = co_await platform::OAuthSignIn::Refresh(Provider(type), state.refreshToken);
-    // A sign-out meanwhile wins: its token is not brought back.
-    if (HasSession()) {
+    auto user = co_await platform::OAuthSignIn::Refresh(Provider(type), live->refreshToken);
+    // A sign-out meanwhile wins: its token is not brought back; so does the end of the session's object.
+    if (Live() == live && HasSession()) {
       // A provider that rotates has retired the old token: only the new one renews after a restart.
-      if (user.refreshToken != state.refreshToken) StoreSecret(type, user.refreshToken);
-      state.refreshToken = user.refreshToken;
+      if (user.refreshToken != live->refreshToken) StoreSecret(type, user.refreshToken);
+      live->refreshToken = user.refreshToken;
       IdTokenHolder::Keep(std::move(user.idToken));
     }
   } catch (const std::exception&) {
     failure = std::current_exception();
   }
-  state.renewing = false;
+  live->renewing = false;
   if (failure) std::rethrow_exception(failure);
 }
 
 engine::Task<> SignInSession::SignOut() {
-  auto& state = State();
+  const auto live = Live();
   Cancel();
-  const auto type = state.type;
-  std::string refreshToken = std::move(state.refreshToken);
-  state.type.reset();
-  state.refreshToken.clear();
+  std::optional<SignInType> type;
+  std::string refreshToken;
+  if (live) {
+    type = std::exchange(live->type, std::nullopt);
+    refreshToken = std::exchange(live->refreshToken, {});
+  }
   IdTokenHolder::Forget();
   IdTokenHolder::renewIfExpired = nullptr;
   platform::RefreshTokenStore::Forget(engine::PersistentDataPath());
@@ -179,14 +210,5 @@ engine::Task<> SignInSession::SignOut() {
     engine::Log::Error(std::string("<color=red>") + e.what() + "</color>");
   }
 }
-
-void SignInSession::ResetForTests() {
-  Cancel();
-  State() = Session{};
-  IdTokenHolder::Forget();
-  IdTokenHolder::renewIfExpired = nullptr;
-}
-
-void SignInSessionRestorer::Awake() { (void)SignInSession::RestoreAtStart(); }
 
 }  // namespace app

@@ -59,7 +59,7 @@ void BuildStartScene(engine::Scene& scene) {
   scene.AddRoot(engine::GameObject::Create("AppUserSettingsManager"))->AddComponent<AppUserSettingsManager>();
   scene.AddRoot(engine::GameObject::Create("NotificationsManager"))->AddComponent<NotificationsManager>();
   scene.AddRoot(engine::GameObject::Create("ActionLogEvents"))->AddComponent<ActionLogEvents>();
-  scene.AddRoot(engine::GameObject::Create("SignInSession"))->AddComponent<SignInSessionRestorer>();
+  scene.AddRoot(engine::GameObject::Create("SignInSession"))->AddComponent<SignInSession>();
 
   auto canvas = engine::GameObject::Create("Canvas");
   canvas->rect = engine::RectTransform::Stretch();

@@ -55,11 +55,10 @@ class SignInTest : public apptest::SceneTestFixture {
     platform::RefreshTokenStore::useSecretService = false;
     platform::SystemBrowser::Reset();
     app::PrefsService::SetLanguage("en");
-    SignInSession::ResetForTests();
+    IdTokenHolder::Forget();
     engine::Log::TakeRecent();
   }
   void TearDown() override {
-    SignInSession::ResetForTests();
     for (const auto& other : otherFolders_) std::filesystem::remove_all(other);
     app::Requester::apiProdBaseUrl = savedApi_;
     app::BaseUrls::mainBaseUrl = savedMain_;
@@ -71,7 +70,7 @@ class SignInTest : public apptest::SceneTestFixture {
     Load([](engine::Scene& scene) {
       scene.AddRoot(engine::GameObject::Create("AppUserSettingsManager"))->AddComponent<AppUserSettingsManager>();
       scene.AddRoot(engine::GameObject::Create("ActionLogEvents"))->AddComponent<app::ActionLogEvents>();
-      scene.AddRoot(engine::GameObject::Create("SignInSession"))->AddComponent<app::SignInSessionRestorer>();
+      scene.AddRoot(engine::GameObject::Create("SignInSession"))->AddComponent<app::SignInSession>();
       auto* canvas = scene.AddRoot(engine::GameObject::Create("Canvas"));
       canvas->rect = engine::RectTransform::Stretch();
       AuthButton::Add(canvas, "AuthButton", engine::RectTransform::Centered({200, 50}));
@@ -81,7 +80,6 @@ class SignInTest : public apptest::SceneTestFixture {
   }
   // A new run on the same installation: nothing in memory, the store and the kept secret on disk.
   AppUserSettingsManager& StartAgain() {
-    SignInSession::ResetForTests();
     engine::Engine::Instance().Reset();
     Restart();
     return Start();
@@ -149,7 +147,6 @@ class SignInTest : public apptest::SceneTestFixture {
 
   // Another installation: a data folder and store of its own, nothing in memory.
   AppUserSettingsManager& StartOnAnotherDevice() {
-    SignInSession::ResetForTests();
     engine::Engine::Instance().Reset();
     engine::KeyValueStore::Close();
     std::string pattern = (std::filesystem::temp_directory_path() / "orvessa-apptest-XXXXXX").string();
