@@ -207,6 +207,19 @@ TEST_F(SignInTest, ANewGoogleAccountRegistersWithWhatTheDeviceHadAndStaysSignedI
   EXPECT_EQ(Requests("PUT", "/api/profiles/" + again.data.inner_user_id), 1u);
 }
 
+// A language change makes the start scene again: its second session object gives way to the first,
+// whose session goes on.
+TEST_F(SignInTest, TheSessionOutlivesTheStartSceneMadeAgain) {
+  Start();
+  SignIn("google", "kim@example.com");
+  ASSERT_TRUE(SignInSession::HasSession());
+  auto* session = SignInSession::Instance;
+  Start();
+  EXPECT_EQ(SignInSession::Instance, session);
+  EXPECT_TRUE(SignInSession::HasSession());
+  EXPECT_TRUE(IdTokenHolder::HasToken());
+}
+
 TEST_F(SignInTest, AnExpiredIdTokenIsRenewedBeforeTheCopyGoesOut) {
   auto& manager = Start();
   SignIn("google", "eve@example.com");
