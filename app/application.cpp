@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/app_settings.h"
@@ -38,6 +39,7 @@
 #include "engine/util/json_record.h"
 #include "platform/application_presence.h"
 #include "platform/authorization_browser.h"
+#include "platform/device_identifier.h"
 #include "platform/local_notifications.h"
 #include "platform/native_player.h"
 #include "platform/permissions.h"
@@ -424,6 +426,11 @@ int Run(const Options& options) {
     }
   }
 
+  // Neither depends on what the start downloads: they are made on threads of their own meanwhile,
+  // their flushes beside the start's instead of after them.
+  platform::LocalNotifications::OpenAhead();
+  platform::PrepareDeviceIdentifier(engine::PersistentDataPath());
+
   engine::Time::SetMode(engine::Time::Mode::Virtual);
   std::optional<engine::WindowHost> window;
   if (!options.headless && !options.drive) {
@@ -475,9 +482,14 @@ int Run(const Options& options) {
   }
   raiseOnOpening.Release();
   engine::Engine::Instance().Reset();
-  platform::LocalNotifications::Reset();
+  {
+    // Each store copies its log back into its file as it closes: side by side, the file system
+    // joins their flushes, where one after the other each waits for its own.
+    std::thread closingPrefs([] { engine::KeyValueStore::Close(); });
+    platform::LocalNotifications::Reset();
+    closingPrefs.join();
+  }
   platform::ApplicationPresence::Release();
-  engine::KeyValueStore::Close();
   return code;
 }
 

@@ -5,6 +5,9 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include <future>
+#include <system_error>
+
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
@@ -12,27 +15,72 @@
 
 namespace platform {
 
-std::string UniqueDeviceIdentifier(const std::string& folder) {
-  static std::string cached;
-  static std::string cachedFolder;
-  if (!cached.empty() && cachedFolder == folder) return cached;
-  const std::string path = engine::JoinPath(folder, "device_identifier");
+namespace {
+
+struct Identifier {
   std::string id;
+  std::string error;  // why a new one could not be kept
+};
+
+Identifier ReadOrMake(const std::string& folder) {
+  const std::string path = engine::JoinPath(folder, "device_identifier");
+  Identifier identifier;
   if (auto stored = engine::TryReadFile(path)) {
-    id = *stored;
+    identifier.id = *stored;
+    auto& id = identifier.id;
     while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' ')) id.pop_back();
   }
-  if (id.empty()) {
-    id = engine::NewGuid();
+  if (identifier.id.empty()) {
+    identifier.id = engine::NewGuid();
     try {
-      engine::WriteFileAtomic(path, id + "\n");
+      engine::WriteFileAtomic(path, identifier.id + "\n");
     } catch (const std::exception& e) {
-      engine::Log::Error(std::string("The device identifier could not be kept: ") + e.what());
+      identifier.error = e.what();
     }
   }
-  cached = id;
-  cachedFolder = folder;
-  return cached;
+  return identifier;
+}
+
+struct Cache {
+  std::string id;
+  std::string folder;
+  std::future<Identifier> ahead;
+  std::string aheadFolder;
+};
+
+Cache& Cached() {
+  static Cache cache;
+  return cache;
+}
+
+}  // namespace
+
+void PrepareDeviceIdentifier(const std::string& folder) {
+  auto& cache = Cached();
+  if (!cache.id.empty() || cache.ahead.valid()) return;
+  cache.aheadFolder = folder;
+  try {
+    cache.ahead = std::async(std::launch::async, ReadOrMake, folder);
+  } catch (const std::system_error&) {
+    // No thread to be had: the first use reads or makes it.
+  }
+}
+
+std::string UniqueDeviceIdentifier(const std::string& folder) {
+  auto& cache = Cached();
+  if (!cache.id.empty() && cache.folder == folder) return cache.id;
+  Identifier identifier;
+  if (cache.ahead.valid()) {
+    identifier = cache.ahead.get();
+    if (cache.aheadFolder != folder) identifier = {};
+  }
+  if (identifier.id.empty()) identifier = ReadOrMake(folder);
+  if (!identifier.error.empty()) {
+    engine::Log::Error("The device identifier could not be kept: " + identifier.error);
+  }
+  cache.id = identifier.id;
+  cache.folder = folder;
+  return cache.id;
 }
 
 std::string IPv4Address() {

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <future>
 #include <memory>
+#include <system_error>
 
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
@@ -35,6 +37,9 @@ constexpr double PollSeconds = 1;
 struct State {
   std::unique_ptr<NotificationSchedule> schedule;
   std::string folder;
+  // A schedule being opened ahead for aheadFolder (OpenAhead).
+  std::future<std::unique_ptr<NotificationSchedule>> ahead;
+  std::string aheadFolder;
   std::unique_ptr<DesktopNotifier> notifier;
   std::optional<ScheduledNotification> lastOpened;
   bool hostExists = false;
@@ -119,14 +124,42 @@ class LocalNotificationsHost : public engine::Component {
 
 }  // namespace
 
+namespace {
+
+// The schedule opened ahead for the folder, or none when there is none or it could not be opened
+// (the usual opening then says why).
+std::unique_ptr<NotificationSchedule> TakeAhead(State& s, const std::string& folder) {
+  if (!s.ahead.valid()) return nullptr;
+  try {
+    auto schedule = s.ahead.get();
+    if (s.aheadFolder == folder) return schedule;
+  } catch (const std::exception&) {
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void LocalNotifications::OpenAhead() {
+  auto& s = Current();
+  if (s.schedule || s.ahead.valid()) return;
+  s.aheadFolder = engine::PersistentDataPath();
+  const std::string path = engine::JoinPath(s.aheadFolder, ScheduleFile);
+  try {
+    s.ahead = std::async(std::launch::async, [path] { return std::make_unique<NotificationSchedule>(path); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the first use opens it.
+  }
+}
+
 NotificationSchedule& LocalNotifications::Schedule() {
   auto& s = Current();
   const std::string folder = engine::PersistentDataPath();
   if (!s.schedule || s.folder != folder) {
-    s.schedule.reset();
+    s.schedule = TakeAhead(s, folder);
     const std::string path = engine::JoinPath(folder, ScheduleFile);
     try {
-      s.schedule = std::make_unique<NotificationSchedule>(path);
+      if (!s.schedule) s.schedule = std::make_unique<NotificationSchedule>(path);
     } catch (const NotificationSchedule::Unusable& e) {
       // Every pass writes the reminders anew: a fresh schedule loses nothing the next pass does not bring back.
       engine::Log::Error(std::string("The notification schedule is unreadable and is set aside as ") + path +
@@ -143,6 +176,7 @@ NotificationSchedule& LocalNotifications::Schedule() {
 
 void LocalNotifications::Reset() {
   auto& s = Current();
+  TakeAhead(s, "");
   s.schedule.reset();
   s.folder.clear();
   s.notifier.reset();

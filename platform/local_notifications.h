@@ -30,6 +30,9 @@ class LocalNotifications {
 
   // The schedule in the data folder, opened on first use; throws engine::Error when it cannot be used.
   static NotificationSchedule& Schedule();
+  // Starts opening (or making) the data folder's schedule on a thread of its own, for a start whose
+  // first use of it comes later; that use takes it, or opens it as usual when it could not be opened.
+  static void OpenAhead();
   // Closes the file (the next use opens the one of the current data folder), lets the desktop's
   // service go (the next delivery looks for it again) and forgets the opened notification.
   static void Reset();

@@ -166,7 +166,10 @@ struct KeyValueStore::Impl {
     // that is set aside as unusable, for a fresh one.
     if (fresh) Exec(db, "PRAGMA journal_mode=MEMORY");
     Exec(db, "PRAGMA journal_mode=WAL");
-    Exec(db, "PRAGMA synchronous=FULL");
+    // A new store's tables go into the log unflushed: they hold nothing yet, a crash before the first
+    // value loses only them (made again at the next opening), and that value's commit flushes the log
+    // with them in it. The header above is flushed, so the log is never read against an empty file.
+    if (fresh) Exec(db, "PRAGMA synchronous=OFF");
     // A large value (the user record) leaves no log of its size behind once it is copied in.
     Exec(db, "PRAGMA journal_size_limit=4194304");
     // One transaction for both tables, so a new store is made with one commit (and an existing one
@@ -176,6 +179,7 @@ struct KeyValueStore::Impl {
          "key TEXT PRIMARY KEY NOT NULL, ivalue INTEGER, svalue TEXT, kind INTEGER NOT NULL); "
          "CREATE TABLE IF NOT EXISTS pieces (key TEXT NOT NULL, idx INTEGER NOT NULL, size INTEGER NOT NULL, "
          "hash INTEGER NOT NULL, text TEXT NOT NULL, PRIMARY KEY (key, idx)); COMMIT");
+    Exec(db, "PRAGMA synchronous=FULL");
     CheckIntegrity();
     select = std::make_unique<Statement>(db, "SELECT kind, ivalue, svalue FROM entries WHERE key = ?1");
     upsert = std::make_unique<Statement>(
