@@ -98,10 +98,7 @@ NotificationSchedule::NotificationSchedule(const std::string& path) : impl_(std:
     // process may have just made the file and switched it to the log.
     if (fresh) sqlite3_exec(impl_->db, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
     impl_->Exec("PRAGMA journal_mode=WAL");
-    // A new file's tables go into the log unflushed: a crash before the first notification loses only
-    // them (made again at the next opening), and that notification's commit flushes the log with
-    // them in it. The header above is flushed, so the log is never read against an empty file.
-    if (fresh) impl_->Exec("PRAGMA synchronous=OFF");
+    impl_->Exec("PRAGMA synchronous=FULL");
     // Both tables in one transaction, so a new schedule is made with one commit.
     impl_->Exec(
         "BEGIN; "
@@ -110,7 +107,6 @@ NotificationSchedule::NotificationSchedule(const std::string& path) : impl_(std:
         "status INTEGER NOT NULL); "
         "CREATE TABLE IF NOT EXISTS channels (id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, "
         "description TEXT NOT NULL, importance INTEGER NOT NULL); COMMIT");
-    impl_->Exec("PRAGMA synchronous=FULL");
   } catch (const engine::Error& e) {
     const int code = sqlite3_errcode(impl_->db);
     sqlite3_close_v2(impl_->db);
