@@ -9,6 +9,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/render/text_measure.h"
 #include "engine/util/json_record.h"
 
 namespace app {
@@ -78,7 +79,15 @@ engine::Routine OnlineListeners::Drift(int target) {
 }
 
 void OnlineListeners::ShowCount() {
-  if (counter) counter->text = std::to_string(currentCount);
+  if (!counter) return;
+  counter->text = std::to_string(currentCount);
+  // Measured only when the width can change: the figure drifts a step a frame.
+  if (!label || !label->gameObject()->rect || !counter->gameObject()->rect || counter->text.size() == labelledDigits) {
+    return;
+  }
+  labelledDigits = counter->text.size();
+  label->gameObject()->rect->offsetMin.x =
+      counter->gameObject()->rect->offsetMin.x + engine::MeasureText(counter->text, counter->fontSize, 0).x + LabelGap;
 }
 
 void OnlineListeners::Show(bool visible) {

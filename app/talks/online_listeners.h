@@ -26,6 +26,9 @@ class OnlineListeners : public engine::Component {
   engine::Text* counter = nullptr;
   // What is shown and hidden with the figure (the counter and its label).
   engine::GameObject* block = nullptr;
+  // The words after the figure, moved to follow it as it gains or loses a digit.
+  engine::Text* label = nullptr;
+  static constexpr float LabelGap = 6;
   int currentCount = 0;
   double nextActionTime = 0;
   double period = 5;
@@ -52,6 +55,7 @@ class OnlineListeners : public engine::Component {
   std::optional<int> targetCount;
   bool asking = false;
   bool offline = false;
+  std::size_t labelledDigits = 0;
   engine::RoutineRef drift;
 };
 

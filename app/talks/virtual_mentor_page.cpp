@@ -106,6 +106,7 @@ engine::ObjectTemplate VirtualMentorPage::Template() {
     label->alignment = engine::TextAlignment::Left;
     label->raycastTarget = false;
     listeners->block = block;
+    listeners->label = label;
 
     auto* list = AddRow(page->content, "PsychologyCategoriesList", 0);
     page->talks = list->AddComponent<PsychologyCategoriesList>();

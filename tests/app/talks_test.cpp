@@ -506,6 +506,29 @@ TEST_F(OnlineListenersTest, ShowsTheServersCountAndDriftsTowardTheNextOneByOneAF
   EXPECT_EQ(shown, (std::vector<std::string>{"3", "4", "5", "5", "5"})) << "one step a frame, then still";
 }
 
+// The words follow the figure at one gap, as it gains a digit; not the fixed place a short one leaves wide.
+TEST_F(OnlineListenersTest, TheLabelFollowsTheFigureAsItGainsADigit) {
+  ListeningStarted("a");
+  auto* counter = StartCounter();
+  counter->counter->gameObject()->rect = engine::RectTransform{{0, 0}, {0, 1}, {0, 0.5f}, {18, 0}, {66, 0}};
+  auto* label = counter->block->AddChild("Label");
+  label->rect = engine::RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {70, 0}, {0, 0}};
+  counter->label = label->AddComponent<engine::Text>("people are listening with you");
+  const auto gap = [&] {
+    return label->rect->offsetMin.x - 18 - engine::MeasureText(counter->counter->text, counter->counter->fontSize, 0).x;
+  };
+  FramesUntil([&] { return counter->Target().has_value(); });
+  ASSERT_EQ(counter->counter->text, "1");
+  EXPECT_FLOAT_EQ(gap(), app::OnlineListeners::LabelGap);
+  const float oneDigit = label->rect->offsetMin.x;
+
+  for (int i = 0; i < 11; ++i) ListeningStarted("s" + std::to_string(i));
+  FramesUntil([&] { return counter->counter->text == "12"; });
+  ASSERT_EQ(counter->counter->text, "12");
+  EXPECT_FLOAT_EQ(gap(), app::OnlineListeners::LabelGap);
+  EXPECT_GT(label->rect->offsetMin.x, oneDigit);
+}
+
 // A counter opened long after the start asks once, then once a period, however far behind its
 // first due time lies: the count is a request to the server, not a local figure.
 TEST_F(OnlineListenersTest, OpenedLateItAsksOnceAPeriodWithoutCatchingUp) {
