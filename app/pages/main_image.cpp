@@ -74,8 +74,8 @@ void DaySky(engine::GameObject* root) {
   PanelFrame::AddShape(root, "Sun", {52, 52}, {140, 0}, engine::Color::Rgb(255, 232, 160), 26);
   // Below the heading: white clouds behind its white letters would hide them.
   const engine::Color cloud{1, 1, 1, 0.8f};
-  PanelFrame::AddShape(root, "Cloud", {90, 26}, {-90, -24}, cloud, 13);
-  PanelFrame::AddShape(root, "Cloud", {44, 36}, {-100, -12}, cloud, 18);
+  PanelFrame::AddShape(root, "Cloud", {90, 26}, {-90, -42}, cloud, 13);
+  PanelFrame::AddShape(root, "Cloud", {44, 36}, {-100, -32}, cloud, 18);
   PanelFrame::AddShape(root, "Cloud", {70, 22}, {30, -34}, cloud, 11);
   Hills(root, engine::Color::Rgb(60, 96, 120));
 }

@@ -262,7 +262,8 @@ TEST_F(MainPageTest, TheRecentCardsProgressFollowsAClosedListeningAsTheOtherCard
   EXPECT_EQ(demo->progressBar->percentText->text, expected);
 }
 
-// Each shipped language's heading keeps inside its area and clear of every picture's sun or moon.
+// Each shipped language's heading keeps inside its area and clear of every picture's sun or moon, and of
+// the white clouds that would hide its white letters.
 TEST_F(MainPageTest, TheHeadingFitsBesideTheSunOrMoonInEveryShippedLanguage) {
   const std::string source = ORVESSA_CONTENT_SOURCE_DIR;
   std::vector<std::string> languages;
@@ -291,18 +292,22 @@ TEST_F(MainPageTest, TheHeadingFitsBesideTheSunOrMoonInEveryShippedLanguage) {
         auto* drawn = picture.Instantiate(image->gameObject());
         int bodies = 0;
         for (const auto& shape : drawn->Children()) {
-          if (shape->Name() != "Sun" && shape->Name() != "Moon" && shape->Name() != "SunGlow" &&
-              shape->Name() != "MoonGlow") {
+          const std::string& name = shape->Name();
+          if (name != "Sun" && name != "Moon" && name != "SunGlow" && name != "MoonGlow" && name != "Cloud") {
             continue;
           }
           ++bodies;
-          const auto disc = engine::Layout::CanvasRectOf(*shape);
-          const float radius = disc.width / 2;
-          const engine::Vec2 centre{disc.x + radius, disc.y + disc.height / 2};
+          const auto shapeRect = engine::Layout::CanvasRectOf(*shape);
+          if (name == "Cloud") {
+            EXPECT_LT(shapeRect.y + shapeRect.height, area.y) << "a cloud under " << heading->text;
+            continue;
+          }
+          const float radius = shapeRect.width / 2;
+          const engine::Vec2 centre{shapeRect.x + radius, shapeRect.y + shapeRect.height / 2};
           // The nearest point of the heading's area to the disc's centre lies outside the disc.
           const float dx = std::clamp(centre.x, area.x, area.x + area.width) - centre.x;
           const float dy = std::clamp(centre.y, area.y, area.y + area.height) - centre.y;
-          EXPECT_GT(dx * dx + dy * dy, radius * radius) << shape->Name() << " under " << heading->text;
+          EXPECT_GT(dx * dx + dy * dy, radius * radius) << name << " under " << heading->text;
         }
         EXPECT_GT(bodies, 0);
         engine::GameObject::Destroy(drawn);
