@@ -148,7 +148,8 @@ engine::ObjectTemplate ArticlePreview::Template(engine::ObjectTemplate modal) {
                                          theme::BodySize - 2, theme::TextPrimary);
     preview->Title->alignment = engine::TextAlignment::Left;
     preview->Title->raycastTarget = false;
-    preview->Title->gameObject()->AddComponent<TextFit>();
+    // Titles of the list read alike: wrapped at one size, made smaller only when lines run out.
+    preview->Title->gameObject()->AddComponent<TextFit>()->oneLineShrink = 0;
 
     auto* label =
         PanelFrame::AddImage(root.get(), "newLabel", {{0, 1}, {0, 1}, {0, 1}, {18, -30}, {66, -10}}, theme::Accent, 10);
