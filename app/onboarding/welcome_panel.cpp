@@ -87,6 +87,7 @@ void WelcomePanel::OnEnable() {
       }
       if (page != AnalysisPage || !PollingResultLoader) return;
       Subscribe(PollingResultLoader->onFinish, [this] { HandleScoringFinished(); });
+      if (PollingResultLoader->text) PollingResultLoader->text->gameObject()->SetActive(true);
       PollingResultLoader->StartScoring();
     });
   }
@@ -109,6 +110,8 @@ int WelcomePanel::CurrentPage() const { return pagedScrollView ? pagedScrollView
 void WelcomePanel::HandleScoringFinished() {
   if (ContinueButton) ContinueButton->FadeIn();
   if (ConclusionText) ConclusionText->FadeIn();
+  // The conclusion says it is ready: a caption still at its last stage would say it is being made.
+  if (PollingResultLoader && PollingResultLoader->text) PollingResultLoader->text->gameObject()->SetActive(false);
   OnPollingResultReady.Invoke();
   if (auto* log = ActionLogEvents::instance) log->SendAction(ActionType::Finish_polling);
 }

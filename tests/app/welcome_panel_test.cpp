@@ -233,7 +233,9 @@ TEST_F(WelcomePanelTest, ASignedInUsersAnswersAreSavedOnceAndContinueGoesStraigh
                 "question_obstacles=answer_obstacles_stress", "question_development=answer_development_creative"}));
   EXPECT_FALSE(panel.ContinueButton->gameObject()->ActiveSelf()) << "hidden until the analysis ends";
 
+  EXPECT_TRUE(panel.PollingResultLoader->text->gameObject()->ActiveInHierarchy()) << "the stage's caption";
   ASSERT_TRUE(FramesUntil([&] { return panel.ContinueButton->gameObject()->ActiveSelf(); }));
+  EXPECT_FALSE(panel.PollingResultLoader->text->gameObject()->ActiveInHierarchy()) << "gives way to the conclusion";
   EXPECT_EQ(AdviceRequests() - before, 1);
   EXPECT_EQ(panel.PollingResultLoader->scoringAttempts, 1);
   const auto* polling = AppUserSettingsManager::Instance->data.pollingUserPhrasesCategory();
