@@ -44,7 +44,6 @@ class GameObject {
   std::unique_ptr<GameObject> DetachChild(GameObject* child);
   int SiblingIndex() const;
   void SetSiblingIndex(int index);
-  void SetAsLastSibling() { SetSiblingIndex(-1); }
 
   // The first child of that name, or none.
   GameObject* FindChild(std::string_view childName) const;

@@ -5,9 +5,7 @@
 namespace engine {
 namespace {
 bool backKeyUp = false;
-bool pointerHeld = false;
 bool wantsTextInput = false;
-Vec2 pointerPosition;
 std::vector<PointerSample> pointerSamples;
 std::vector<ScrollSample> scrollSamples;
 std::vector<TextEdit> textEdits;
@@ -16,26 +14,13 @@ std::vector<TextEdit> textEdits;
 bool Input::BackKeyUp() { return backKeyUp; }
 void Input::PressBack() { backKeyUp = true; }
 
-void Input::PointerDown(Vec2 p) {
-  pointerHeld = true;
-  pointerPosition = p;
-  pointerSamples.push_back({PointerSample::Phase::Down, p});
-}
+void Input::PointerDown(Vec2 p) { pointerSamples.push_back({PointerSample::Phase::Down, p}); }
 
-void Input::PointerMove(Vec2 p) {
-  pointerPosition = p;
-  pointerSamples.push_back({PointerSample::Phase::Move, p});
-}
+void Input::PointerMove(Vec2 p) { pointerSamples.push_back({PointerSample::Phase::Move, p}); }
 
-void Input::PointerUp(Vec2 p) {
-  pointerHeld = false;
-  pointerPosition = p;
-  pointerSamples.push_back({PointerSample::Phase::Up, p});
-}
+void Input::PointerUp(Vec2 p) { pointerSamples.push_back({PointerSample::Phase::Up, p}); }
 
 const std::vector<PointerSample>& Input::PointerSamples() { return pointerSamples; }
-bool Input::PointerHeld() { return pointerHeld; }
-Vec2 Input::PointerPosition() { return pointerPosition; }
 
 void Input::Scroll(Vec2 p, Vec2 notches) { scrollSamples.push_back({p, notches}); }
 const std::vector<ScrollSample>& Input::ScrollSamples() { return scrollSamples; }

@@ -44,8 +44,6 @@ class Input {
   static void PointerMove(Vec2 screenPixels);
   static void PointerUp(Vec2 screenPixels);
   static const std::vector<PointerSample>& PointerSamples();
-  static bool PointerHeld();
-  static Vec2 PointerPosition();
 
   static void Scroll(Vec2 screenPixels, Vec2 notches);
   static const std::vector<ScrollSample>& ScrollSamples();

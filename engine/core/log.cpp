@@ -17,7 +17,6 @@ struct LogState {
   std::size_t recentFrom = 0;
   bool echo = true;
   std::ofstream file;
-  std::function<void(const std::string&)> sink;
 };
 
 LogState& State() {
@@ -73,7 +72,6 @@ void Log::Write(std::string line, bool isError) {
     if (isError) std::cerr.flush();
   }
   if (s.file.is_open()) s.file << line << '\n' << std::flush;
-  if (s.sink) s.sink(line);
   s.history.push_back(std::move(line));
 }
 
@@ -100,7 +98,5 @@ void Log::SetFile(const std::string& path) {
   s.file.close();
   if (!path.empty()) s.file.open(path, std::ios::app);
 }
-
-void Log::SetSink(std::function<void(const std::string&)> sink) { State().sink = std::move(sink); }
 
 }  // namespace engine

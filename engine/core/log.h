@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +25,6 @@ class Log {
   // Where lines go besides the history: stderr (colour on a terminal) by default.
   static void SetEchoToStderr(bool on);
   static void SetFile(const std::string& path);
-  static void SetSink(std::function<void(const std::string&)> sink);
 
  private:
   static void Write(std::string line, bool isError);

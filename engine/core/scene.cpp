@@ -49,16 +49,6 @@ GameObject* Scene::AddRoot(std::unique_ptr<GameObject> root) {
   return raw;
 }
 
-std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* root) {
-  auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == root; });
-  if (it == roots_.end()) return nullptr;
-  auto owned = std::move(*it);
-  roots_.erase(it);
-  rootOrderValid_ = false;
-  owned->Unplug();
-  return owned;
-}
-
 void Scene::NumberRoots() const {
   if (rootOrderValid_) return;
   for (std::size_t i = 0; i < roots_.size(); ++i) roots_[i]->order = static_cast<std::uint32_t>(i);

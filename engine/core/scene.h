@@ -20,7 +20,6 @@ class Scene {
 
   // Adds a root; its lifecycle starts at once when the scene is live.
   GameObject* AddRoot(std::unique_ptr<GameObject> root);
-  std::unique_ptr<GameObject> DetachRoot(GameObject* root);
   // An object by path: "Root/Child/…".
   GameObject* Find(std::string_view path) const;
   bool IsLive() const { return live_; }

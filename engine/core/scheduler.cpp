@@ -105,10 +105,6 @@ void Scheduler::DrainReady() {
   }
 }
 
-bool Scheduler::HasWaiters() const {
-  return !ready_.empty() || !nextFrame_.empty() || !endOfFrame_.empty() || !timed_.empty() || !conditions_.empty();
-}
-
 bool Scheduler::HasFrameWaiters() const {
   return !ready_.empty() || !nextFrame_.empty() || !endOfFrame_.empty() || !conditions_.empty() || !deferred_.empty();
 }

@@ -35,7 +35,6 @@ class Scheduler {
   // outermost running one suspends.
   void Defer(std::function<void()> action);
 
-  bool HasWaiters() const;
   // Waiters the next frame may resume whatever the time: ready ones, a
   // frame's or the frame end's waits, conditions.
   bool HasFrameWaiters() const;

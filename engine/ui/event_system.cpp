@@ -200,11 +200,6 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
   selecting = false;
 }
 
-const PointerEventData* EventSystem::CurrentPointer() {
-  Validate();
-  return pressing ? &pointer : nullptr;
-}
-
 void EventSystem::Reset() {
   pressing = false;
   pointer = PointerEventData{};

@@ -37,8 +37,6 @@ class EventSystem {
   GameObject* currentSelectedGameObject();
   // Deselects the previous object and selects this one (or none).
   void SetSelectedGameObject(GameObject* object);
-  // The press in progress, if any.
-  const PointerEventData* CurrentPointer();
 
   // Forgets the press and the focus without notifying anyone (between tests).
   void Reset();

@@ -120,11 +120,6 @@ void ScrollRect::SetNormalizedAlong(int axis, float value) {
   Along(contentVelocity, axis) = 0;
 }
 
-void ScrollRect::SetNormalizedPosition(Vec2 position) {
-  SetNormalizedAlong(0, position.x);
-  SetNormalizedAlong(1, position.y);
-}
-
 bool ScrollRect::ShouldRouteToParent(const PointerEventData& data) const {
   const Vec2 moved = data.TotalDelta();
   const float dx = std::abs(moved.x);

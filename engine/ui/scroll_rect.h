@@ -51,7 +51,6 @@ class ScrollRect : public Component,
   Vec2 velocity() const { return contentVelocity; }
   void SetVelocity(Vec2 velocity) { contentVelocity = velocity; }
   void StopMovement() { contentVelocity = {}; }
-  bool IsDragging() const { return dragging; }
   // A wheel gesture holds the content, as a finger would.
   bool IsWheeling() const { return wheeling; }
   // The drag in progress was handed to the enclosing handlers.
@@ -59,7 +58,6 @@ class ScrollRect : public Component,
 
   // 0 at the left or bottom end of the content, 1 at the right or top end.
   Vec2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
-  void SetNormalizedPosition(Vec2 position);
   float horizontalNormalizedPosition() const { return NormalizedAlong(0); }
   void SetHorizontalNormalizedPosition(float value) { SetNormalizedAlong(0, value); }
   float verticalNormalizedPosition() const { return NormalizedAlong(1); }

@@ -44,13 +44,6 @@ void ToggleGroup::NotifyToggleOn(Toggle* toggle, bool notify) {
   }
 }
 
-void ToggleGroup::SetAllTogglesOff(bool notify) {
-  const bool saved = allowSwitchOff;
-  allowSwitchOff = true;
-  for (Toggle* t : Enabled()) t->Set(false, notify);
-  allowSwitchOff = saved;
-}
-
 void ToggleGroup::Start() {
   if (allowSwitchOff) return;
   auto enabled = Enabled();

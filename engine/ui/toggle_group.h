@@ -19,7 +19,6 @@ class ToggleGroup : public Component {
   bool AnyTogglesOn() const;
   // The toggles of the group that are on and enabled.
   std::vector<Toggle*> ActiveToggles() const;
-  void SetAllTogglesOff(bool notify = true);
   // Turns every other toggle off.
   void NotifyToggleOn(Toggle* toggle, bool notify = true);
 

@@ -81,8 +81,6 @@ std::vector<CircleCollider2D*>& Physics2D::Colliders() {
   return colliders;
 }
 
-std::size_t Physics2D::ColliderCount() { return Colliders().size(); }
-
 RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance) {
   ParentFrame frame;
   RaycastHit2D best;

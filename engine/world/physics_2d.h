@@ -37,7 +37,6 @@ class Physics2D {
   // The first collider along the ray. A zero direction tests the origin
   // alone: of the colliders holding it, the one whose centre is nearest.
   static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = std::numeric_limits<float>::infinity());
-  static std::size_t ColliderCount();
 
  private:
   friend class CircleCollider2D;
