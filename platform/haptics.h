@@ -2,13 +2,11 @@
 
 namespace platform {
 
-// The phone's light haptic tap. A desktop has nothing to tap with; the
-// simulated phones count the taps.
+// The phone's light haptic tap. A desktop has nothing to tap with, and the
+// simulated phones feel nothing either.
 class Haptics {
  public:
   static void LightTap();
-  static int Taps();
-  static void Reset();
 };
 
 }  // namespace platform

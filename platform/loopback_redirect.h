@@ -24,7 +24,6 @@ class LoopbackRedirect {
   void Open();
   void Close();
   bool IsOpen() const { return listener_ >= 0; }
-  int Port() const { return port_; }
   // "http://127.0.0.1:PORT/callback".
   std::string RedirectUri() const;
 

@@ -106,7 +106,6 @@ void SimulatedNativePlayer::Reset() {
   walk = BackgroundWalk();
   ConnectWalk();
   voiceVolume = musicVolume = 1;
-  musicPath.clear();
   DestroyBackgroundMusicMetadata();
   focusRequestActive = true;
   paused = unfocused = false;
@@ -204,7 +203,6 @@ void SimulatedNativePlayer::StartBackgroundMusic(const std::string& path) {
   EnsureHost();
   const unsigned request = ++musicRequest;
   music->Stop();
-  musicPath = path;
   auto play = [this, request](std::shared_ptr<engine::AudioClip> clip) {
     if (request != musicRequest || !music) return;
     musicLoading = false;
@@ -218,7 +216,6 @@ void SimulatedNativePlayer::StartBackgroundMusic(const std::string& path) {
       play(load.Result());
     } catch (const std::exception& e) {
       engine::Log::Error(std::string(LogPrefix) + "cannot play " + path + ": " + e.what());
-      musicPath.clear();
     }
     return;
   }
@@ -229,7 +226,6 @@ void SimulatedNativePlayer::StartBackgroundMusic(const std::string& path) {
 void SimulatedNativePlayer::StopBackgroundMusic() {
   ++musicRequest;
   musicLoading = false;
-  musicPath.clear();
   if (!music) return;
   music->Stop();
   // A destroyed phone player has no track: no duration, no position.

@@ -72,7 +72,6 @@ class SimulatedNativePlayer {
   const BackgroundWalk& Walk() const { return walk; }
   float VoiceVolume() const { return voiceVolume; }
   float MusicVolume() const { return musicVolume; }
-  const std::string& MusicPath() const { return musicPath; }
   const std::string& MusicTitle() const { return musicTitle; }
   const std::string& MusicSubtitle() const { return musicSubtitle; }
   bool FocusRequestActive() const { return focusRequestActive; }
@@ -88,7 +87,6 @@ class SimulatedNativePlayer {
   void ConnectWalk();
   // Starts the phrase on the voice channel; its length in seconds, or -1 while it still loads.
   double PlayFile(const std::string& path);
-  void StartClip(engine::AudioSource* source, const std::string& path, bool loop, bool fromWalk);
   void UpdateBackground();
 
   BackgroundWalk walk;
@@ -98,7 +96,6 @@ class SimulatedNativePlayer {
   float voiceVolume = 1;
   float musicVolume = 1;
   std::string phrasePath;
-  std::string musicPath;
   bool musicLoading = false;
   std::string musicTitle;
   std::string musicSubtitle;
