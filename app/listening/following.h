@@ -162,7 +162,6 @@ class Following : public engine::Component, public engine::SingleInstance<Follow
   bool TouchPoint(engine::GameObject* target);
   bool AcceptsTouch() const;
   engine::GameObject* FlyInIndicator() const;
-  bool IsMoving() const { return movingRoutines > 0; }
   int PointsCount() const;
 
  protected:
@@ -191,7 +190,6 @@ class Following : public engine::Component, public engine::SingleInstance<Follow
   std::vector<int> FavoriteIndices(const std::string& categoryId) const;
   std::vector<int> ExcludedIndices(const std::string& categoryId) const;
 
-  int movingRoutines = 0;
   // The listening on screen, or the last one; none before the first.
   std::optional<ListeningPlan> plan;
 };

@@ -13,7 +13,6 @@ PulseRings* PulseRings::Create(engine::GameObject* parent, float size, engine::C
   holder->rect = engine::RectTransform::Centered({size, size});
   auto* rings = holder->AddComponent<PulseRings>();
   rings->ringSize = size;
-  rings->ringColor = color;
   for (int i = 0; i < count; ++i) {
     auto* disc = holder->AddChild("Disc" + std::to_string(i));
     disc->rect = engine::RectTransform::Centered({size, size});

@@ -32,7 +32,6 @@ class PulseRings : public engine::Component {
   void Place(float phase, std::size_t index) const;
 
   std::vector<engine::Image*> discs;
-  engine::Color ringColor;
   float ringSize = 0;
   bool playing = false;
   // Time since Play; discs keep moving on while they fade out after Stop.

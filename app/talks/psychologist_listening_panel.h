@@ -57,8 +57,6 @@ class PsychologistListeningPanel : public FaderPanel {
   void HandleNext();
   void HandlePrev();
   void HandleStopButton();
-  // A play sequence has been started at least once (and may have ended since).
-  bool HasPlaySequence() const { return sequenceStarted; }
 
   static engine::ObjectTemplate Template();
 
