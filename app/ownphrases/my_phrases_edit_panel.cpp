@@ -338,7 +338,6 @@ engine::ObjectTemplate MyPhrasesEditPanel::Template() {
 
     auto* recording = content->AddChild("RecordingBlock");
     recording->rect = row(242, 72);
-    panel->RecordingBlock = recording;
     const engine::RectTransform top{{0, 1}, {1, 1}, {0.5f, 1}, {0, -48}, {0, 0}};
     auto* toolbar = recording->AddChild("RecordToolbar");
     toolbar->rect = top;

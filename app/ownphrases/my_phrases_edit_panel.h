@@ -20,7 +20,7 @@
 namespace app {
 
 // Writes a new phrase or edits one: its text, its category, and its
-// recording in the user's own voice (RecordingBlock holds those controls).
+// recording in the user's own voice (the "RecordingBlock" object holds those controls).
 class MyPhrasesEditPanel : public FaderPanel {
  public:
   static inline engine::Event<MyPhraseItem> OnPhraseSubmit;
@@ -33,7 +33,6 @@ class MyPhrasesEditPanel : public FaderPanel {
   engine::Dropdown* CategorySelector = nullptr;
   engine::Button* NoEditBlockButton = nullptr;
   // The recording controls' place, under the text and category.
-  engine::GameObject* RecordingBlock = nullptr;
 
   // Recording in the user's own voice: a take of at most 15 s, mono, at 20480 samples a second.
   static constexpr int RecordingSeconds = 15;
