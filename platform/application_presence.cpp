@@ -16,7 +16,7 @@ struct Mark {
   std::string folder;
 };
 
-Mark& Current() {
+Mark& PresenceMark() {
   static Mark mark;
   return mark;
 }
@@ -24,7 +24,7 @@ Mark& Current() {
 }  // namespace
 
 bool ApplicationPresence::Hold() {
-  auto& mark = Current();
+  auto& mark = PresenceMark();
   if (mark.fd >= 0) return mark.folder == engine::PersistentDataPath();
   const std::string path = engine::JoinPath(engine::PersistentDataPath(), LockFile);
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -39,7 +39,7 @@ bool ApplicationPresence::Hold() {
 }
 
 void ApplicationPresence::Release() {
-  auto& mark = Current();
+  auto& mark = PresenceMark();
   if (mark.fd >= 0) ::close(mark.fd);
   mark = Mark{};
 }

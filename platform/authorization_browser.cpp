@@ -112,7 +112,7 @@ std::string Unescape(std::string text) {
   return text;
 }
 
-std::string Encode(const std::string& text) {
+std::string FormEncode(const std::string& text) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : text) {
@@ -142,10 +142,11 @@ std::string AuthorizationBrowser::Complete(const std::string& authorizationUrl, 
   std::string form;
   static const std::regex hidden(R"re(<input type="hidden" name="([^"]*)" value="([^"]*)">)re");
   for (auto it = std::sregex_iterator(page.body.begin(), page.body.end(), hidden); it != std::sregex_iterator(); ++it) {
-    form += Encode(Unescape((*it)[1])) + "=" + Encode(Unescape((*it)[2])) + "&";
+    form += FormEncode(Unescape((*it)[1])) + "=" + FormEncode(Unescape((*it)[2])) + "&";
   }
   if (form.empty()) throw engine::Error("The authorization page has no form");
-  form += "email=" + Encode(answer.email) + "&name=" + Encode(answer.name) + "&answer=" + Encode(answer.answer);
+  form +=
+      "email=" + FormEncode(answer.email) + "&name=" + FormEncode(answer.name) + "&answer=" + FormEncode(answer.answer);
   // The form posts back to the page's own address.
   const std::string action = authorizationUrl.substr(0, authorizationUrl.find('?'));
   const Response submitted = Fetch("POST", action, form);

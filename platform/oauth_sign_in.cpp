@@ -19,7 +19,7 @@ constexpr double RequestSeconds = 15;
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-std::string Encode(const std::string& text) {
+std::string UrlEncode(const std::string& text) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : text) {
@@ -34,7 +34,7 @@ std::string Encode(const std::string& text) {
   return out;
 }
 
-std::string Text(const engine::Json& object, const char* name) {
+std::string TextOf(const engine::Json& object, const char* name) {
   const auto found = object.find(name);
   return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
@@ -49,7 +49,7 @@ engine::Task<engine::Json> Exchange(std::shared_ptr<engine::HttpRequest> request
   if (inFlight) inFlight->reset();
   auto body = engine::Json::parse(request->Body(), nullptr, false);
   if (request->Outcome() != engine::HttpOutcome::Success) {
-    const std::string error = body.is_object() ? Text(body, "error") : std::string();
+    const std::string error = body.is_object() ? TextOf(body, "error") : std::string();
     throw engine::Error("The sign-in provider at " + request->Url() + " answered " +
                         (error.empty() ? request->ErrorText() : error));
   }
@@ -59,11 +59,11 @@ engine::Task<engine::Json> Exchange(std::shared_ptr<engine::HttpRequest> request
 
 // The user a token answer names, once its ID token verifies against the provider's keys.
 FederatedUser VerifiedUser(const OAuthProvider& provider, const engine::Json& answer, const engine::Json& jwks) {
-  const std::string idToken = Text(answer, "id_token");
+  const std::string idToken = TextOf(answer, "id_token");
   if (idToken.empty()) throw engine::Error("The sign-in provider sent no ID token");
   const auto claims = OAuthTokens::Verify(idToken, jwks, provider.issuer, provider.clientId, OAuthTokens::Now());
-  return FederatedUser{Text(claims, "sub"), Text(claims, "name"), Text(claims, "email"), idToken,
-                       Text(answer, "refresh_token")};
+  return FederatedUser{TextOf(claims, "sub"), TextOf(claims, "name"), TextOf(claims, "email"), idToken,
+                       TextOf(answer, "refresh_token")};
 }
 
 // The provider's keys, asked for beside the token request so that neither waits for the other.
@@ -133,9 +133,9 @@ engine::Task<SignInResult> OAuthSignIn::Run(std::shared_ptr<Flow> flow) {
   }
   const auto& provider = flow->provider;
   const std::string url =
-      provider.authorizationEndpoint + "?response_type=code&client_id=" + Encode(provider.clientId) +
-      "&redirect_uri=" + Encode(flow->listener.RedirectUri()) + "&scope=" + Encode("openid email profile") +
-      "&state=" + Encode(flow->state) + "&code_challenge=" + OAuthTokens::CodeChallenge(flow->verifier) +
+      provider.authorizationEndpoint + "?response_type=code&client_id=" + UrlEncode(provider.clientId) +
+      "&redirect_uri=" + UrlEncode(flow->listener.RedirectUri()) + "&scope=" + UrlEncode("openid email profile") +
+      "&state=" + UrlEncode(flow->state) + "&code_challenge=" + OAuthTokens::CodeChallenge(flow->verifier) +
       "&code_challenge_method=S256" + provider.extraParameters;
   if (!SystemBrowser::Open(url)) {
     flow->listener.Close();

@@ -13,7 +13,7 @@ struct Record {
   std::vector<std::string> requests;
 };
 
-Record& Current() {
+Record& PermissionRecord() {
   static Record record;
   return record;
 }
@@ -21,7 +21,7 @@ Record& Current() {
 bool AsksAtRunTime() { return CurrentPlatform() == RuntimePlatform::Android; }
 
 void Answer(const std::string& permission, bool granted) {
-  Current().states[permission] = granted ? PermissionState::Granted : PermissionState::Denied;
+  PermissionRecord().states[permission] = granted ? PermissionState::Granted : PermissionState::Denied;
   engine::Log::Info("Permission " + std::string(granted ? "granted: " : "denied: ") + permission);
   Permissions::OnAnswered.Invoke(permission, granted);
 }
@@ -29,7 +29,7 @@ void Answer(const std::string& permission, bool granted) {
 }  // namespace
 
 PermissionState Permissions::State(const std::string& permission) {
-  const auto& states = Current().states;
+  const auto& states = PermissionRecord().states;
   const auto found = states.find(permission);
   if (found != states.end()) return found->second;
   return AsksAtRunTime() ? PermissionState::NotAsked : PermissionState::Granted;
@@ -40,23 +40,23 @@ bool Permissions::HasUserAuthorizedPermission(const std::string& permission) {
 }
 
 void Permissions::RequestUserPermission(const std::string& permission) {
-  Current().requests.push_back(permission);
+  PermissionRecord().requests.push_back(permission);
   engine::Log::Info("Permission requested: " + permission);
   if (State(permission) == PermissionState::Granted) return;
   if (!AsksAtRunTime()) {
     Answer(permission, true);
     return;
   }
-  Current().states[permission] = PermissionState::Asked;
+  PermissionRecord().states[permission] = PermissionState::Asked;
 }
 
 void Permissions::Grant(const std::string& permission) { Answer(permission, true); }
 
 void Permissions::Deny(const std::string& permission) { Answer(permission, false); }
 
-const std::vector<std::string>& Permissions::Requests() { return Current().requests; }
+const std::vector<std::string>& Permissions::Requests() { return PermissionRecord().requests; }
 
-void Permissions::Reset() { Current() = Record{}; }
+void Permissions::Reset() { PermissionRecord() = Record{}; }
 
 std::string Permissions::StateName(PermissionState state) {
   switch (state) {

@@ -133,7 +133,7 @@ const std::vector<Topic>& Bank() {
 
 // ASCII letters and the capitals of the Russian alphabet (UTF-8) made small, so that answers
 // written with a capital letter still match the stems.
-std::string Lowercase(std::string text) {
+std::string LowercaseQuery(std::string text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
@@ -211,7 +211,7 @@ void AdviceApi::Register(Listener& app) {
       return;
     }
     const bool russian = form["language_id"] == "ru";  // other languages are answered in English
-    const auto query = Lowercase(form["query"]);
+    const auto query = LowercaseQuery(form["query"]);
 
     // The topics the query names most come first and give their phrases in turns, so that each of
     // several answers gets one; the other topics fill up what is left.

@@ -18,7 +18,7 @@ namespace {
 constexpr std::int64_t MaxLifetime = 10LL * 366 * 24 * 3600;
 
 // The claims are signed as JSON text, which holds UTF-8 only.
-bool IsUtf8(const std::string& text) {
+bool IsUtf8Text(const std::string& text) {
   try {
     (void)nlohmann::json(text).dump();
     return true;
@@ -54,11 +54,11 @@ void DevIdentityApi::Register(Listener& app) {
     // someone else.
     const auto issuer = form.contains("issuer") ? form["issuer"] : signer.IssuerName();
     const auto audience = form.contains("audience") ? form["audience"] : signer.AudienceName();
-    if (!IsUtf8(email) || !IsUtf8(form["name"])) {
+    if (!IsUtf8Text(email) || !IsUtf8Text(form["name"])) {
       Listener::AnswerText(response, 400, "email and name must be UTF-8 text");
       return;
     }
-    if (!IsUtf8(issuer) || !IsUtf8(audience)) {
+    if (!IsUtf8Text(issuer) || !IsUtf8Text(audience)) {
       Listener::AnswerText(response, 400, "issuer and audience must be UTF-8 text");
       return;
     }

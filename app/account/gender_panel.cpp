@@ -10,7 +10,7 @@ namespace {
 constexpr float CardHeight = 340;
 constexpr float ButtonGap = 12;
 
-engine::RectTransform ButtonRow(int row) {
+engine::RectTransform GenderRow(int row) {
   const float top = (theme::ButtonHeight + ButtonGap) * static_cast<float>(row);
   return {{0, 0}, {1, 0}, {0.5f, 0}, {0, top}, {0, top + theme::ButtonHeight}};
 }
@@ -46,9 +46,9 @@ engine::ObjectTemplate GenderPanel::Template() {
                         {{0, 1}, {1, 1}, {0.5f, 1}, {0, -72}, {0, 0}}, theme::BodySize, theme::TextSecondary);
     // Bottom to top: male above female.
     panel->femaleButton =
-        PanelFrame::AddButton(content, "FemaleButton", PanelFrame::Tr("answer_gender_female", "Female"), ButtonRow(0));
+        PanelFrame::AddButton(content, "FemaleButton", PanelFrame::Tr("answer_gender_female", "Female"), GenderRow(0));
     panel->maleButton =
-        PanelFrame::AddButton(content, "MaleButton", PanelFrame::Tr("answer_gender_male", "Male"), ButtonRow(1));
+        PanelFrame::AddButton(content, "MaleButton", PanelFrame::Tr("answer_gender_male", "Male"), GenderRow(1));
     return root;
   });
 }

@@ -19,16 +19,16 @@
 namespace app {
 namespace {
 
-constexpr const char* StartScene = "StartScene";
-constexpr float RowGap = 12;
+constexpr const char* StartSceneName = "StartScene";
+constexpr float ProfileRowGap = 12;
 
 // Lays rows out from the top of the scrolled list.
-class Column {
+class ProfileColumn {
  public:
-  explicit Column(engine::GameObject* parent) : parent_(parent) {}
+  explicit ProfileColumn(engine::GameObject* parent) : parent_(parent) {}
   engine::RectTransform Next(float height) {
     const engine::RectTransform rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top_ - height}, {0, -top_}};
-    top_ += height + RowGap;
+    top_ += height + ProfileRowGap;
     return rect;
   }
   float Height() const { return top_; }
@@ -39,12 +39,12 @@ class Column {
   float top_ = 8;
 };
 
-engine::Button* AddRow(Column& column, const char* name, const char* key, const char* fallback) {
+engine::Button* AddRow(ProfileColumn& column, const char* name, const char* key, const char* fallback) {
   return PanelFrame::AddButton(column.parent(), name, PanelFrame::Tr(key, fallback),
                                column.Next(theme::ButtonHeight - 8), false);
 }
 
-engine::Text* AddLine(Column& column, const char* name) {
+engine::Text* AddLine(ProfileColumn& column, const char* name) {
   auto* text =
       PanelFrame::AddText(column.parent(), name, "", column.Next(22), theme::CaptionSize, theme::TextSecondary);
   text->raycastTarget = false;
@@ -62,7 +62,7 @@ void ProfilePage::ChangeLanguage() {
   // The translations of the new language are fetched again, whatever version was stored.
   PrefsService::SetTranslationsVersion(-1);
   PrefsService::ClearSelectedLanguage();
-  engine::SceneManager::LoadSceneAsync(StartScene);
+  engine::SceneManager::LoadSceneAsync(StartSceneName);
 }
 
 void ProfilePage::OnEnable() {
@@ -100,7 +100,7 @@ engine::ObjectTemplate ProfilePage::Template() {
     auto* list = PanelFrame::AddVerticalScroll(PanelFrame::Content(*root), "ScrollView",
                                                engine::RectTransform::Stretch(), "Rows")
                      ->content;
-    Column column(list);
+    ProfileColumn column(list);
     page->SignInButton = AuthButton::Add(list, "AuthButton", column.Next(theme::ButtonHeight));
     page->ChangeLanguageButton = AddRow(column, "ChangeLanguageButton", "change_language", "Change language");
     page->SettingButton = AddRow(column, "SettingButton", "settings", "Settings");

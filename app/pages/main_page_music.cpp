@@ -9,7 +9,7 @@
 namespace app {
 namespace {
 
-constexpr float Gap = 12;
+constexpr float MusicGap = 12;
 
 }  // namespace
 
@@ -50,8 +50,8 @@ MainPageMusic* MainPageMusic::Create(engine::GameObject* parent, engine::RectTra
         engine::RectTransform{{from, 1}, {to, 1}, {0.5f, 1}, {left, -Height}, {right, -HeadingHeight}};
     return item;
   };
-  teaser->preview1 = place(0, 0.5f, 0, -Gap / 2);
-  teaser->preview2 = place(0.5f, 1, Gap / 2, 0);
+  teaser->preview1 = place(0, 0.5f, 0, -MusicGap / 2);
+  teaser->preview2 = place(0.5f, 1, MusicGap / 2, 0);
   return teaser;
 }
 

@@ -22,7 +22,7 @@ namespace {
 constexpr float RingSize = 252;
 constexpr float RingWidth = 6;
 // Square inside the ring's hole: its diagonal just fits.
-constexpr float PictureSize = 166;
+constexpr float ListeningPictureSize = 166;
 constexpr float PlaySize = 76;
 
 engine::RectTransform Band(float top, float height, float inset = 0) {
@@ -188,11 +188,13 @@ engine::ObjectTemplate MusicListeningPanel::Template() {
     const float hole = RingSize - 2 * RingWidth;
     PanelFrame::AddImage(stage, "RingHole", engine::RectTransform::Centered({hole, hole}), theme::SkyTop, hole / 2)
         ->raycastTarget = false;
-    PanelFrame::AddImage(stage, "PictureBack", engine::RectTransform::Centered({PictureSize, PictureSize}),
+    PanelFrame::AddImage(stage, "PictureBack",
+                         engine::RectTransform::Centered({ListeningPictureSize, ListeningPictureSize}),
                          theme::SurfaceRaised, 12)
         ->raycastTarget = false;
-    auto* picture = PanelFrame::AddImage(
-        stage, "PreviewImage", engine::RectTransform::Centered({PictureSize, PictureSize}), engine::Color{1, 1, 1, 1});
+    auto* picture = PanelFrame::AddImage(stage, "PreviewImage",
+                                         engine::RectTransform::Centered({ListeningPictureSize, ListeningPictureSize}),
+                                         engine::Color{1, 1, 1, 1});
     picture->raycastTarget = false;
     picture->gameObject()->SetActive(false);
     // On the stage, which stays active while the picture waits hidden for its file.

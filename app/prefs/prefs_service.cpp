@@ -21,7 +21,7 @@ const PrefString LegacyProgress("v7_currentProgress");
 const PrefString LegacyBlackList("v7_blackList");
 const std::string CategoryLatestVersionPrefix = "v7_latestVersionV1";
 
-engine::KeyValueStore& Store() { return engine::KeyValueStore::Instance(); }
+engine::KeyValueStore& KeyValues() { return engine::KeyValueStore::Instance(); }
 
 }  // namespace
 
@@ -51,7 +51,7 @@ bool PrefsService::IsLanguage() { return Language.IsAvailable(); }
 
 void PrefsService::ClearSelectedLanguage() {
   Language.Erase();
-  Store().Save();
+  KeyValues().Save();
 }
 
 int PrefsService::GetVersion() { return CategoriesVersion.Get(); }

@@ -25,12 +25,12 @@ constexpr float FirstRowTop = 116;
 const engine::Color CardColor = engine::Color::Rgb(22, 26, 56);
 const engine::Color RowColor = engine::Color::Rgb(38, 43, 86);
 
-void Open(void (OverlayHost::*show)()) {
+void ShowPanel(void (OverlayHost::*show)()) {
   if (auto* panels = OverlayHost::Instance) (panels->*show)();
 }
 
-void Bind(engine::Button* button, void (OverlayHost::*show)()) {
-  if (button) button->AddListener([show] { Open(show); });
+void BindPanel(engine::Button* button, void (OverlayHost::*show)()) {
+  if (button) button->AddListener([show] { ShowPanel(show); });
 }
 
 // Three bars, the usual sign of a menu.
@@ -161,11 +161,11 @@ MainMenuController* MainMenuController::Build(engine::GameObject& area) {
 }
 
 void MainMenuController::Start() {
-  Bind(SettingsButton, &OverlayHost::ShowSettingsPanel);
-  Bind(AboutAppButton, &OverlayHost::ShowAboutAppPanel);
-  Bind(AssistantButton, &OverlayHost::ShowAiPanel);
+  BindPanel(SettingsButton, &OverlayHost::ShowSettingsPanel);
+  BindPanel(AboutAppButton, &OverlayHost::ShowAboutAppPanel);
+  BindPanel(AssistantButton, &OverlayHost::ShowAiPanel);
   if (RateUsButton) {
-    Bind(RateUsButton, &OverlayHost::ShowRateUsPanel);
+    BindPanel(RateUsButton, &OverlayHost::ShowRateUsPanel);
   } else {
     engine::Log::Error("The side menu has no rating button");
   }

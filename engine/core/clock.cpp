@@ -17,7 +17,7 @@ struct ClockState {
   bool started = false;
 };
 
-ClockState& State() {
+ClockState& ClockData() {
   static ClockState state;
   return state;
 }
@@ -34,16 +34,16 @@ WallState& Wall() {
 
 }  // namespace
 
-void Time::SetMode(Mode mode) { State().mode = mode; }
-Time::Mode Time::CurrentMode() { return State().mode; }
-double Time::time() { return State().time; }
-double Time::deltaTime() { return State().delta; }
-long Time::frameCount() { return State().frames; }
+void Time::SetMode(Mode mode) { ClockData().mode = mode; }
+Time::Mode Time::CurrentMode() { return ClockData().mode; }
+double Time::time() { return ClockData().time; }
+double Time::deltaTime() { return ClockData().delta; }
+long Time::frameCount() { return ClockData().frames; }
 
-double Time::realtimeSinceStartup() { return std::chrono::duration<double>(Steady::now() - State().start).count(); }
+double Time::realtimeSinceStartup() { return std::chrono::duration<double>(Steady::now() - ClockData().start).count(); }
 
 void Time::BeginFrame() {
-  auto& s = State();
+  auto& s = ClockData();
   auto now = Steady::now();
   if (!s.started) {
     s.started = true;
@@ -60,16 +60,16 @@ void Time::BeginFrame() {
 }
 
 void Time::PassIdle(double seconds) {
-  auto& s = State();
+  auto& s = ClockData();
   if (s.mode != Mode::Real || !(seconds > 0)) return;
   s.time += seconds;
   s.lastFrame += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(seconds));
 }
 
 void Time::Reset() {
-  auto mode = State().mode;
-  State() = ClockState{};
-  State().mode = mode;
+  auto mode = ClockData().mode;
+  ClockData() = ClockState{};
+  ClockData().mode = mode;
 }
 
 WallClock::TimePoint WallClock::Now() {

@@ -20,7 +20,7 @@ struct Scenes {
   std::vector<std::shared_ptr<SceneLoad>> superseded;
 };
 
-Scenes& State() {
+Scenes& SceneTable() {
   static Scenes scenes;
   return scenes;
 }
@@ -92,10 +92,10 @@ void Scene::GoLive() {
   for (auto* c : components) c->Refresh();
 }
 
-void SceneManager::Register(const std::string& name, Builder build) { State().builders[name] = std::move(build); }
+void SceneManager::Register(const std::string& name, Builder build) { SceneTable().builders[name] = std::move(build); }
 
 std::shared_ptr<SceneLoad> SceneManager::LoadSceneAsync(const std::string& name) {
-  auto& s = State();
+  auto& s = SceneTable();
   auto load = std::make_shared<SceneLoad>();
   load->sceneName = name;
   if (!s.builders.contains(name)) {
@@ -108,10 +108,10 @@ std::shared_ptr<SceneLoad> SceneManager::LoadSceneAsync(const std::string& name)
   return load;
 }
 
-Scene* SceneManager::ActiveScene() { return State().active.get(); }
+Scene* SceneManager::ActiveScene() { return SceneTable().active.get(); }
 
 Scene& SceneManager::PersistentScene() {
-  auto& s = State();
+  auto& s = SceneTable();
   if (!s.persistent) {
     s.persistent = std::make_unique<Scene>("DontDestroyOnLoad");
     s.persistent->live_ = true;
@@ -165,10 +165,10 @@ std::vector<Scene*> SceneManager::LoadedScenes() {
   return scenes;
 }
 
-bool SceneManager::LoadPending() { return static_cast<bool>(State().pending); }
+bool SceneManager::LoadPending() { return static_cast<bool>(SceneTable().pending); }
 
 void SceneManager::ProcessPendingLoad() {
-  auto& s = State();
+  auto& s = SceneTable();
   if (!s.pending) return;
   auto load = std::move(s.pending);
   s.pending.reset();
@@ -187,7 +187,7 @@ void SceneManager::ProcessPendingLoad() {
 }
 
 void SceneManager::UnloadAll() {
-  auto& s = State();
+  auto& s = SceneTable();
   s.pending.reset();
   s.superseded.clear();
   for (auto* scene : {s.active.get(), s.persistent.get()}) {

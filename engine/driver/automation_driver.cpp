@@ -112,11 +112,11 @@ std::vector<AutomationDriver::TreeHook>& TreeHooks() {
   return hooks;
 }
 
-GameObject* FindByName(const GameObject& o, const std::string& name) {
+GameObject* FindInTree(const GameObject& o, const std::string& name) {
   if (!o.ActiveSelf()) return nullptr;
   if (o.Name() == name) return const_cast<GameObject*>(&o);
   for (const auto& c : o.Children()) {
-    if (auto* found = FindByName(*c, name)) return found;
+    if (auto* found = FindInTree(*c, name)) return found;
   }
   return nullptr;
 }
@@ -124,7 +124,7 @@ GameObject* FindByName(const GameObject& o, const std::string& name) {
 GameObject* FindActiveByName(const std::string& name) {
   for (Scene* scene : SceneManager::LoadedScenes()) {
     for (const auto& r : scene->Roots()) {
-      if (auto* found = FindByName(*r, name)) return found;
+      if (auto* found = FindInTree(*r, name)) return found;
     }
   }
   return nullptr;

@@ -18,7 +18,7 @@
 namespace engine {
 namespace {
 
-std::string ParentOf(const std::string& path) {
+std::string FolderOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
@@ -78,7 +78,7 @@ std::size_t FileBatch::NewGroup() {
 void FileBatch::CreateFolder(const std::string& path) {
   // Each folder made here has its name flushed, in its parent, at Commit.
   for (std::string folder = path; !folder.empty() && folder != "/" && folder != "." && !IsFolder(folder);
-       folder = ParentOf(folder)) {
+       folder = FolderOf(folder)) {
     madeFolders_.push_back(folder);
   }
   CreateDirectories(path);
@@ -87,7 +87,7 @@ void FileBatch::CreateFolder(const std::string& path) {
 int FileBatch::Open(std::size_t group, const std::string& path) {
   if (group >= failures_.size()) throw Error("no such group of files for " + path);
   try {
-    CreateFolder(ParentOf(path));
+    CreateFolder(FolderOf(path));
     // A path given again keeps the later data: the earlier temporary goes.
     for (auto it = files_.begin(); it != files_.end(); ++it) {
       if (it->path != path) continue;
@@ -192,11 +192,11 @@ std::vector<std::string> FileBatch::Commit() {
       continue;
     }
     for (auto& step : done) {
-      folders.insert(ParentOf(step.file->path));
+      folders.insert(FolderOf(step.file->path));
       if (!step.backup.empty()) backups.push_back(std::move(step.backup));
     }
   }
-  for (const auto& folder : madeFolders_) folders.insert(ParentOf(folder));
+  for (const auto& folder : madeFolders_) folders.insert(FolderOf(folder));
   // The files are in place by now, so a folder that cannot be flushed is only logged.
   const std::vector<std::string> folderList(folders.begin(), folders.end());
   const auto folderReasons = FlushTogether(folderList, O_DIRECTORY);

@@ -136,7 +136,7 @@ void MakeFolders(const std::string& root, const std::vector<std::string>& parts,
 }
 
 // Flushes one file or folder to the disk.
-void Flush(const std::string& path, const std::string& destination) {
+void FlushToDisk(const std::string& path, const std::string& destination) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 || ::fsync(fd) != 0) {
     const int err = errno;
@@ -317,7 +317,7 @@ void StagedZip::Commit() {
   }
   // The entries are in place by now, so a failure to flush their names is only logged.
   try {
-    if (!named.empty()) Flush(named, destination_);
+    if (!named.empty()) FlushToDisk(named, destination_);
   } catch (const Error& e) {
     Log::Warning(e.what());
   }
@@ -390,8 +390,8 @@ StagedZip StageZip(const std::string& archivePath, const std::string& destinatio
   // What this archive wrote is flushed, not the whole file system: every file
   // and every folder made inside, so no file takes its name in the destination
   // without its data. The names in the destination follow on Commit.
-  for (const auto& relative : staged.files_) Flush(JoinPath(staged.staged_, relative), destination);
-  for (const auto& folder : created) Flush(folder, destination);
+  for (const auto& relative : staged.files_) FlushToDisk(JoinPath(staged.staged_, relative), destination);
+  for (const auto& folder : created) FlushToDisk(folder, destination);
   return staged;
 }
 

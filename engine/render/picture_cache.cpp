@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 // A copy unused for this many frames is dropped.
-constexpr long KeepFrames = 120;
+constexpr long PictureKeepFrames = 120;
 // Above this a copy is not worth keeping; the original is resampled each frame.
 constexpr int MaxCopySide = 4096;
 
@@ -96,7 +96,7 @@ cairo_surface_t* PictureCache::Sized(const std::string& path, int width, int hei
 void PictureCache::EndFrame() {
   ++frame_;
   std::erase_if(copies_, [this](auto& entry) {
-    if (frame_ - entry.second->lastUsed <= KeepFrames) return false;
+    if (frame_ - entry.second->lastUsed <= PictureKeepFrames) return false;
     cairo_surface_destroy(entry.second->surface);
     return true;
   });

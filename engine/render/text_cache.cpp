@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 
-constexpr long KeepFrames = 120;
+constexpr long TextKeepFrames = 120;
 // Prepared ahead: kept until first used.
 constexpr long Unused = std::numeric_limits<long>::max() / 2;
 constexpr const char* FontFamily = "Noto Sans,sans-serif";
@@ -114,7 +114,7 @@ bool TextCache::PrepareNext(double scale) {
 void TextCache::EndFrame() {
   ++frame_;
   std::erase_if(masks_, [this](auto& entry) {
-    if (frame_ - entry.second.lastUsed <= KeepFrames) return false;
+    if (frame_ - entry.second.lastUsed <= TextKeepFrames) return false;
     cairo_surface_destroy(entry.second.surface);
     return true;
   });

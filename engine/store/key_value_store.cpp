@@ -96,7 +96,7 @@ class Transaction {
   bool open_ = true;
 };
 
-std::string ParentOf(const std::string& path) {
+std::string ContainingFolder(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return "";
   return slash == 0 ? "/" : path.substr(0, slash);
@@ -253,7 +253,7 @@ struct KeyValueStore::Impl {
 };
 
 KeyValueStore::KeyValueStore(const std::string& path) : impl(std::make_unique<Impl>()) {
-  CreateDirectories(ParentOf(path));
+  CreateDirectories(ContainingFolder(path));
   std::string reason;
   try {
     impl->OpenDb(path);

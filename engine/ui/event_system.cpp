@@ -27,7 +27,7 @@ bool IsRaycastTarget(const GameObject& o) {
   return false;
 }
 
-Rect Intersect(const Rect& a, const Rect& b) {
+Rect Overlap(const Rect& a, const Rect& b) {
   const float x0 = std::max(a.x, b.x);
   const float y0 = std::max(a.y, b.y);
   const float x1 = std::min(a.x + a.width, b.x + b.width);
@@ -41,7 +41,7 @@ void Collect(GameObject& o, Vec2 point, std::optional<Rect> clip, std::vector<Ca
   if (auto* group = o.GetComponent<CanvasGroup>(); group && !group->blocksRaycasts) return;
   if (auto* mask = o.GetComponent<RectMask>(); mask && mask->IsActiveAndEnabled()) {
     const Rect r = Layout::ScreenRectOf(o);
-    clip = clip ? Intersect(*clip, r) : r;
+    clip = clip ? Overlap(*clip, r) : r;
   }
   if (clip && !clip->Contains(point)) return;
   ++drawIndex;

@@ -48,7 +48,7 @@ Circle WorldCircle(const CircleCollider2D& collider, ParentFrame& frame) {
 }
 
 // Distance along a unit direction at which the ray enters the circle; negative when it misses.
-float Entry(Vec2 origin, Vec2 unit, const Circle& circle) {
+float EntryDistance(Vec2 origin, Vec2 unit, const Circle& circle) {
   const Vec2 toCentre = circle.centre - origin;
   const float r2 = circle.radius * circle.radius;
   const float inside = toCentre.x * toCentre.x + toCentre.y * toCentre.y;
@@ -103,7 +103,7 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance) {
   float nearest = distance;
   for (CircleCollider2D* collider : Colliders()) {
     if (collider->gameObject()->IsDestroyed()) continue;
-    const float at = Entry(origin, unit, WorldCircle(*collider, frame));
+    const float at = EntryDistance(origin, unit, WorldCircle(*collider, frame));
     if (at < 0 || at > nearest || (best && at == nearest)) continue;
     nearest = at;
     best = {collider, origin + unit * at, at};

@@ -38,7 +38,7 @@ using app::BackgroundImagePanel;
 using State = app::BackgroundImageItem::State;
 
 // A small real picture (PNG bytes; the decoder goes by the content, not the name).
-std::string PictureBytes(std::uint32_t colour) {
+std::string SolidPictureBytes(std::uint32_t colour) {
   engine::Bitmap picture(6, 12);
   for (auto& p : picture.pixels) p = colour;
   const fs::path path = fs::temp_directory_path() / ("orvessa-picture-" + std::to_string(getpid()) + ".png");
@@ -48,7 +48,7 @@ std::string PictureBytes(std::uint32_t colour) {
   return bytes;
 }
 
-std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+std::string MakePictureZip(const std::vector<std::pair<std::string, std::string>>& entries) {
   const fs::path path = fs::temp_directory_path() / ("orvessa-pictures-" + std::to_string(getpid()) + ".zip");
   int error = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -68,7 +68,8 @@ std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entr
 
 // The archive of a picture as the content lays it out: the full picture and its preview.
 std::string PictureArchive(const std::string& name) {
-  return MakeZip({{name + ".jpg", PictureBytes(0xFF3050A0u)}, {name + "-preview.jpg", PictureBytes(0xFFA05030u)}});
+  return MakePictureZip(
+      {{name + ".jpg", SolidPictureBytes(0xFF3050A0u)}, {name + "-preview.jpg", SolidPictureBytes(0xFFA05030u)}});
 }
 
 class BackgroundPicturesTest : public apptest::SceneTestFixture {
@@ -211,8 +212,8 @@ TEST_F(BackgroundPicturesTest, FivePicturesShowTheDefaultAndTheFirstFourDownload
 TEST_F(BackgroundPicturesTest, ACachedPictureShowsFromDiskHalfASecondAfterOpeningWithoutTheNetwork) {
   // Nothing listens at this address: any request would fail.
   SetPictures({"kept", "last"}, "http://127.0.0.1:1/pictures");
-  engine::WriteFileAtomic(PicturesFolder() + "/kept.jpg", PictureBytes(0xFF3050A0u));
-  engine::WriteFileAtomic(PicturesFolder() + "/kept-preview.jpg", PictureBytes(0xFFA05030u));
+  engine::WriteFileAtomic(PicturesFolder() + "/kept.jpg", SolidPictureBytes(0xFF3050A0u));
+  engine::WriteFileAtomic(PicturesFolder() + "/kept-preview.jpg", SolidPictureBytes(0xFFA05030u));
   StartMain();
   auto* panel = OpenPanel();
   auto* kept = Item(*panel, "kept");

@@ -40,7 +40,7 @@ using app::MusicListeningPanel;
 using app::PrefsService;
 
 // Every bit of noise makes the picture's file far longer than the cut the faulty route makes.
-std::string PictureBytes(std::uint32_t seed) {
+std::string CoverBytes(std::uint32_t seed) {
   engine::Bitmap bitmap(48, 48);
   for (auto& pixel : bitmap.pixels) {
     seed = seed * 1103515245u + 12345u;
@@ -56,7 +56,7 @@ std::string PictureBytes(std::uint32_t seed) {
 }
 
 template <class T>
-std::vector<T*> All(const engine::GameObject& root) {
+std::vector<T*> AllOfType(const engine::GameObject& root) {
   std::vector<T*> found;
   root.GetComponentsInChildren(found, true);
   return found;
@@ -85,10 +85,10 @@ class MusicPagesTest : public apptest::ScreenTest {
 
   static void SetUpTestSuite() {
     engine::AudioSystem::SetHeadless(true);
-    server_.Content().Write("assets/music/dawn.png", PictureBytes(1));
-    server_.Content().Write("assets/music/dusk.png", PictureBytes(2));
-    server_.Content().Write("assets/music/broken.png", PictureBytes(3));
-    server_.Content().Write("assets/music/cut.png", PictureBytes(4));
+    server_.Content().Write("assets/music/dawn.png", CoverBytes(1));
+    server_.Content().Write("assets/music/dusk.png", CoverBytes(2));
+    server_.Content().Write("assets/music/broken.png", CoverBytes(3));
+    server_.Content().Write("assets/music/cut.png", CoverBytes(4));
     server_.Start(
         {"--fault", "cdn:/assets/music/broken.png=status:500", "--fault", "cdn:/assets/music/cut.png=drop:200"});
   }
@@ -251,7 +251,7 @@ TEST_F(MusicPagesTest, TheMusicPanelMarksTheChosenTrackAndPlaysWhileOpen) {
   Build([&](engine::GameObject& canvas) { panel = app::MusicPanel::Template().Instantiate<app::MusicPanel>(&canvas); });
   panel->Show();
   Frames(2);
-  const auto icons = All<app::MusicIcon>(*panel->parent);
+  const auto icons = AllOfType<app::MusicIcon>(*panel->parent);
   ASSERT_EQ(icons.size(), 3u);
   const auto colours = [&] {
     std::vector<engine::Color> shown;
@@ -284,7 +284,7 @@ TEST_F(MusicPagesTest, OfflineTheMusicPanelShowsOnlyTheTracksOnTheDevice) {
   Frames(3);
   std::vector<std::string> shown;
   std::vector<float> columns;
-  for (auto* icon : All<app::MusicIcon>(*panel->parent)) {
+  for (auto* icon : AllOfType<app::MusicIcon>(*panel->parent)) {
     if (!icon->gameObject()->ActiveSelf()) continue;
     shown.push_back(icon->currentMusic.name);
     columns.push_back(icon->gameObject()->rect->AnchoredPosition().x);
@@ -316,7 +316,7 @@ TEST_F(MusicPagesTest, APictureIsDownloadedOnceAndShownFromItsCacheAfterwards) {
   images[0]->SetImage(url);
   ASSERT_TRUE(RunUntil([&] { return shown(images[0]); }));
   EXPECT_EQ(images[0]->image->source, CachedPicture("dawn.png"));
-  EXPECT_EQ(engine::ReadFile(CachedPicture("dawn.png")), PictureBytes(1));
+  EXPECT_EQ(engine::ReadFile(CachedPicture("dawn.png")), CoverBytes(1));
   EXPECT_FALSE(images[0]->loading->ActiveSelf());
 
   images[1]->SetImage(url);
@@ -371,10 +371,10 @@ TEST_F(MusicPagesTest, TheMusicPageListsEveryTrackAfterItsPauseAndATrackOpensIts
   ASSERT_TRUE(list->isInitialized);
   EXPECT_FALSE(list->loading->ActiveSelf());
   std::vector<std::string> titles;
-  for (auto* item : All<app::MusicItem>(*list->parent)) titles.push_back(item->Title->text);
+  for (auto* item : AllOfType<app::MusicItem>(*list->parent)) titles.push_back(item->Title->text);
   EXPECT_EQ(titles, (std::vector<std::string>{"Dawn", "Dusk", "Tide"}));
 
-  auto* first = All<app::MusicItem>(*list->parent).front();
+  auto* first = AllOfType<app::MusicItem>(*list->parent).front();
   EXPECT_EQ(first->SubTitle->text, "meditation") << "the kind's key stands in for a missing translation";
   ASSERT_TRUE(RunUntil([&] { return first->remoteImage->image->gameObject()->ActiveSelf(); }));
 

@@ -24,13 +24,13 @@
 namespace apptest {
 namespace {
 
-constexpr int Rate = 20480;
+constexpr int RecordingRate = 20480;
 
 // A tone that never sits exactly on zero, so trimming keeps all of it.
 std::vector<float> Tone(double seconds, float amplitude = 0.5f) {
-  std::vector<float> out(static_cast<std::size_t>(seconds * Rate));
+  std::vector<float> out(static_cast<std::size_t>(seconds * RecordingRate));
   for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i] = amplitude * static_cast<float>(std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / Rate + 0.3));
+    out[i] = amplitude * static_cast<float>(std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / RecordingRate + 0.3));
   }
   return out;
 }
@@ -50,7 +50,8 @@ std::int16_t SampleAt(const std::string& wav, std::size_t i) {
 
 class OwnVoiceTakeTest : public AppTestFixture {
  protected:
-  static std::shared_ptr<engine::AudioClip> Clip(std::vector<float> data, int channels = 1, int frequency = Rate) {
+  static std::shared_ptr<engine::AudioClip> Clip(std::vector<float> data, int channels = 1,
+                                                 int frequency = RecordingRate) {
     return engine::AudioClip::FromSamples({std::move(data), channels, frequency});
   }
 };
@@ -91,7 +92,7 @@ TEST_F(OwnVoiceTakeTest, TrimmingDropsSilenceAtBothEndsOnly) {
     const auto trimmed = app::SavWav::TrimSilence(*Clip(c.data, c.channels), 0);
     EXPECT_EQ(trimmed->samples().data, c.expected) << c.name;
     EXPECT_EQ(trimmed->samples().channels, c.channels) << c.name;
-    EXPECT_EQ(trimmed->samples().frequency, Rate) << c.name;
+    EXPECT_EQ(trimmed->samples().frequency, RecordingRate) << c.name;
   }
   app::SavWav::Save(engine::JoinPath(folder, "a.WAV"), *Clip({0.1f}));
   EXPECT_TRUE(engine::FileExists(engine::JoinPath(folder, "a.WAV"))) << "the extension in any case is kept";
@@ -139,10 +140,10 @@ TEST_F(OwnVoiceMicrophoneTest, AToneOfThreeSecondsIsKeptAsAWavOfItsSamples) {
   const auto tone = Tone(3);
   Feed(tone);
   const std::string mike = Mike();
-  platform::Microphone::Start(mike, 15, Rate);
+  platform::Microphone::Start(mike, 15, RecordingRate);
   ASSERT_TRUE(platform::Microphone::IsRecording(mike));
   // Stopped by hand a while after the tone ended: the silence after it is trimmed away.
-  ASSERT_TRUE(WaitFor([] { return platform::Microphone::Take().Frames() >= 4 * Rate; }, 30));
+  ASSERT_TRUE(WaitFor([] { return platform::Microphone::Take().Frames() >= 4 * RecordingRate; }, 30));
   platform::Microphone::End(mike);
   const auto take = app::SavWav::TrimSilence(*engine::AudioClip::FromSamples(platform::Microphone::Take()), 0);
   const std::string path = engine::JoinPath(folder, "Audio/myOwn/phrase-id");
@@ -150,9 +151,9 @@ TEST_F(OwnVoiceMicrophoneTest, AToneOfThreeSecondsIsKeptAsAWavOfItsSamples) {
 
   const std::string wav = engine::ReadFile(path + ".wav");
   const std::size_t count = (wav.size() - app::SavWav::HeaderSize) / 2;
-  EXPECT_NEAR(static_cast<double>(count), 3.0 * Rate, 1024) << "about three seconds";
+  EXPECT_NEAR(static_cast<double>(count), 3.0 * RecordingRate, 1024) << "about three seconds";
   const std::string header = "RIFF" + U32(static_cast<std::uint32_t>(wav.size() - 8)) + "WAVE" + "fmt " + U32(16) +
-                             U16(1) + U16(1) + U32(Rate) + U32(Rate * 2) + U16(2) + U16(16) + "data" +
+                             U16(1) + U16(1) + U32(RecordingRate) + U32(RecordingRate * 2) + U16(2) + U16(16) + "data" +
                              U32(static_cast<std::uint32_t>(count * 2));
   ASSERT_GE(wav.size(), app::SavWav::HeaderSize);
   EXPECT_EQ(wav.substr(0, app::SavWav::HeaderSize), header);
@@ -162,16 +163,16 @@ TEST_F(OwnVoiceMicrophoneTest, AToneOfThreeSecondsIsKeptAsAWavOfItsSamples) {
 
   // Opened again, the recording keeps its own rate and length.
   const auto clip = Await(engine::AudioClip::Load("file:///" + path + ".wav", engine::AudioType::WAV));
-  EXPECT_EQ(clip->samples().frequency, Rate);
+  EXPECT_EQ(clip->samples().frequency, RecordingRate);
   EXPECT_EQ(clip->samples().Frames(), count);
 }
 
 TEST_F(OwnVoiceMicrophoneTest, ATakeEndsByItselfAtItsLength) {
   Feed(Tone(20));
   const std::string mike = Mike();
-  platform::Microphone::Start(mike, 15, Rate);
+  platform::Microphone::Start(mike, 15, RecordingRate);
   ASSERT_TRUE(WaitFor([&] { return !platform::Microphone::IsRecording(mike); }, 60));
-  EXPECT_EQ(platform::Microphone::Take().Frames(), 15u * Rate);
+  EXPECT_EQ(platform::Microphone::Take().Frames(), 15u * RecordingRate);
 }
 
 }  // namespace

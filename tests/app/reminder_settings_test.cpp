@@ -36,7 +36,7 @@ namespace {
 using app::NotificationSettingsPanel;
 using platform::LocalNotifications;
 
-std::string Local(std::int64_t seconds) {
+std::string LocalTime(std::int64_t seconds) {
   const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm local{};
   localtime_r(&t, &local);
@@ -46,9 +46,9 @@ std::string Local(std::int64_t seconds) {
 }
 
 // Fire times by id, as local "YYYY-MM-DD HH:MM".
-std::map<int, std::string> Schedule() {
+std::map<int, std::string> ScheduledTexts() {
   std::map<int, std::string> byId;
-  for (const auto& n : LocalNotifications::All()) byId[n.id] = Local(n.fireTime);
+  for (const auto& n : LocalNotifications::All()) byId[n.id] = LocalTime(n.fireTime);
   return byId;
 }
 
@@ -151,7 +151,7 @@ TEST_F(ReminderSettingsTest, ProceedOnTheDesktopSavesTheChoicesAndReschedules) {
   EXPECT_EQ(Stored().isMorning, 0);
   EXPECT_EQ(Stored().eveningTime, "21:5");
   EXPECT_EQ(Live().eveningTime, "21:5");
-  const auto schedule = Schedule();
+  const auto schedule = ScheduledTexts();
   EXPECT_EQ(schedule.at(400), "2029-03-06 00:00") << "morning off: 1000 days ahead";
   EXPECT_EQ(schedule.at(500), "2029-03-06 00:00");
   EXPECT_EQ(schedule.at(800), "2026-06-10 21:05");
@@ -178,7 +178,7 @@ TEST_F(ReminderSettingsTest, TheCrossDropsTheEdits) {
   // A later save of the record for another reason must not carry them either.
   app::AppUserSettingsManager::Instance->SaveUserData(false);
   EXPECT_EQ(Stored().isDailyReminder, 1);
-  EXPECT_TRUE(Schedule().empty()) << "nothing rescheduled";
+  EXPECT_TRUE(ScheduledTexts().empty()) << "nothing rescheduled";
 
   auto* again = OpenPanel();
   EXPECT_EQ(again->DayReminder->value(), 1);
@@ -196,7 +196,7 @@ TEST_F(ReminderSettingsTest, TheSystemIsAskedAtTheFirstProceedOnlyAndARefusalOff
   Seconds(0.6);
   ASSERT_NE(Prompt(), nullptr) << "refused: the prompt offers the system settings";
   EXPECT_TRUE(PanelOpen());
-  EXPECT_TRUE(Schedule().empty());
+  EXPECT_TRUE(ScheduledTexts().empty());
   panel->HandleCloseCrossButton();
   Seconds(0.6);
 
@@ -207,7 +207,7 @@ TEST_F(ReminderSettingsTest, TheSystemIsAskedAtTheFirstProceedOnlyAndARefusalOff
   Frames(2);
   EXPECT_EQ(PermissionRequests(), 1u) << "not asked again";
   EXPECT_EQ(Stored().isMorning, 0) << "saved";
-  EXPECT_FALSE(Schedule().empty()) << "and rescheduled";
+  EXPECT_FALSE(ScheduledTexts().empty()) << "and rescheduled";
 }
 
 TEST_F(ReminderSettingsTest, AnUnknownStatusLeavesThePanelOpenWithoutSaving) {
@@ -235,7 +235,7 @@ TEST_F(ReminderSettingsTest, AGrantedFirstRequestSaves) {
   platform::Permissions::Grant(LocalNotifications::Permission);
   Frames(2);
   EXPECT_EQ(Stored().isEvening, 0);
-  EXPECT_EQ(Schedule().at(800), "2029-03-06 00:00");
+  EXPECT_EQ(ScheduledTexts().at(800), "2029-03-06 00:00");
   EXPECT_EQ(Prompt(), nullptr);
 }
 
@@ -251,7 +251,7 @@ TEST_F(ReminderSettingsTest, SkipInThePromptSwitchesEveryReminderOff) {
   const auto stored = Stored();
   EXPECT_EQ(std::vector<int>({stored.isDailyReminder, stored.isMorning, stored.isEvening}),
             std::vector<int>({0, 0, 0}));
-  const auto schedule = Schedule();
+  const auto schedule = ScheduledTexts();
   for (int id : {1000, 2000, 400, 500, 800, 900}) EXPECT_EQ(schedule.at(id), "2029-03-06 00:00") << id;
   EXPECT_EQ(schedule.at(100), "2026-06-13 20:00") << "the come-back reminders stay";
   Seconds(0.6);
@@ -371,7 +371,7 @@ TEST_F(ReminderSettingsTest, APhraseReminderComesAfterTheChosenHoursUnderOneId) 
   EXPECT_EQ(schedule[0].id, id);
   EXPECT_EQ(schedule[0].text, phrase);
   EXPECT_EQ(schedule[0].channel, "regularChannel");
-  EXPECT_EQ(Local(schedule[0].fireTime), "2026-06-10 15:00") << "five hours, as the panel shows";
+  EXPECT_EQ(LocalTime(schedule[0].fireTime), "2026-06-10 15:00") << "five hours, as the panel shows";
   EXPECT_TRUE(panel->ScheduledText->gameObject()->ActiveSelf());
 
   panel->ScheduleSlider->SetValue(12);
@@ -379,7 +379,7 @@ TEST_F(ReminderSettingsTest, APhraseReminderComesAfterTheChosenHoursUnderOneId) 
   ASSERT_TRUE(panel->ScheduleButton->Click());
   schedule = LocalNotifications::All();
   ASSERT_EQ(schedule.size(), 1u) << "the new reminder replaces the first";
-  EXPECT_EQ(Local(schedule[0].fireTime), "2026-06-10 22:00");
+  EXPECT_EQ(LocalTime(schedule[0].fireTime), "2026-06-10 22:00");
   EXPECT_EQ(app::RemindPhrasePanel::currentTime, 12);
   panel->HidePanel();
   Seconds(0.6);

@@ -31,7 +31,7 @@ using apptest::SceneTestFixture;
 using platform::RuntimePlatform;
 
 // A silent mono 16-bit WAV of the given length.
-void WriteWav(const std::string& path, double seconds, int frequency = 8000) {
+void WriteToneWav(const std::string& path, double seconds, int frequency = 8000) {
   const auto frames = static_cast<std::uint32_t>(seconds * frequency + 0.5);
   const std::string bytes = testsupport::WavBytes(std::vector<std::int16_t>(frames, 0), frequency);
   const std::string temporary = path + ".part";
@@ -84,7 +84,7 @@ class SoundsControllerTest : public SceneTestFixture {
 
   std::string Phrase(const std::string& name, double seconds) {
     const std::string path = folder + "/" + name;
-    WriteWav(path, seconds);
+    WriteToneWav(path, seconds);
     return path;
   }
 

@@ -22,7 +22,7 @@ bool AdvanceUntil(AppProcess& app, const std::function<bool()>& done, double sec
   return done();
 }
 
-json Tree(AppProcess& app, const std::string& path) {
+json PictureTree(AppProcess& app, const std::string& path) {
   const json answer = app.Send({{"cmd", "tree"}, {"path", path}});
   return answer.value("ok", false) ? answer.at("tree").at(0) : json();
 }
@@ -37,16 +37,16 @@ const json* Child(const json& node, const std::string& name) {
 
 // The preview's picture once it is shown, empty before.
 std::string PreviewOf(AppProcess& app, const std::string& name) {
-  const json item = Tree(app, "//ImageItem-" + name);
+  const json item = PictureTree(app, "//ImageItem-" + name);
   const json* preview = Child(item, "PreviewImage");
   return preview ? preview->value("picture", "") : "";
 }
 
 bool Marked(AppProcess& app, const std::string& name) {
-  return Child(Tree(app, "//ImageItem-" + name), "selectedImage");
+  return Child(PictureTree(app, "//ImageItem-" + name), "selectedImage");
 }
 
-json Landscape(AppProcess& app) { return Tree(app, "Canvas/Landscape"); }
+json Landscape(AppProcess& app) { return PictureTree(app, "Canvas/Landscape"); }
 bool LandscapeShown(AppProcess& app) {
   const json landscape = Landscape(app);
   return landscape.value("active", false) && landscape.value("opacity", 0.0) >= 1.0;
@@ -85,8 +85,8 @@ TEST_F(BackgroundPictureE2ETest, APictureChosenInTheSettingsIsShownBehindTheScre
     }
     return true;
   }));
-  EXPECT_TRUE(Tree(*app, "//ImageItem-default").is_object());
-  EXPECT_FALSE(Tree(*app, "//ImageItem-aurora_glow").is_object()) << "the last picture is left out";
+  EXPECT_TRUE(PictureTree(*app, "//ImageItem-default").is_object());
+  EXPECT_FALSE(PictureTree(*app, "//ImageItem-aurora_glow").is_object()) << "the last picture is left out";
   for (const auto& name : shown) {
     EXPECT_EQ(PreviewOf(*app, name), (pictures / (name + "-preview.jpg")).string());
     EXPECT_TRUE(std::filesystem::exists(pictures / (name + ".jpg"))) << name;

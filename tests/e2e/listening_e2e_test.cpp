@@ -49,13 +49,13 @@ json Follower(AppProcess& app) { return app.Call("listening").at("follower"); }
 
 json Sounds(AppProcess& app) { return app.Call("sounds"); }
 
-json Tree(AppProcess& app, const std::string& path) {
+json ListeningTree(AppProcess& app, const std::string& path) {
   const json answer = app.Send({{"cmd", "tree"}, {"path", path}});
   if (!answer.value("ok", false)) return json::object();
   return answer.at("tree").at(0);
 }
 
-const json* Child(const json& node, const std::string& name) {
+const json* ListeningChild(const json& node, const std::string& name) {
   for (const auto& c : node.at("children")) {
     if (c.at("name") == name) return &c;
   }
@@ -64,11 +64,11 @@ const json* Child(const json& node, const std::string& name) {
 
 // The text of the node at `below` (names joined by "/") under the object `root`.
 std::string TextOf(AppProcess& app, const std::string& root, const std::string& below) {
-  json node = Tree(app, root);
+  json node = ListeningTree(app, root);
   std::size_t from = 0;
   while (!node.empty() && from <= below.size()) {
     const auto to = std::min(below.find('/', from), below.size());
-    const json* child = Child(node, below.substr(from, to - from));
+    const json* child = ListeningChild(node, below.substr(from, to - from));
     node = child ? *child : json::object();
     from = to + 1;
   }
@@ -76,9 +76,9 @@ std::string TextOf(AppProcess& app, const std::string& root, const std::string& 
 }
 
 // The texts of every node below `node` named `name`, in tree order.
-void CollectTexts(const json& node, const std::string& name, std::vector<std::string>& texts) {
+void CollectListeningTexts(const json& node, const std::string& name, std::vector<std::string>& texts) {
   if (node.at("name") == name && node.contains("text")) texts.push_back(node.at("text"));
-  for (const auto& c : node.at("children")) CollectTexts(c, name, texts);
+  for (const auto& c : node.at("children")) CollectListeningTexts(c, name, texts);
 }
 
 int PhrasesCountShown(AppProcess& app) {
@@ -92,7 +92,8 @@ double Distance2D(const json& a, const json& b) {
 }
 
 // Runs virtual time in small steps until `done` holds; false after `seconds`.
-bool AdvanceUntil(AppProcess& app, const std::function<bool()>& done, double seconds = 10, double step = 0.25) {
+bool AdvanceListeningUntil(AppProcess& app, const std::function<bool()>& done, double seconds = 10,
+                           double step = 0.25) {
   for (double spent = 0; spent <= seconds; spent += step) {
     if (done()) return true;
     app.Send({{"cmd", "advance"}, {"seconds", step}});
@@ -114,7 +115,7 @@ std::string ShownPoint(const json& points) {
 // screen (the nearest of all may lie just beyond its edge) and under no control.
 std::string NearestOtherPoint(const json& points) {
   const std::string shown = ShownPoint(points);
-  const json* from = Child(points, shown);
+  const json* from = ListeningChild(points, shown);
   std::string nearest;
   double best = 1e9;
   for (const auto& p : points.at("children")) {
@@ -174,13 +175,14 @@ class ListeningE2ETest : public AppFixture {
     // The start button ignores taps in the sheet's first half second.
     app.Send({{"cmd", "advance"}, {"seconds", 0.8}});
     EXPECT_TRUE(Succeeded(app.Send({{"cmd", "tap"}, {"text", "Start listening"}})));
-    EXPECT_TRUE(AdvanceUntil(app, [&] { return Landed(app); })) << Follower(app).dump();
+    EXPECT_TRUE(AdvanceListeningUntil(app, [&] { return Landed(app); })) << Follower(app).dump();
     return name;
   }
 
   void Leave(AppProcess& app) {
     ASSERT_TRUE(Succeeded(app.Send({{"cmd", "key"}, {"key", "back"}})));
-    EXPECT_TRUE(AdvanceUntil(app, [&] { return Follower(app).value("points", -1) == 0; })) << Follower(app).dump();
+    EXPECT_TRUE(AdvanceListeningUntil(app, [&] { return Follower(app).value("points", -1) == 0; }))
+        << Follower(app).dump();
   }
 };
 
@@ -203,7 +205,7 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "VoiceSelectorButton"}})));
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//VoiceSelector"}})));
   std::vector<std::string> voices;
-  CollectTexts(Tree(*app, "//VoiceSelector"), "VoiceName", voices);
+  CollectListeningTexts(ListeningTree(*app, "//VoiceSelector"), "VoiceName", voices);
   const auto other = std::find_if(voices.begin(), voices.end(), [&](const auto& v) { return v != firstVoice; });
   ASSERT_NE(other, voices.end()) << "the category offers one voice only";
   const std::string chosenVoice = *other;
@@ -229,9 +231,9 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
 
   // The marker lands on the start point and the phrase is heard and shown.
   step.Begin("landing on the start point");
-  ASSERT_TRUE(AdvanceUntil(*app, [&] { return Landed(*app); })) << Follower(*app).dump();
+  ASSERT_TRUE(AdvanceListeningUntil(*app, [&] { return Landed(*app); })) << Follower(*app).dump();
   EXPECT_TRUE(Succeeded(app->WaitFor({{"gone", "//LoadingPanel"}})));
-  json points = Tree(*app, PointsPath);
+  json points = ListeningTree(*app, PointsPath);
   ASSERT_EQ(points.at("children").size(), static_cast<std::size_t>(phraseCount));
   const std::string defaultVoice = [&] {
     // The codes carry the category's default voice, whichever voice is heard.
@@ -241,7 +243,7 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
   for (int k = 0; k < phraseCount; ++k) {
     EXPECT_EQ(points.at("children").at(k).at("name"), categoryId + "." + std::to_string(k) + "." + defaultVoice);
   }
-  EXPECT_TRUE(AdvanceUntil(
+  EXPECT_TRUE(AdvanceListeningUntil(
       *app, [&] { return Sounds(*app).at("phrase").value("playing", false); }, 2, 0.05))
       << Sounds(*app).dump();
   std::set<std::string> phrasesHeard{Follower(*app).at("phrase").get<std::string>()};
@@ -253,7 +255,7 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
 
   // A tap on another point: the player travels there and that phrase plays.
   step.Begin("tap on another point");
-  points = Tree(*app, PointsPath);
+  points = ListeningTree(*app, PointsPath);
   const std::string tapped = NearestOtherPoint(points);
   ASSERT_FALSE(tapped.empty()) << "no other point within reach";
   const std::string before = Follower(*app).at("phrase");
@@ -263,20 +265,20 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
   const std::string afterTap = Follower(*app).at("phrase");
   EXPECT_NE(afterTap, before);
   phrasesHeard.insert(afterTap);
-  EXPECT_TRUE(AdvanceUntil(
-      *app, [&] { return ShownPoint(Tree(*app, PointsPath)) == tapped; }, 3));
+  EXPECT_TRUE(AdvanceListeningUntil(
+      *app, [&] { return ShownPoint(ListeningTree(*app, PointsPath)) == tapped; }, 3));
 
   // Autoplay walks on by itself, one phrase after the other.
   step.Begin("autoplay walk");
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "PlayStopButton"}})));
   EXPECT_TRUE(Follower(*app).value("autoplay", false));
   std::vector<int> walked;
-  ASSERT_TRUE(AdvanceUntil(
+  ASSERT_TRUE(AdvanceListeningUntil(
       *app,
       [&] {
         const json f = Follower(*app);
         phrasesHeard.insert(f.at("phrase").get<std::string>());
-        const std::string shown = ShownPoint(Tree(*app, PointsPath));
+        const std::string shown = ShownPoint(ListeningTree(*app, PointsPath));
         if (!shown.empty()) {
           const int index = std::stoi(shown.substr(categoryId.size() + 1));
           if (walked.empty() || walked.back() != index) walked.push_back(index);
@@ -292,16 +294,16 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
 
   // The phrase on show becomes a favourite: its point alone changes colour.
   step.Begin("favourite");
-  const auto coloursBefore = PointColours(Tree(*app, PointsPath));
+  const auto coloursBefore = PointColours(ListeningTree(*app, PointsPath));
   const std::string favouritePhrase = Follower(*app).at("phrase");
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "FavoritesButton"}})));
   std::vector<std::string> recoloured;
-  for (const auto& [name, colour] : PointColours(Tree(*app, PointsPath))) {
+  for (const auto& [name, colour] : PointColours(ListeningTree(*app, PointsPath))) {
     if (coloursBefore.at(name) != colour) recoloured.push_back(name);
   }
   ASSERT_EQ(recoloured.size(), 1u) << json(recoloured).dump();
   const std::string favouritePoint = recoloured[0];
-  const json favouriteColour = PointColours(Tree(*app, PointsPath)).at(favouritePoint);
+  const json favouriteColour = PointColours(ListeningTree(*app, PointsPath)).at(favouritePoint);
 
   // Leaving with the back key clears the field and keeps the progress.
   step.Begin("first exit");
@@ -335,12 +337,12 @@ TEST_F(ListeningE2ETest, ACategoryFromTheCatalogueThenTheFavourites) {
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//FavoritesPhrase"}})));
   EXPECT_EQ(TextOf(*app, "//FavoritesPhrase", "PhraseText"), favouritePhrase);
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"path", FavouritesPlay}})));
-  ASSERT_TRUE(AdvanceUntil(*app, [&] { return Landed(*app); })) << Follower(*app).dump();
+  ASSERT_TRUE(AdvanceListeningUntil(*app, [&] { return Landed(*app); })) << Follower(*app).dump();
   const json follower = Follower(*app);
   EXPECT_TRUE(follower.value("isFavorites", false));
   EXPECT_EQ(follower.at("phrase"), favouritePhrase);
   EXPECT_EQ(app->Call("listening").at("category"), "favorits");
-  points = Tree(*app, PointsPath);
+  points = ListeningTree(*app, PointsPath);
   ASSERT_EQ(points.at("children").size(), 1u);
   EXPECT_EQ(points.at("children").at(0).at("name"), favouritePoint);
   EXPECT_EQ(points.at("children").at(0).at("color"), favouriteColour);
@@ -428,17 +430,17 @@ TEST_P(PhoneListeningTest, TheBackgroundPlayerCarriesTheListening) {
   // text, the marker on its way there; the hop the pause cut short is dropped.
   const std::string spokenPath = Sounds(*app).at("player").at("phrase");
   EXPECT_TRUE(spokenPath.ends_with("/" + std::to_string(playerPhrase) + ".mp3")) << spokenPath;
-  const std::string spokenPoint = ShownPoint(Tree(*app, PointsPath));
+  const std::string spokenPoint = ShownPoint(ListeningTree(*app, PointsPath));
   ASSERT_FALSE(spokenPoint.empty());
   EXPECT_EQ(std::stoi(spokenPoint.substr(categoryId.size() + 1)), playerPhrase);
   const std::string spokenText = follower.at("phrase");
   EXPECT_NE(spokenText, phraseBeforePause) << "the stale phrase of the hop cut short";
-  EXPECT_TRUE(AdvanceUntil(
+  EXPECT_TRUE(AdvanceListeningUntil(
       *app,
       [&] {
-        const json points = Tree(*app, PointsPath);
-        const json* at = Child(points, spokenPoint);
-        return at && Distance2D(Tree(*app, "Following").at("position"), at->at("position")) < 0.05;
+        const json points = ListeningTree(*app, PointsPath);
+        const json* at = ListeningChild(points, spokenPoint);
+        return at && Distance2D(ListeningTree(*app, "Following").at("position"), at->at("position")) < 0.05;
       },
       3))
       << "the marker goes to the phone's phrase";
@@ -447,10 +449,10 @@ TEST_P(PhoneListeningTest, TheBackgroundPlayerCarriesTheListening) {
     // The walk goes on in the foreground with the phrase after it; the phone's
     // phrase is not played again meanwhile.
     std::vector<int> shown;
-    ASSERT_TRUE(AdvanceUntil(
+    ASSERT_TRUE(AdvanceListeningUntil(
         *app,
         [&] {
-          const std::string point = ShownPoint(Tree(*app, PointsPath));
+          const std::string point = ShownPoint(ListeningTree(*app, PointsPath));
           if (point.empty()) return false;
           const int index = std::stoi(point.substr(categoryId.size() + 1));
           if (shown.empty() || shown.back() != index) shown.push_back(index);
@@ -464,7 +466,7 @@ TEST_P(PhoneListeningTest, TheBackgroundPlayerCarriesTheListening) {
         << json(shown).dump();
     const int next = (playerPhrase + 1) % pointCount;
     EXPECT_EQ(shown, (std::vector<int>{playerPhrase, next}));
-    EXPECT_TRUE(AdvanceUntil(
+    EXPECT_TRUE(AdvanceListeningUntil(
         *app,
         [&] {
           return Sounds(*app).at("player").at("phrase").get<std::string>().ends_with("/" + std::to_string(next) +

@@ -26,16 +26,16 @@ using nlohmann::json;
 using testsupport::AppProcess;
 
 constexpr const char* Overlays = "Canvas/SafeArea/PanelsWrapper/";
-constexpr const char* Recording = "Canvas/SafeArea/PanelsWrapper/MyPhrasesEditPanel/Card/Content/RecordingBlock/";
+constexpr const char* EditRecording = "Canvas/SafeArea/PanelsWrapper/MyPhrasesEditPanel/Card/Content/RecordingBlock/";
 // The take's rate and the 44-byte header of its 16-bit PCM WAV.
 constexpr int Rate = 20480;
 constexpr std::size_t WavHeader = 44;
 constexpr double ToneSeconds = 1.5;
-constexpr const char* PageRows =
+constexpr const char* PhrasePageRows =
     "Canvas/SafeArea/MainPages/PagesContainer/AffirmationsPage/Card/Content/Pager/Viewport/Pages/MyPhrasesPage/"
     "Content/MyPhrasesPage/AvailablePhrasesPanel/PhasesListParent/";
 
-bool AdvanceUntil(AppProcess& app, const std::function<bool()>& done, double seconds = 15, double step = 0.25) {
+bool AdvancePhrasesUntil(AppProcess& app, const std::function<bool()>& done, double seconds = 15, double step = 0.25) {
   for (double spent = 0; spent <= seconds; spent += step) {
     if (done()) return true;
     app.Send({{"cmd", "advance"}, {"seconds", step}});
@@ -43,12 +43,12 @@ bool AdvanceUntil(AppProcess& app, const std::function<bool()>& done, double sec
   return done();
 }
 
-json Follower(AppProcess& app) { return app.Call("listening").at("follower"); }
-bool Landed(AppProcess& app) { return Follower(app).value("isGameStarted", false); }
+json PhrasesFollower(AppProcess& app) { return app.Call("listening").at("follower"); }
+bool PhrasesLanded(AppProcess& app) { return PhrasesFollower(app).value("isGameStarted", false); }
 
-void CollectTexts(const json& node, const std::string& name, std::vector<std::string>& texts) {
+void CollectPhraseTexts(const json& node, const std::string& name, std::vector<std::string>& texts) {
   if (node.at("name") == name && node.contains("text")) texts.push_back(node.at("text"));
-  for (const auto& c : node.at("children")) CollectTexts(c, name, texts);
+  for (const auto& c : node.at("children")) CollectPhraseTexts(c, name, texts);
 }
 
 // What the fed microphone hears: a tone that never sits on zero, so trimming keeps all of it.
@@ -106,7 +106,7 @@ class OwnPhrasesE2ETest : public AppFixture {
   // A phrase without a category from the page's add panel, or in the page's first category from its panel.
   static void WritePhrase(AppProcess& app, const std::string& text, bool inCategory, bool recorded = false) {
     if (inCategory) {
-      OpenBy(app, {{"path", std::string(PageRows) + "MyPhrasesCategory/EditButton"}}, "MyPhrasesCategoryPanel");
+      OpenBy(app, {{"path", std::string(PhrasePageRows) + "MyPhrasesCategory/EditButton"}}, "MyPhrasesCategoryPanel");
       OpenBy(app, {{"path", std::string(Overlays) + "MyPhrasesCategoryPanel/Card/Content/AddPhrase"}},
              "MyPhrasesEditPanel");
     } else {
@@ -125,12 +125,12 @@ class OwnPhrasesE2ETest : public AppFixture {
   // On the phone the microphone is asked for first; then a take of the fed tone, stopped by a second tap
   // once the tone is over (the microphone runs in real time).
   static void Record(AppProcess& app) {
-    const std::string request = std::string(Recording) + "PermissionRequestPanel";
+    const std::string request = std::string(EditRecording) + "PermissionRequestPanel";
     ASSERT_TRUE(Succeeded(app.WaitFor({{"object", request}})));
     ASSERT_TRUE(Succeeded(app.Send({{"cmd", "tap"}, {"path", request + "/MikePermission"}})));
     ASSERT_TRUE(
         Succeeded(app.Send({{"cmd", "permission"}, {"name", "android.permission.RECORD_AUDIO"}, {"grant", true}})));
-    const std::string button = std::string(Recording) + "RecordToolbar/RecordButton";
+    const std::string button = std::string(EditRecording) + "RecordToolbar/RecordButton";
     ASSERT_TRUE(Succeeded(app.WaitFor({{"object", button}})));
     ASSERT_TRUE(Succeeded(app.Send({{"cmd", "tap"}, {"path", button}})));
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(ToneSeconds + 1);
@@ -147,16 +147,16 @@ class OwnPhrasesE2ETest : public AppFixture {
     OpenBy(app, {{"name", "StartListeningButton"}}, "VoiceSelector");
     json tree = app.Send({{"cmd", "tree"}, {"path", "//VoiceSelector"}}).at("tree").at(0);
     std::vector<std::string> voices;
-    CollectTexts(tree, "VoiceName", voices);
+    CollectPhraseTexts(tree, "VoiceName", voices);
     EXPECT_GE(voices.size(), 2u);
     EXPECT_EQ(voices.at(0), "My voice") << "the own voice's card comes first";
     EXPECT_TRUE(Succeeded(app.Send({{"cmd", "tap"}, {"text", voices.at(card)}})));
-    EXPECT_TRUE(AdvanceUntil(
-        app, [&] { return Landed(app); }, 60))
-        << Follower(app).dump();
+    EXPECT_TRUE(AdvancePhrasesUntil(
+        app, [&] { return PhrasesLanded(app); }, 60))
+        << PhrasesFollower(app).dump();
     // The landing phrase is handed to the player a frame after the landing.
     const auto playing = [&] { return app.Call("sounds").at("player").at("phrase").get<std::string>(); };
-    EXPECT_TRUE(AdvanceUntil(
+    EXPECT_TRUE(AdvancePhrasesUntil(
         app, [&] { return !playing().empty(); }, 5, 0.05));
     const std::string heard = playing();
     // The own phrases' tutorial shows over the first listening; the back key puts it away.
@@ -170,7 +170,8 @@ class OwnPhrasesE2ETest : public AppFixture {
   std::string ListenInAnApplicationVoice(AppProcess& app) { return ListenIn(app, 1); }
   static void Leave(AppProcess& app) {
     ASSERT_TRUE(Succeeded(app.Send({{"cmd", "key"}, {"key", "back"}})));
-    EXPECT_TRUE(AdvanceUntil(app, [&] { return Follower(app).value("points", -1) == 0; })) << Follower(app).dump();
+    EXPECT_TRUE(AdvancePhrasesUntil(app, [&] { return PhrasesFollower(app).value("points", -1) == 0; }))
+        << PhrasesFollower(app).dump();
   }
   json Voicing() const {
     auto request = engine::HttpRequest::Get(server.AppUrl() + "/__voicing");
@@ -201,7 +202,7 @@ TEST_F(OwnPhrasesE2ETest, APhraseRecordedIsHeardInTheOwnVoiceAndTheServerVoicesT
   // Switched off, so the first listening leaves it unvoiced and its text can still change.
   WritePhrase(*app, "I was here.", false);
   ASSERT_TRUE(
-      Succeeded(app->Send({{"cmd", "tap"}, {"path", std::string(PageRows) + "MyPhrasesPhrase/ActiveSwitcher"}})));
+      Succeeded(app->Send({{"cmd", "tap"}, {"path", std::string(PhrasePageRows) + "MyPhrasesPhrase/ActiveSwitcher"}})));
   WritePhrase(*app, "I am calm.", false, true);
   ASSERT_FALSE(HasFailure());
 
@@ -219,7 +220,7 @@ TEST_F(OwnPhrasesE2ETest, APhraseRecordedIsHeardInTheOwnVoiceAndTheServerVoicesT
   EXPECT_EQ(VoicingRequests(mark), 0u) << "the own voice needs no server";
   EXPECT_EQ(recording,
             DataDir() / "Audio" / "myOwn" / (own.at("phraseItems").at(2).at("id").get<std::string>() + ".wav"));
-  EXPECT_EQ(Follower(*app).value("points", -1), 1);
+  EXPECT_EQ(PhrasesFollower(*app).value("points", -1), 1);
   const std::string wav = ReadFile(recording);
   ASSERT_GT(wav.size(), WavHeader);
   const auto tone = Tone();
@@ -251,7 +252,7 @@ TEST_F(OwnPhrasesE2ETest, APhraseRecordedIsHeardInTheOwnVoiceAndTheServerVoicesT
 
   Leave(*app);
 
-  OpenBy(*app, {{"path", std::string(PageRows) + "MyPhrasesPhrase/EditButton"}}, "MyPhrasesEditPanel");
+  OpenBy(*app, {{"path", std::string(PhrasePageRows) + "MyPhrasesPhrase/EditButton"}}, "MyPhrasesEditPanel");
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "type"},
                                    {"path", std::string(Overlays) + "MyPhrasesEditPanel/Card/Content/phraseInput"},
                                    {"text", " Always."}})));
@@ -262,7 +263,7 @@ TEST_F(OwnPhrasesE2ETest, APhraseRecordedIsHeardInTheOwnVoiceAndTheServerVoicesT
   EXPECT_EQ(Voicing().at("synthesised"), 3) << "only the changed text was sent";
   EXPECT_EQ(Voicing().at("fromCache"), 0);
   EXPECT_TRUE(std::filesystem::exists(folder / (engine::Md5Hex("I was here. Always.") + ".mp3")));
-  EXPECT_EQ(Follower(*app).value("points", -1), 3) << "the edited phrase is switched on again";
+  EXPECT_EQ(PhrasesFollower(*app).value("points", -1), 3) << "the edited phrase is switched on again";
 }
 
 }  // namespace

@@ -15,22 +15,24 @@ namespace {
 using nlohmann::json;
 using testsupport::AppProcess;
 
-json Tree(AppProcess& app, const std::string& path) {
+json ReminderTree(AppProcess& app, const std::string& path) {
   const json answer = app.Send({{"cmd", "tree"}, {"path", path}});
   if (!answer.value("ok", false)) return json::object();
   return answer.at("tree").at(0);
 }
 
-void CollectTexts(const json& node, std::vector<std::string>& texts) {
+void CollectReminderTexts(const json& node, std::vector<std::string>& texts) {
   if (node.contains("text")) texts.push_back(node.at("text"));
   if (node.contains("children")) {
-    for (const auto& c : node.at("children")) CollectTexts(c, texts);
+    for (const auto& c : node.at("children")) CollectReminderTexts(c, texts);
   }
 }
 
-std::string Text(AppProcess& app, const std::string& path) { return Tree(app, path).value("text", std::string()); }
+std::string ReminderText(AppProcess& app, const std::string& path) {
+  return ReminderTree(app, path).value("text", std::string());
+}
 
-bool AdvanceUntil(AppProcess& app, const std::function<bool()>& done, double seconds = 15) {
+bool AdvanceReminderUntil(AppProcess& app, const std::function<bool()>& done, double seconds = 15) {
   for (double spent = 0; spent <= seconds; spent += 0.25) {
     if (done()) return true;
     app.Send({{"cmd", "advance"}, {"seconds", 0.25}});
@@ -55,7 +57,8 @@ TEST_F(PhraseReminderE2ETest, APhraseSetFromTheListeningComesBackAfterTheChosenH
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//CategoryInfoPanel"}})));
   app->Send({{"cmd", "advance"}, {"seconds", 0.8}});
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"text", "Start listening"}})));
-  ASSERT_TRUE(AdvanceUntil(*app, [&] { return app->Call("listening").at("follower").value("isGameStarted", false); }));
+  ASSERT_TRUE(
+      AdvanceReminderUntil(*app, [&] { return app->Call("listening").at("follower").value("isGameStarted", false); }));
   // The first listening's tutorial goes with the back key.
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//GamePlayTutorial"}})));
   app->Send({{"cmd", "advance"}, {"seconds", 1}});
@@ -65,11 +68,11 @@ TEST_F(PhraseReminderE2ETest, APhraseSetFromTheListeningComesBackAfterTheChosenH
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "RemindPhraseButton"}})));
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//RemindPhrasePanel"}})));
   app->Send({{"cmd", "advance"}, {"seconds", 0.6}});
-  const std::string phrase = Text(*app, "//PhraseText");
+  const std::string phrase = ReminderText(*app, "//PhraseText");
   ASSERT_FALSE(phrase.empty());
-  EXPECT_EQ(Text(*app, "//TimerSplashText"), "01");
+  EXPECT_EQ(ReminderText(*app, "//TimerSplashText"), "01");
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "drag"}, {"path", "//ScheduleSlider"}, {"dx", 30}, {"dy", 0}})));
-  const std::string shown = Text(*app, "//TimerSplashText");
+  const std::string shown = ReminderText(*app, "//TimerSplashText");
   ASSERT_EQ(shown.size(), 2u) << "two digits: " << shown;
   const int hours = std::stoi(shown);
   ASSERT_GT(hours, 1);
@@ -100,7 +103,7 @@ TEST_F(PhraseReminderE2ETest, APhraseSetFromTheListeningComesBackAfterTheChosenH
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//ShareMessagePanel"}})));
   app->Send({{"cmd", "advance"}, {"seconds", 0.6}});
   std::vector<std::string> texts;
-  CollectTexts(Tree(*app, "//ShareMessagePanel"), texts);
+  CollectReminderTexts(ReminderTree(*app, "//ShareMessagePanel"), texts);
   EXPECT_NE(std::find(texts.begin(), texts.end(), phrase), texts.end()) << "the share panel shows the phrase";
 }
 

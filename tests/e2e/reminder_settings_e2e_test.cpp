@@ -13,14 +13,14 @@ namespace {
 using nlohmann::json;
 using testsupport::AppProcess;
 
-json Tree(AppProcess& app, const std::string& path) {
+json SettingsTree(AppProcess& app, const std::string& path) {
   const json answer = app.Send({{"cmd", "tree"}, {"path", path}});
   if (!answer.value("ok", false)) return json::object();
   return answer.at("tree").at(0);
 }
 
-std::string Text(AppProcess& app, const std::string& path) {
-  const json node = Tree(app, path);
+std::string SettingsText(AppProcess& app, const std::string& path) {
+  const json node = SettingsTree(app, path);
   if (!node.contains("children")) return {};
   for (const auto& c : node.at("children")) {
     if (c.contains("text")) return c.at("text");
@@ -55,7 +55,7 @@ TEST_F(ReminderSettingsE2ETest, FromTheProfilePageChoicesAreSavedAndEverythingRe
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "NotificationsButton"}})));
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//NotificationSettingsPanel"}})));
   app->Send({{"cmd", "advance"}, {"seconds", 0.6}});
-  EXPECT_EQ(Text(*app, "//EveningTime"), "08:00 PM");
+  EXPECT_EQ(SettingsText(*app, "//EveningTime"), "08:00 PM");
 
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "MorningToggler"}})));
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "EveningTime"}})));
@@ -64,7 +64,7 @@ TEST_F(ReminderSettingsE2ETest, FromTheProfilePageChoicesAreSavedAndEverythingRe
   // Up the hour wheel, slowly: the later hours come to the middle.
   ASSERT_TRUE(
       Succeeded(app->Send({{"cmd", "drag"}, {"path", "//HourSlider"}, {"dx", 0}, {"dy", -24}, {"seconds", 0.3}})));
-  const json hour = Tree(*app, "//HourSlider");
+  const json hour = SettingsTree(*app, "//HourSlider");
   std::string chosen;
   for (const auto& c : hour.at("children")) {
     if (c.at("name") == "CurrentTime") chosen = c.at("text");
@@ -76,7 +76,7 @@ TEST_F(ReminderSettingsE2ETest, FromTheProfilePageChoicesAreSavedAndEverythingRe
   ASSERT_TRUE(Succeeded(app->WaitFor({{"gone", "//TimePickerModal"}})));
   char shown[32];
   std::snprintf(shown, sizeof shown, "%02d:00 %s", evening > 12 ? evening - 12 : evening, evening < 12 ? "AM" : "PM");
-  EXPECT_EQ(Text(*app, "//EveningTime"), shown);
+  EXPECT_EQ(SettingsText(*app, "//EveningTime"), shown);
 
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "ProceedButton"}})));
   ASSERT_TRUE(Succeeded(app->WaitFor({{"gone", "//NotificationSettingsPanel"}})));

@@ -26,7 +26,7 @@ json Record(AppProcess& app) {
 // Advances the application's clock until `done` holds. What is awaited may come over the network,
 // which keeps the real clock, while the advances run as fast as the machine goes: it gives up only
 // once `seconds` have passed on both clocks.
-bool AdvanceUntil(AppProcess& app, const std::function<bool()>& done, double seconds = 15, double step = 0.25) {
+bool AdvanceSignInUntil(AppProcess& app, const std::function<bool()>& done, double seconds = 15, double step = 0.25) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (double spent = 0; spent <= seconds || std::chrono::steady_clock::now() < until; spent += step) {
     if (done()) return true;
@@ -62,20 +62,23 @@ class SignInE2ETest : public AppFixture {
     ASSERT_TRUE(Succeeded(app.WaitFor({{"object", "//CategoryInfoPanel"}})));
     app.Send({{"cmd", "advance"}, {"seconds", 0.8}});
     ASSERT_TRUE(Succeeded(app.Send({{"cmd", "tap"}, {"text", "Start listening"}})));
-    ASSERT_TRUE(AdvanceUntil(app, [&] { return app.Call("listening").at("follower").value("isGameStarted", false); }));
+    ASSERT_TRUE(
+        AdvanceSignInUntil(app, [&] { return app.Call("listening").at("follower").value("isGameStarted", false); }));
     if (Succeeded(app.WaitFor({{"object", "//GamePlayTutorial"}}, 2))) {
       ASSERT_TRUE(Succeeded(app.Send({{"cmd", "key"}, {"key", "back"}})));
       ASSERT_TRUE(Succeeded(app.WaitFor({{"gone", "//GamePlayTutorial"}})));
     }
     ASSERT_TRUE(Succeeded(app.Send({{"cmd", "tap"}, {"name", "FavoritesButton"}})));
     ASSERT_TRUE(Succeeded(app.Send({{"cmd", "key"}, {"key", "back"}})));
-    ASSERT_TRUE(AdvanceUntil(app, [&] { return app.Call("listening").at("follower").value("points", -1) == 0; }));
+    ASSERT_TRUE(AdvanceSignInUntil(app, [&] { return app.Call("listening").at("follower").value("points", -1) == 0; }));
   }
 
   // From the profile page through Google's page to the panel closing.
   static void SignInOnTheProfilePage(AppProcess& app, const std::string& email) {
     // A listening just left may still be fading its controls out over the menu.
-    ASSERT_TRUE(AdvanceUntil(app, [&] { return app.Send({{"cmd", "tap"}, {"text", "Profile"}}).value("ok", false); }));
+    ASSERT_TRUE(AdvanceSignInUntil(app, [&] {
+      return app.Send({{"cmd", "tap"}, {"text", "Profile"}}).value("ok", false);
+    }));
     ASSERT_TRUE(Succeeded(app.WaitFor({{"object", Profile}})));
     app.Send({{"cmd", "advance"}, {"seconds", 0.8}});
     EXPECT_FALSE(Shown(app, "UserId")) << "no user id before sign-in";

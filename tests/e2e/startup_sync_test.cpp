@@ -33,7 +33,7 @@ const std::vector<std::pair<std::string, std::string>> VersionKeys = {
 // has reached the server. The condition never holds.
 void RunFor(AppProcess& app, double seconds) { app.WaitFor({{"log", "\x1f(never logged)"}}, seconds); }
 
-json Prefs(AppProcess& app) { return app.Send({{"cmd", "prefs"}}).at("prefs"); }
+json SyncPrefs(AppProcess& app) { return app.Send({{"cmd", "prefs"}}).at("prefs"); }
 
 std::string LoopbackUrl(int port) { return "http://127.0.0.1:" + std::to_string(port); }
 
@@ -52,8 +52,8 @@ std::size_t CountLines(const std::vector<std::string>& lines, const std::string&
                        [&](const std::string& line) { return line.find(needle) != std::string::npos; });
 }
 
-std::size_t CountRequests(const std::vector<AppFixture::Request>& requests, const std::string& method,
-                          const std::string& pathEnd) {
+std::size_t CountSyncRequests(const std::vector<AppFixture::Request>& requests, const std::string& method,
+                              const std::string& pathEnd) {
   return std::count_if(requests.begin(), requests.end(),
                        [&](const AppFixture::Request& r) { return r.method == method && r.path.ends_with(pathEnd); });
 }
@@ -100,8 +100,8 @@ TEST_F(StartupTest, FirstStartAsksForTheLanguageBeforeFetchingAnyContent) {
   RunFor(*app, 0.5);
   const auto beforeChoice = RequestsSince(0);
   EXPECT_EQ(ContentFiles(beforeChoice), Files{});
-  EXPECT_EQ(CountRequests(beforeChoice, "HEAD", "/config.json"), 1u);
-  EXPECT_EQ(CountRequests(beforeChoice, "GET", "/config.json"), 1u);
+  EXPECT_EQ(CountSyncRequests(beforeChoice, "HEAD", "/config.json"), 1u);
+  EXPECT_EQ(CountSyncRequests(beforeChoice, "GET", "/config.json"), 1u);
 
   // A second tap while the panel fades out must not start the downloads twice.
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"text", "Proceed"}})));
@@ -114,7 +114,7 @@ TEST_F(StartupTest, FirstStartAsksForTheLanguageBeforeFetchingAnyContent) {
   EXPECT_EQ(registry.value("offline", true), false);
   ExpectRegistryFilled(registry);
   EXPECT_EQ(app->Call("reminders").value("schedulingPasses", -1), 1);
-  const json prefs = Prefs(*app);
+  const json prefs = SyncPrefs(*app);
   EXPECT_EQ(prefs.value("v7_languageV1", ""), "en");
   EXPECT_EQ(prefs.value("v7_startAppCount", 0), 1);
   for (const auto& [configKey, prefKey] : VersionKeys) {
@@ -141,10 +141,10 @@ TEST_P(LaterStartTest, FetchesOnlyWhatChangedOrIsMissing) {
   ASSERT_TRUE(Succeeded(app->WaitFor(MainScene)));
   const auto requests = RequestsSince(mark);
   EXPECT_EQ(ContentFiles(requests), GetParam().fetched);
-  EXPECT_EQ(CountRequests(requests, "HEAD", "/config.json"), 1u);
-  EXPECT_EQ(CountRequests(requests, "GET", "/config.json"), 1u);
+  EXPECT_EQ(CountSyncRequests(requests, "HEAD", "/config.json"), 1u);
+  EXPECT_EQ(CountSyncRequests(requests, "GET", "/config.json"), 1u);
   ExpectRegistryFilled(app->Call("registry"));
-  const json prefs = Prefs(*app);
+  const json prefs = SyncPrefs(*app);
   for (const auto& [configKey, prefKey] : VersionKeys) {
     EXPECT_EQ(prefs.value(prefKey, -100), ServedConfig(configKey)) << prefKey;
   }
@@ -232,7 +232,7 @@ TEST_F(StartupTest, WithoutConnectionOnTheFirstStartTryAgainCompletesOnceTheServ
   ASSERT_TRUE(Succeeded(app->Call("selectLanguage", {{"code", "en"}})));
   ASSERT_TRUE(Succeeded(app->WaitFor(MainScene)));
   const auto requests = RequestsSince(0);
-  EXPECT_EQ(CountRequests(requests, "HEAD", "/config.json"), 1u) << "the check runs again at every attempt";
+  EXPECT_EQ(CountSyncRequests(requests, "HEAD", "/config.json"), 1u) << "the check runs again at every attempt";
   EXPECT_EQ(ContentFiles(requests), AllContentFiles());
   ExpectRegistryFilled(app->Call("registry"));
   EXPECT_EQ(app->Stop(), 0);
@@ -252,7 +252,7 @@ TEST_F(StartupTest, UnreadableCategoryDocumentReloadsTheStartAndTheFifthFailureR
   EXPECT_EQ(CountLines(log, "ERROR: Message"), 4u);
   EXPECT_EQ(CountLines(log, "Checking the content server"), 5u) << "one attempt per scene load";
   const auto requests = RequestsSince(mark);
-  EXPECT_EQ(CountRequests(requests, "GET", "/config.json"), 5u);
+  EXPECT_EQ(CountSyncRequests(requests, "GET", "/config.json"), 5u);
   EXPECT_EQ(ContentFiles(requests), Files{});
   EXPECT_FALSE(std::filesystem::exists(CachedFile("en.json")));
 
@@ -290,7 +290,7 @@ TEST_P(FailedDownloadTest, KeepsTheCachedFileAndItsVersionUntilAFetchSucceeds) {
   StartServer({"--fault", c.fault});
   auto app = Launch();
   ASSERT_TRUE(Succeeded(app->WaitFor(MainScene)));
-  EXPECT_EQ(Prefs(*app).value(c.versionKey, -100), oldVersion);
+  EXPECT_EQ(SyncPrefs(*app).value(c.versionKey, -100), oldVersion);
   ExpectRegistryFilled(app->Call("registry"));
   EXPECT_EQ(app->Stop(), 0);
   EXPECT_EQ(ReadFile(CachedFile(c.cachedFile)), cached);
@@ -302,7 +302,7 @@ TEST_P(FailedDownloadTest, KeepsTheCachedFileAndItsVersionUntilAFetchSucceeds) {
   app = Launch();
   ASSERT_TRUE(Succeeded(app->WaitFor(MainScene)));
   EXPECT_EQ(ContentFiles(RequestsSince(mark)), c.fetchedNextTime);
-  EXPECT_EQ(Prefs(*app).value(c.versionKey, -100), oldVersion + 1);
+  EXPECT_EQ(SyncPrefs(*app).value(c.versionKey, -100), oldVersion + 1);
   EXPECT_EQ(app->Stop(), 0);
 }
 
@@ -397,7 +397,7 @@ TEST_P(WrongUpdateTest, KeepsTheCachedDocumentAndItsVersion) {
   ASSERT_TRUE(Succeeded(app->WaitFor(MainScene)));
   EXPECT_TRUE(Succeeded(app->WaitFor({{"log", "is not used, the cached file is kept"}}, 0.1)));
   ExpectRegistryFilled(app->Call("registry"));
-  EXPECT_EQ(Prefs(*app).value(c.versionKey, -100), c.versionAdvances ? oldVersion + 1 : oldVersion);
+  EXPECT_EQ(SyncPrefs(*app).value(c.versionKey, -100), c.versionAdvances ? oldVersion + 1 : oldVersion);
   EXPECT_EQ(app->Stop(), 0);
   EXPECT_EQ(ReadFile(CachedFile(c.cachedFile)), cached);
   EXPECT_EQ(StrayFiles(DataDir()), Files{});
@@ -484,7 +484,7 @@ TEST_F(StartupTest, MissingTopicsStoreTheSharedVersionAndAreFetchedAloneNextTime
     auto app = Launch();
     ASSERT_TRUE(Succeeded(app->WaitFor(MainScene)));
     EXPECT_EQ(ContentFiles(RequestsSince(mark)), start == 0 ? Files{"psychology/en.zip"} : Files{}) << start;
-    EXPECT_EQ(Prefs(*app).value("v7_versionV1", -100), ServedConfig("version"));
+    EXPECT_EQ(SyncPrefs(*app).value("v7_versionV1", -100), ServedConfig("version"));
     ExpectRegistryFilled(app->Call("registry"));
     EXPECT_EQ(app->Stop(), 0);
   }
@@ -600,7 +600,7 @@ TEST_F(StartupTest, ArchiveEntriesClimbingOutOfTheFolderAreRefusedAndTheCacheIsK
   EXPECT_TRUE(Succeeded(app->WaitFor({{"log", "refused zip archive"}}, 0.1)));
   const json registry = app->Call("registry");
   ExpectRegistryFilled(registry);
-  EXPECT_EQ(Prefs(*app).value("v7_articlesVersion", -100), 1);
+  EXPECT_EQ(SyncPrefs(*app).value("v7_articlesVersion", -100), 1);
   EXPECT_EQ(app->Stop(), 0);
 
   EXPECT_EQ(ReadFile(CachedFile("articles/en.json")), cached);
@@ -630,7 +630,7 @@ TEST_F(StartupTest, OfferedLanguageCodeThatClimbsOutOfTheCacheIsRefused) {
     if (entry.path().filename() != "escape.json") continue;
     EXPECT_TRUE(entry.path().string().starts_with((Root() / "content").string())) << "written: " << entry.path();
   }
-  EXPECT_FALSE(Prefs(*app).contains("v7_languageV1"));
+  EXPECT_FALSE(SyncPrefs(*app).contains("v7_languageV1"));
   EXPECT_EQ(RequestsSince(0).size(), 2u) << "nothing requested after the check and the configuration";
 
   // The selector is still there for a language that can be taken.

@@ -12,15 +12,17 @@ namespace {
 using nlohmann::json;
 using testsupport::AppProcess;
 
-json Tree(AppProcess& app, const std::string& path) {
+json TalksTree(AppProcess& app, const std::string& path) {
   const json answer = app.Send({{"cmd", "tree"}, {"path", path}});
   if (!answer.value("ok", false)) return json::object();
   return answer.at("tree").at(0);
 }
 
-std::string Text(AppProcess& app, const std::string& path) { return Tree(app, path).value("text", std::string()); }
+std::string TalksText(AppProcess& app, const std::string& path) {
+  return TalksTree(app, path).value("text", std::string());
+}
 
-bool Active(AppProcess& app, const std::string& path) { return Tree(app, path).value("active", false); }
+bool Active(AppProcess& app, const std::string& path) { return TalksTree(app, path).value("active", false); }
 
 bool Awake(AppProcess& app) { return app.Call("screenAwake").value("awake", false); }
 
@@ -46,7 +48,7 @@ TEST_F(TalksE2ETest, ATalkIsPlayedThroughWithItsPackDownloadedAndItsCloseCountsA
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "PsychologyItem"}})));
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//PsychologistInfoPanel"}})));
   app->Send({{"cmd", "advance"}, {"seconds", 0.6}});
-  EXPECT_EQ(Text(*app, "//Session"), "15 min");
+  EXPECT_EQ(TalksText(*app, "//Session"), "15 min");
   const auto mark = RequestMark();
   ASSERT_TRUE(Succeeded(app->Send({{"cmd", "tap"}, {"name", "StartButton"}})));
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//PsychologistListeningPanel"}})));
@@ -64,7 +66,7 @@ TEST_F(TalksE2ETest, ATalkIsPlayedThroughWithItsPackDownloadedAndItsCloseCountsA
   std::vector<std::string> passages;
   for (int step = 0; step < 1000 && passages.size() < 10; ++step) {
     app->Send({{"cmd", "advance"}, {"seconds", 0.5}});
-    const std::string shown = Text(*app, "//PassageText");
+    const std::string shown = TalksText(*app, "//PassageText");
     if (passages.empty() || passages.back() != shown) {
       passages.push_back(shown);
       EXPECT_TRUE(app->Call("sounds").at("phrase").value("playing", false)) << shown;
@@ -74,7 +76,7 @@ TEST_F(TalksE2ETest, ATalkIsPlayedThroughWithItsPackDownloadedAndItsCloseCountsA
   ASSERT_EQ(passages.size(), 10u);
   EXPECT_EQ(passages.front().rfind("Welcome.", 0), 0u) << passages.front();
   EXPECT_EQ(passages.back().rfind("Take one more slow breath.", 0), 0u) << passages.back();
-  EXPECT_EQ(Text(*app, "//ListenersCount"), "1") << "this run's start is counted";
+  EXPECT_EQ(TalksText(*app, "//ListenersCount"), "1") << "this run's start is counted";
 
   // After the last passage and its pause the talk rests, paused, back at its start.
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//PlayState"}}, 60)));

@@ -16,22 +16,22 @@ namespace {
 using nlohmann::json;
 using testsupport::AppProcess;
 
-constexpr const char* Pages = "Canvas/SafeArea/PanelsWrapper/WelcomePanel/Card/Content/Pager/Pages/";
+constexpr const char* WelcomePages = "Canvas/SafeArea/PanelsWrapper/WelcomePanel/Card/Content/Pager/Pages/";
 constexpr const char* PageRows =
     "Canvas/SafeArea/MainPages/PagesContainer/AffirmationsPage/Card/Content/Pager/Viewport/Pages/MyPhrasesPage/"
     "Content/MyPhrasesPage/AvailablePhrasesPanel/PhasesListParent/";
 
-void CollectTexts(const json& node, const std::string& name, std::vector<std::string>& texts) {
+void CollectWelcomeTexts(const json& node, const std::string& name, std::vector<std::string>& texts) {
   if ((name.empty() || node.at("name") == name) && node.contains("text")) texts.push_back(node.at("text"));
-  for (const auto& c : node.at("children")) CollectTexts(c, name, texts);
+  for (const auto& c : node.at("children")) CollectWelcomeTexts(c, name, texts);
 }
 std::vector<std::string> Texts(AppProcess& app, const std::string& path, const std::string& name) {
   std::vector<std::string> texts;
   const json answer = app.Send({{"cmd", "tree"}, {"path", path}});
-  if (answer.value("ok", false)) CollectTexts(answer.at("tree").at(0), name, texts);
+  if (answer.value("ok", false)) CollectWelcomeTexts(answer.at("tree").at(0), name, texts);
   return texts;
 }
-json Record(AppProcess& app) {
+json WelcomeRecord(AppProcess& app) {
   return json::parse(app.Send({{"cmd", "prefs"}}).at("prefs").at("AppUserSettings").get<std::string>());
 }
 
@@ -56,7 +56,7 @@ class WelcomeE2ETest : public AppFixture {
     app.Send({{"cmd", "advance"}, {"seconds", settle}});
   }
   static void TapPage(AppProcess& app, const std::string& page, const std::string& button) {
-    Tap(app, {{"path", std::string(Pages) + page + "/Content/" + button}});
+    Tap(app, {{"path", std::string(WelcomePages) + page + "/Content/" + button}});
   }
 };
 
@@ -66,9 +66,10 @@ TEST_F(WelcomeE2ETest, AFirstStartRunsTheWholeWelcomePanelAndFindsTheForYouCateg
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//LanguagesSelectorPanel"}})));
   ASSERT_TRUE(Succeeded(app->Call("selectLanguage", {{"code", "en"}})));
   ASSERT_TRUE(Succeeded(app->WaitFor({{"scene", "MainScene"}})));
-  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", std::string(Pages) + "FirstPage/Content/LetsBeginButton"}})));
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", std::string(WelcomePages) + "FirstPage/Content/LetsBeginButton"}})));
   app->Send({{"cmd", "advance"}, {"seconds", 1}});
-  EXPECT_EQ(Texts(*app, std::string(Pages) + "FirstPage", "Title"), std::vector<std::string>{"Welcome to Orvessa"});
+  EXPECT_EQ(Texts(*app, std::string(WelcomePages) + "FirstPage", "Title"),
+            std::vector<std::string>{"Welcome to Orvessa"});
 
   TapPage(*app, "FirstPage", "LetsBeginButton");
   TapPage(*app, "IntroPage", "StartPollingButton");
@@ -79,15 +80,16 @@ TEST_F(WelcomeE2ETest, AFirstStartRunsTheWholeWelcomePanelAndFindsTheForYouCateg
   for (const auto& answer : answers) {
     // Every answer of the card has faded in after 0.7 s.
     app->Send({{"cmd", "advance"}, {"seconds", 0.8}});
-    const auto titles = Texts(*app, std::string(Pages) + "QuestionsPage", "Title");
+    const auto titles = Texts(*app, std::string(WelcomePages) + "QuestionsPage", "Title");
     if (!titles.empty()) questions.push_back(titles.front());
     Tap(*app, {{"text", answer}}, 0.1);
   }
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(questions.front(), "What is your gender?") << "the gender question comes first";
-  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", std::string(Pages) + "AnalysisPage/Content/ContinueButton"}}, 30)));
+  ASSERT_TRUE(
+      Succeeded(app->WaitFor({{"object", std::string(WelcomePages) + "AnalysisPage/Content/ContinueButton"}}, 30)));
 
-  const json record = Record(*app);
+  const json record = WelcomeRecord(*app);
   ASSERT_EQ(record.at("polling_result").size(), answers.size());
   EXPECT_EQ(record.at("polling_result").at(0).at("value"), "answer_gender_female");
   const json& own = record.at("user_phrases").at(0);
@@ -117,9 +119,9 @@ TEST_F(WelcomeE2ETest, AFirstStartRunsTheWholeWelcomePanelAndFindsTheForYouCateg
   TapPage(*app, "SignInPage", "AuthPanelHost/AuthPanel/Card/Content/LoginGoogleButton");
   ASSERT_TRUE(Succeeded(
       app->Send({{"cmd", "signin"}, {"provider", "google"}, {"email", "new.user@example.org"}, {"name", "New User"}})));
-  const std::string reminders = std::string(Pages) + "NotificationsPage/Content/NotificationSettingsPanel";
+  const std::string reminders = std::string(WelcomePages) + "NotificationsPage/Content/NotificationSettingsPanel";
   ASSERT_TRUE(Succeeded(app->WaitFor({{"object", reminders}}, 20))) << "the sign-in goes on to the reminders";
-  const json signedIn = Record(*app);
+  const json signedIn = WelcomeRecord(*app);
   EXPECT_FALSE(signedIn.at("inner_user_id").get<std::string>().empty());
   EXPECT_FALSE(signedIn.at("google_user_id").get<std::string>().empty());
   EXPECT_EQ(signedIn.at("user_phrases"), record.at("user_phrases")) << "the new account carries the phrases";

@@ -67,7 +67,7 @@ struct Box {
   int x0, y0, x1, y1;  // pixels, x1 and y1 excluded
 };
 
-int Count(const Bitmap& b, Box box, const std::function<bool(std::uint32_t)>& is) {
+int CountPixels(const Bitmap& b, Box box, const std::function<bool(std::uint32_t)>& is) {
   int n = 0;
   for (int y = box.y0; y < box.y1; ++y) {
     for (int x = box.x0; x < box.x1; ++x) n += is(b.At(x, y)) ? 1 : 0;
@@ -93,8 +93,8 @@ TEST_F(RenderTest, ElementsLandInTheirRectanglesAtEveryScreenSize) {
     ASSERT_EQ(frame.width, c.width) << name;
     ASSERT_EQ(frame.height, c.height) << name;
     const int half = c.height / 2;
-    EXPECT_EQ(Count(frame, {0, 0, c.width, half}, Opaque), c.width * half) << name << ": the top half is red";
-    EXPECT_EQ(Count(frame, {0, half + 1, c.width, c.height}, Opaque), 0) << name << ": the bottom half is empty";
+    EXPECT_EQ(CountPixels(frame, {0, 0, c.width, half}, Opaque), c.width * half) << name << ": the top half is red";
+    EXPECT_EQ(CountPixels(frame, {0, half + 1, c.width, c.height}, Opaque), 0) << name << ": the bottom half is empty";
     EXPECT_EQ(frame.At(c.width / 2, half / 2), 0xFFFF0000u) << name;
     ResetEngine();
   }
@@ -146,11 +146,11 @@ TEST_F(RenderTest, FilledImagesShowTheirFraction) {
     });
     const Bitmap& frame = Render();
     const std::string name = std::to_string(static_cast<int>(c.method)) + " at " + std::to_string(c.amount);
-    const double share = Count(frame, square, Opaque) / (200.0 * 200.0);
+    const double share = CountPixels(frame, square, Opaque) / (200.0 * 200.0);
     EXPECT_NEAR(share, c.amount, 0.02) << name;
     const Box& f = c.covered;
-    EXPECT_EQ(Count(frame, f, Opaque), (f.x1 - f.x0) * (f.y1 - f.y0)) << name;
-    EXPECT_EQ(Count(frame, c.empty, Opaque), 0) << name;
+    EXPECT_EQ(CountPixels(frame, f, Opaque), (f.x1 - f.x0) * (f.y1 - f.y0)) << name;
+    EXPECT_EQ(CountPixels(frame, c.empty, Opaque), 0) << name;
     ResetEngine();
   }
 }
@@ -172,9 +172,9 @@ TEST_F(RenderTest, AnOutlinedDiscIsAHollowRingThatFillsLikeAnyImage) {
     });
     const Bitmap& frame = Render();
     const std::string name = "filled to " + std::to_string(c.amount);
-    EXPECT_EQ(Count(frame, {200, 450, 260, 510}, Opaque), 0) << name << ": hollow inside";
-    EXPECT_EQ(Count(frame, {232, 384, 240, 396}, Opaque), 8 * 12) << name << ": the band right of the top";
-    EXPECT_EQ(Count(frame, {220, 384, 228, 396}, Opaque) == 8 * 12, c.topLeftBand) << name;
+    EXPECT_EQ(CountPixels(frame, {200, 450, 260, 510}, Opaque), 0) << name << ": hollow inside";
+    EXPECT_EQ(CountPixels(frame, {232, 384, 240, 396}, Opaque), 8 * 12) << name << ": the band right of the top";
+    EXPECT_EQ(CountPixels(frame, {220, 384, 228, 396}, Opaque) == 8 * 12, c.topLeftBand) << name;
     ResetEngine();
   }
 }
@@ -191,9 +191,9 @@ TEST_F(RenderTest, TextDrawsLatinCyrillicAndDevanagariInsideItsRectangle) {
     });
     const Bitmap& frame = Render();
     // The label spans 30..430 across and 439..519 down.
-    const int inside = Count(frame, {30, 439, 430, 520}, Dark);
+    const int inside = CountPixels(frame, {30, 439, 430, 520}, Dark);
     EXPECT_GT(inside, 300) << text;
-    EXPECT_EQ(Count(frame, {0, 0, 460, 959}, Dark), inside) << text << ": nothing outside its rectangle";
+    EXPECT_EQ(CountPixels(frame, {0, 0, 460, 959}, Dark), inside) << text << ": nothing outside its rectangle";
     ResetEngine();
   }
 }
@@ -340,9 +340,9 @@ TEST_F(RenderTest, MaskClipsItsSubtreeToItsRectangle) {
     content->rect = RectTransform::Centered({300, 300}, {0, 60});
     AddImage(*content, "Fill", RectTransform::Stretch(), Red);
   });
-  EXPECT_EQ(Count(Render(), {0, 0, 460, 959}, Opaque), 100 * 100);
+  EXPECT_EQ(CountPixels(Render(), {0, 0, 460, 959}, Opaque), 100 * 100);
   mask->SetEnabled(false);
-  EXPECT_NEAR(Count(Render(), {0, 0, 460, 959}, Opaque), 300 * 300, 300) << "not clipped without it";
+  EXPECT_NEAR(CountPixels(Render(), {0, 0, 460, 959}, Opaque), 300 * 300, 300) << "not clipped without it";
 }
 
 TEST_F(RenderTest, RotationAndScaleTurnAboutThePivot) {
@@ -352,19 +352,19 @@ TEST_F(RenderTest, RotationAndScaleTurnAboutThePivot) {
     AddImage(*bar, "Child", RectTransform::Stretch(), Red);
   });
   const Bitmap& flat = Render();
-  EXPECT_EQ(Count(flat, {130, 470, 330, 489}, Opaque), 200 * 19);
+  EXPECT_EQ(CountPixels(flat, {130, 470, 330, 489}, Opaque), 200 * 19);
 
   bar->transform.rotation.z = 90;
   const Bitmap& turned = Render();
-  EXPECT_EQ(Count(turned, {222, 382, 238, 578}, Opaque), 16 * 196) << "upright about the centre";
-  EXPECT_EQ(Count(turned, {130, 470, 215, 489}, Opaque), 0);
+  EXPECT_EQ(CountPixels(turned, {222, 382, 238, 578}, Opaque), 16 * 196) << "upright about the centre";
+  EXPECT_EQ(CountPixels(turned, {130, 470, 215, 489}, Opaque), 0);
 
   bar->transform.rotation.z = 0;
   bar->transform.scale = {0.5f, 0.5f, 1};
   bar->rect->pivot = {0, 0.5f};  // the same rectangle, turning about its left edge now
   const Bitmap& scaled = Render();
-  EXPECT_EQ(Count(scaled, {131, 475, 229, 484}, Opaque), 98 * 9) << "half size from the left edge";
-  EXPECT_EQ(Count(scaled, {232, 460, 460, 500}, Opaque), 0);
+  EXPECT_EQ(CountPixels(scaled, {131, 475, 229, 484}, Opaque), 98 * 9) << "half size from the left edge";
+  EXPECT_EQ(CountPixels(scaled, {232, 460, 460, 500}, Opaque), 0);
 }
 
 TEST_F(RenderTest, PicturesAreDecodedTintedAndKeepTheirAspect) {
@@ -394,12 +394,12 @@ TEST_F(RenderTest, PicturesAreDecodedTintedAndKeepTheirAspect) {
   image->preserveAspect = true;
   const Bitmap& fitted = Render();
   // 200 x 100 in the middle of the square, which is 380..580 down.
-  EXPECT_EQ(Count(fitted, {130, 380, 330, 428}, Opaque), 0) << "letterboxed above";
-  EXPECT_EQ(Count(fitted, {130, 432, 330, 528}, Opaque), 200 * 96);
-  EXPECT_EQ(Count(fitted, {130, 532, 330, 580}, Opaque), 0) << "and below";
+  EXPECT_EQ(CountPixels(fitted, {130, 380, 330, 428}, Opaque), 0) << "letterboxed above";
+  EXPECT_EQ(CountPixels(fitted, {130, 432, 330, 528}, Opaque), 200 * 96);
+  EXPECT_EQ(CountPixels(fitted, {130, 532, 330, 580}, Opaque), 0) << "and below";
 
   image->source = folder / "missing.png";
-  EXPECT_EQ(Count(Render(), {0, 0, 460, 959}, Opaque), 0);
+  EXPECT_EQ(CountPixels(Render(), {0, 0, 460, 959}, Opaque), 0);
   EXPECT_EQ(LoggedLinesWith("missing.png").size(), 1u) << "logged once, not every frame";
   Render();
   EXPECT_TRUE(LoggedLinesWith("missing.png").empty());

@@ -75,7 +75,7 @@ TEST_F(RoutineTest, StepsResumeInTheNextFrameBetweenUpdateAndLateUpdate) {
   }
 }
 
-Routine Sleeper(double seconds, bool* woke) {
+Routine SleepingRoutine(double seconds, bool* woke) {
   co_await WaitSeconds(seconds);
   *woke = true;
 }
@@ -89,7 +89,7 @@ TEST_F(RoutineTest, WaitSecondsCountsVirtualFrameTime) {
     SCOPED_TRACE(std::to_string(c.seconds) + " s");
     bool woke = false;
     const double realStart = Time::realtimeSinceStartup();
-    owner->StartRoutine(Sleeper(c.seconds, &woke));
+    owner->StartRoutine(SleepingRoutine(c.seconds, &woke));
     Frames(c.frames - 1);
     EXPECT_FALSE(woke);
     Frames(1);

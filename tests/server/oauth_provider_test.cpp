@@ -15,7 +15,7 @@ namespace {
 using testsupport::ContentFolder;
 using testsupport::ServerProcess;
 
-const std::string Form = "application/x-www-form-urlencoded";
+const std::string FormType = "application/x-www-form-urlencoded";
 const std::string GoogleClient = ORVESSA_TEST_GOOGLE_CLIENT_ID;
 // RFC 7636, appendix B.
 const std::string Verifier = "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk";
@@ -55,7 +55,7 @@ class OAuthProviderTest : public ::testing::Test {
 
   // The code the authorization form's redirect carries.
   std::string Code(const std::string& provider = "google", const std::string& clientId = GoogleClient) {
-    const auto answer = Client().Post("/oauth/" + provider + "/authorize", AuthorizeForm(clientId, Redirect), Form);
+    const auto answer = Client().Post("/oauth/" + provider + "/authorize", AuthorizeForm(clientId, Redirect), FormType);
     EXPECT_EQ(answer->status, 302) << answer->body;
     const auto location = answer->get_header_value("Location");
     EXPECT_TRUE(location.starts_with(Redirect + "?code=")) << location;
@@ -70,7 +70,7 @@ class OAuthProviderTest : public ::testing::Test {
     return Client().Post("/oauth/" + provider + "/token",
                          "grant_type=authorization_code&code=" + Encoded(code) + "&redirect_uri=" + Encoded(redirect) +
                              "&client_id=" + Encoded(clientId) + "&code_verifier=" + verifier,
-                         Form);
+                         FormType);
   }
 
   int ProfileStatus(const std::string& subject, const std::string& idToken) {
@@ -119,7 +119,7 @@ TEST_F(OAuthProviderTest, ACodeWithItsVerifierGivesAnIdTokenTheProfileRoutesTrus
   const auto refresh = [](const std::string& token) {
     return "grant_type=refresh_token&client_id=" + Encoded(GoogleClient) + "&refresh_token=" + Encoded(token);
   };
-  const auto renewed = Client().Post("/oauth/google/token", refresh(tokens["refresh_token"]), Form);
+  const auto renewed = Client().Post("/oauth/google/token", refresh(tokens["refresh_token"]), FormType);
   ASSERT_EQ(renewed->status, 200);
   const auto renewal = nlohmann::json::parse(renewed->body);
   EXPECT_EQ(Claims(renewal["id_token"])["sub"], claims["sub"]);
@@ -127,13 +127,13 @@ TEST_F(OAuthProviderTest, ACodeWithItsVerifierGivesAnIdTokenTheProfileRoutesTrus
   ASSERT_TRUE(renewal.contains("refresh_token"));
   const std::string rotated = renewal["refresh_token"];
   EXPECT_NE(rotated, tokens["refresh_token"]);
-  EXPECT_EQ(Client().Post("/oauth/google/token", refresh(tokens["refresh_token"]), Form)->status, 400) << "retired";
-  const auto again = Client().Post("/oauth/google/token", refresh(rotated), Form);
+  EXPECT_EQ(Client().Post("/oauth/google/token", refresh(tokens["refresh_token"]), FormType)->status, 400) << "retired";
+  const auto again = Client().Post("/oauth/google/token", refresh(rotated), FormType);
   ASSERT_EQ(again->status, 200);
   const std::string latest = nlohmann::json::parse(again->body)["refresh_token"];
 
-  EXPECT_EQ(Client().Post("/oauth/google/revoke", "token=" + Encoded(latest), Form)->status, 200);
-  EXPECT_EQ(Client().Post("/oauth/google/token", refresh(latest), Form)->status, 400) << "revoked";
+  EXPECT_EQ(Client().Post("/oauth/google/revoke", "token=" + Encoded(latest), FormType)->status, 200);
+  EXPECT_EQ(Client().Post("/oauth/google/token", refresh(latest), FormType)->status, 400) << "revoked";
 }
 
 TEST_F(OAuthProviderTest, AppleKeepsOneRefreshTokenAcrossRenewals) {
@@ -144,7 +144,7 @@ TEST_F(OAuthProviderTest, AppleKeepsOneRefreshTokenAcrossRenewals) {
   const std::string form = "grant_type=refresh_token&client_id=" + Encoded(server::IdentityKeys::Audience) +
                            "&refresh_token=" + Encoded(token);
   for (int renewal = 0; renewal < 2; ++renewal) {
-    const auto answer = Client().Post("/oauth/apple/token", form, Form);
+    const auto answer = Client().Post("/oauth/apple/token", form, FormType);
     ASSERT_EQ(answer->status, 200) << renewal;
     EXPECT_FALSE(nlohmann::json::parse(answer->body).contains("refresh_token")) << renewal;
   }
@@ -166,16 +166,17 @@ TEST_F(OAuthProviderTest, ACodeIsSpentOnceAndOnlyWithItsOwnVerifierRedirectAndCl
 TEST_F(OAuthProviderTest, TheAuthorizationPageSendsNoAnswerToAnAddressThatIsNotTheApplications) {
   for (const std::string redirect : {"http://example.com/callback", "http://127.0.0.1.example.com/x",
                                      "https://127.0.0.1:5000/callback", "http://127.0.0.1:5000"}) {
-    const auto answer = Client().Post("/oauth/google/authorize", AuthorizeForm(GoogleClient, redirect), Form);
+    const auto answer = Client().Post("/oauth/google/authorize", AuthorizeForm(GoogleClient, redirect), FormType);
     EXPECT_EQ(answer->status, 400) << redirect;
     EXPECT_FALSE(answer->has_header("Location")) << redirect;
   }
-  EXPECT_EQ(Client().Post("/oauth/google/authorize", AuthorizeForm("someone-else", Redirect), Form)->status, 400);
-  EXPECT_EQ(Client().Post("/oauth/apple/authorize", AuthorizeForm(GoogleClient, Redirect), Form)->status, 400)
+  EXPECT_EQ(Client().Post("/oauth/google/authorize", AuthorizeForm("someone-else", Redirect), FormType)->status, 400);
+  EXPECT_EQ(Client().Post("/oauth/apple/authorize", AuthorizeForm(GoogleClient, Redirect), FormType)->status, 400)
       << "Apple does not know Google's client";
 
   for (const auto& [answer, error] : {std::pair{"cancel", "access_denied"}, std::pair{"fail", "server_error"}}) {
-    const auto result = Client().Post("/oauth/apple/authorize", AuthorizeForm("orvessa-app", Redirect, answer), Form);
+    const auto result =
+        Client().Post("/oauth/apple/authorize", AuthorizeForm("orvessa-app", Redirect, answer), FormType);
     EXPECT_EQ(result->status, 302);
     EXPECT_EQ(result->get_header_value("Location"), Redirect + "?error=" + error + "&state=s1");
   }
@@ -183,7 +184,8 @@ TEST_F(OAuthProviderTest, TheAuthorizationPageSendsNoAnswerToAnAddressThatIsNotT
 
 TEST_F(OAuthProviderTest, TheProfileRoutesRefuseATokenSignedWrongOrMeantForAnother) {
   const auto mint = [this](const std::string& extra) {
-    const auto result = Client().Post("/dev/identity/token", "provider=google&email=ann%40example.com" + extra, Form);
+    const auto result =
+        Client().Post("/dev/identity/token", "provider=google&email=ann%40example.com" + extra, FormType);
     EXPECT_EQ(result->status, 200);
     return nlohmann::json::parse(result->body);
   };

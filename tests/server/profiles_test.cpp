@@ -14,7 +14,7 @@ namespace {
 using testsupport::ContentFolder;
 using testsupport::ServerProcess;
 
-const std::string Form = "application/x-www-form-urlencoded";
+const std::string ProfileForm = "application/x-www-form-urlencoded";
 const std::string Json = "application/json";
 
 struct Identity {
@@ -29,8 +29,8 @@ class ProfilesTest : public ::testing::Test {
   httplib::Client Client() { return httplib::Client(server.AppUrl()); }
 
   Identity SignIn(const std::string& provider, const std::string& email, const std::string& extra = "") {
-    const auto result =
-        Client().Post("/dev/identity/token", "provider=" + provider + "&email=" + email + "&name=Ann" + extra, Form);
+    const auto result = Client().Post("/dev/identity/token",
+                                      "provider=" + provider + "&email=" + email + "&name=Ann" + extra, ProfileForm);
     EXPECT_EQ(result->status, 200);
     const auto body = nlohmann::json::parse(result->body);
     return {body["id"], body["id_token"]};
@@ -69,17 +69,19 @@ TEST_F(ProfilesTest, IdsAreStablePerProviderAndEmail) {
   EXPECT_EQ(SignIn("google", "ann@example.com").id, first.id);
   EXPECT_NE(SignIn("apple", "ann@example.com").id, first.id);
   EXPECT_NE(SignIn("google", "bob@example.com").id, first.id);
-  EXPECT_EQ(Client().Post("/dev/identity/token", "provider=facebook&email=a@b.c", Form)->status, 400);
+  EXPECT_EQ(Client().Post("/dev/identity/token", "provider=facebook&email=a@b.c", ProfileForm)->status, 400);
 }
 
 TEST_F(ProfilesTest, ATokenFormThatIsNotUtf8IsRefused) {
   for (const char* form : {"provider=google&email=a%A0b.c", "provider=apple&email=a@b.c&name=%FF",
                            "provider=google&email=a@b.c&name=%C3"}) {
-    const auto result = Client().Post("/dev/identity/token", form, Form);
+    const auto result = Client().Post("/dev/identity/token", form, ProfileForm);
     EXPECT_EQ(result->status, 400) << form;
     EXPECT_EQ(result->body, "email and name must be UTF-8 text") << form;
   }
-  EXPECT_EQ(Client().Post("/dev/identity/token", "provider=google&email=%C3%A9@b.c&name=%E2%82%AC", Form)->status, 200);
+  EXPECT_EQ(
+      Client().Post("/dev/identity/token", "provider=google&email=%C3%A9@b.c&name=%E2%82%AC", ProfileForm)->status,
+      200);
 }
 
 TEST_F(ProfilesTest, CreateReadBackAndUpdateOutliveARestart) {
@@ -251,8 +253,8 @@ TEST_F(ProfilesTest, TokenLifetimesAreBounded) {
       {"316224000", 200},
   };
   for (const auto& c : cases) {
-    const auto result = Client().Post("/dev/identity/token",
-                                      std::string("provider=google&email=a@b.c&expires_in=") + c.expiresIn, Form);
+    const auto result = Client().Post(
+        "/dev/identity/token", std::string("provider=google&email=a@b.c&expires_in=") + c.expiresIn, ProfileForm);
     EXPECT_EQ(result->status, c.status) << c.expiresIn;
   }
   const auto longLived = SignIn("google", "ann@example.com", "&expires_in=316224000");

@@ -25,9 +25,9 @@ using testsupport::ContentFolder;
 using testsupport::ServerProcess;
 
 const std::string Route = "/api/voices/generateUserPhrases/";
-const std::string Form = "application/x-www-form-urlencoded";
+const std::string PhraseForm = "application/x-www-form-urlencoded";
 // Only a sanity bound: no figure of speed is checked here.
-constexpr auto Sanity = 60s;
+constexpr auto PhraseSanity = 60s;
 
 std::string Md5Hex(const std::string& text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -114,9 +114,9 @@ class UserPhrasesTest : public ::testing::Test {
 
   httplib::Result Generate(const std::string& body,
                            const httplib::Headers& headers = {{"Token", ORVESSA_TEST_API_TOKEN}},
-                           const std::string& type = Form) {
+                           const std::string& type = PhraseForm) {
     httplib::Client client(server.AppUrl());
-    client.set_read_timeout(Sanity);
+    client.set_read_timeout(PhraseSanity);
     return client.Post(Route.c_str(), headers, body, type.c_str());
   }
 
@@ -139,7 +139,7 @@ class UserPhrasesTest : public ::testing::Test {
   // a failure of the test, not a null result to read through.
   httplib::Response Get(const std::string& path) {
     httplib::Client client(server.AppUrl());
-    client.set_read_timeout(Sanity);
+    client.set_read_timeout(PhraseSanity);
     const auto answer = client.Get(path.c_str());
     if (!answer) {
       ADD_FAILURE() << "GET " << path << ": " << httplib::to_string(answer.error());
@@ -235,25 +235,25 @@ TEST_F(UserPhrasesTest, RefusedRequestsWriteNothing) {
     int status;
     std::string message;
   } cases[] = {
-      {"no token", {}, Form, FormOf("en_allison", "d", {"Hi."}), 401, "Missing Token header"},
-      {"wrong token", {{"Token", "wrong"}}, Form, FormOf("en_allison", "d", {"Hi."}), 401, "Invalid token"},
+      {"no token", {}, PhraseForm, FormOf("en_allison", "d", {"Hi."}), 401, "Missing Token header"},
+      {"wrong token", {{"Token", "wrong"}}, PhraseForm, FormOf("en_allison", "d", {"Hi."}), 401, "Invalid token"},
       {"not a form", token, "application/json", FormOf("en_allison", "d", {"Hi."}), 400, "form"},
-      {"broken escape", token, Form, FormOf("en_allison", "d", {"Hi."}) + "&phrases%5B%5D=%G1", 400, "escape"},
-      {"unknown voice", token, Form, FormOf("en_nobody", "d", {"Hi."}), 400, "Unknown voice_id 'en_nobody'"},
-      {"no voice", token, Form, "tmp_name=d&format=.mp3&" + ok, 400, "Unknown voice_id"},
-      {"tmp_name climbs up", token, Form, FormOf("en_allison", "../d", {"Hi."}), 400, "tmp_name"},
-      {"tmp_name with a slash", token, Form, FormOf("en_allison", "a/b", {"Hi."}), 400, "tmp_name"},
-      {"tmp_name hidden", token, Form, FormOf("en_allison", ".d", {"Hi."}), 400, "tmp_name"},
-      {"tmp_name empty", token, Form, FormOf("en_allison", "", {"Hi."}), 400, "tmp_name"},
-      {"tmp_name with a space", token, Form, FormOf("en_allison", "a b", {"Hi."}), 400, "tmp_name"},
-      {"tmp_name too long", token, Form, FormOf("en_allison", std::string(129, 'a'), {"Hi."}), 400, "tmp_name"},
-      {"other format", token, Form, FormOf("en_allison", "d", {"Hi."}, ".wav"), 400, "format"},
-      {"no phrases", token, Form, FormOf("en_allison", "d", {}), 400, "No phrases[]"},
-      {"201 phrases", token, Form, FormOf("en_allison", "d", tooMany), 400, "At most 200 phrases[]"},
-      {"501 characters", token, Form, FormOf("ru_alena", "d", {"Да.", Repeat("я", 501)}), 400,
+      {"broken escape", token, PhraseForm, FormOf("en_allison", "d", {"Hi."}) + "&phrases%5B%5D=%G1", 400, "escape"},
+      {"unknown voice", token, PhraseForm, FormOf("en_nobody", "d", {"Hi."}), 400, "Unknown voice_id 'en_nobody'"},
+      {"no voice", token, PhraseForm, "tmp_name=d&format=.mp3&" + ok, 400, "Unknown voice_id"},
+      {"tmp_name climbs up", token, PhraseForm, FormOf("en_allison", "../d", {"Hi."}), 400, "tmp_name"},
+      {"tmp_name with a slash", token, PhraseForm, FormOf("en_allison", "a/b", {"Hi."}), 400, "tmp_name"},
+      {"tmp_name hidden", token, PhraseForm, FormOf("en_allison", ".d", {"Hi."}), 400, "tmp_name"},
+      {"tmp_name empty", token, PhraseForm, FormOf("en_allison", "", {"Hi."}), 400, "tmp_name"},
+      {"tmp_name with a space", token, PhraseForm, FormOf("en_allison", "a b", {"Hi."}), 400, "tmp_name"},
+      {"tmp_name too long", token, PhraseForm, FormOf("en_allison", std::string(129, 'a'), {"Hi."}), 400, "tmp_name"},
+      {"other format", token, PhraseForm, FormOf("en_allison", "d", {"Hi."}, ".wav"), 400, "format"},
+      {"no phrases", token, PhraseForm, FormOf("en_allison", "d", {}), 400, "No phrases[]"},
+      {"201 phrases", token, PhraseForm, FormOf("en_allison", "d", tooMany), 400, "At most 200 phrases[]"},
+      {"501 characters", token, PhraseForm, FormOf("ru_alena", "d", {"Да.", Repeat("я", 501)}), 400,
        "phrases[] 2 has 501 characters"},
-      {"not UTF-8", token, Form, FormOf("en_allison", "d", {"caf\xE9"}), 400, "phrases[] 1 is not UTF-8"},
-      {"empty phrase", token, Form, FormOf("en_allison", "d", {"Hi.", " "}), 400, "phrases[] 2 is empty"},
+      {"not UTF-8", token, PhraseForm, FormOf("en_allison", "d", {"caf\xE9"}), 400, "phrases[] 1 is not UTF-8"},
+      {"empty phrase", token, PhraseForm, FormOf("en_allison", "d", {"Hi.", " "}), 400, "phrases[] 2 is empty"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -292,7 +292,7 @@ TEST_F(UserPhrasesTest, OtherRoutesAnswerWhileALargeRequestIsVoiced) {
     voiced = true;
   });
 
-  const auto deadline = std::chrono::steady_clock::now() + Sanity;
+  const auto deadline = std::chrono::steady_clock::now() + PhraseSanity;
   while (Counts()["synthesised"] == 0 && !voiced && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(5ms);
   }
@@ -300,7 +300,7 @@ TEST_F(UserPhrasesTest, OtherRoutesAnswerWhileALargeRequestIsVoiced) {
   app.set_read_timeout(5s);
   const auto content = app.Get("/app-data/data/700/config.json");
   const auto advice = app.Post("/api/ai/getAdvice", {{"Token", ORVESSA_TEST_API_TOKEN}},
-                               "query=calm&language_id=en&gender=male&count=2", Form.c_str());
+                               "query=calm&language_id=en&gender=male&count=2", PhraseForm.c_str());
   const bool answeredDuringVoicing = !voiced;
   large.join();
 
@@ -327,7 +327,7 @@ TEST_F(UserPhrasesTest, AStopDoesNotWaitForTheVoicingInProgress) {
       body = answer->body;
     }
   });
-  const auto deadline = std::chrono::steady_clock::now() + Sanity;
+  const auto deadline = std::chrono::steady_clock::now() + PhraseSanity;
   while (Counts()["synthesised"] == 0 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(5ms);
   }

@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto StartTimeout = std::chrono::seconds(10);
 constexpr auto StopGrace = std::chrono::seconds(5);
 
-std::string MakeWorkDir() {
+std::string MakeServerWorkDir() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/orvessa-server-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
@@ -62,7 +62,7 @@ std::string OptionValue(const std::vector<std::string>& args, const std::string&
   return {};
 }
 
-int ExitCodeOf(int status) {
+int ServerExitCode(int status) {
   if (WIFEXITED(status)) {
     return WEXITSTATUS(status);
   }
@@ -104,7 +104,7 @@ std::optional<int> WaitUntil(pid_t child, Clock::time_point deadline) {
     int status = 0;
     const pid_t done = waitpid(child, &status, WNOHANG);
     if (done == child) {
-      return ExitCodeOf(status);
+      return ServerExitCode(status);
     }
     if (done < 0 && errno != EINTR) {
       return -1;
@@ -118,7 +118,8 @@ std::optional<int> WaitUntil(pid_t child, Clock::time_point deadline) {
 
 }  // namespace
 
-ServerProcess::ServerProcess(std::string executable) : executable(std::move(executable)), workDir(MakeWorkDir()) {}
+ServerProcess::ServerProcess(std::string executable)
+    : executable(std::move(executable)), workDir(MakeServerWorkDir()) {}
 
 ServerProcess::~ServerProcess() {
   Stop();
@@ -233,7 +234,7 @@ int ServerProcess::Stop(int signal) {
 }
 
 ServerProcess::Outcome ServerProcess::Run(const std::vector<std::string>& args, std::string executable) {
-  const std::string dir = MakeWorkDir();
+  const std::string dir = MakeServerWorkDir();
   const std::string outputPath = dir + "/stdout.txt";
   const int outputFd = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (outputFd < 0) {
