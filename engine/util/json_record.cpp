@@ -70,6 +70,27 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
+void ReportLenient(const LenientReading& reading, const std::exception& error) {
+  std::string path;
+  for (std::string_view part : reading.path) path.append(path.empty() ? "" : ".").append(part);
+  (*reading.report)(path, error.what());
+}
+
+void ThrowNotInteger(const Json& j) {
+  throw nlohmann::detail::type_error::create(
+      302, std::string("type must be an integer, but is ") + (j.is_number_float() ? "a fraction" : j.type_name()), &j);
+}
+
+void ThrowIntegerOutOfRange(const Json& j) {
+  throw nlohmann::detail::out_of_range::create(406, "integer out of range: " + j.dump(), &j);
+}
+
+void ThrowNotObject(const Json& j) {
+  throw nlohmann::detail::type_error::create(302, std::string("type must be object, but is ") + j.type_name(), &j);
+}
+
+std::string DumpJson(const Json& j) { return j.dump(); }
+
 }  // namespace engine::detail
 
 namespace engine {

@@ -69,6 +69,16 @@ void WriteField(BasicJson& slot, const Field& field) {
   }
 }
 
+// Tells the lenient reading's report of the field it is in and why it was left at its default.
+void ReportLenient(const LenientReading& reading, const std::exception& error);
+
+// A default record, made once per type: a field left at its default is copied from it.
+template <class T>
+const T& Fresh() {
+  static const T fresh{};
+  return fresh;
+}
+
 // Splits the stringified field list once per record type.
 template <class T>
 const std::vector<std::string>& FieldNames() {
@@ -89,19 +99,36 @@ const std::vector<std::string>& FieldNames() {
   return names;
 }
 
+// A reading's errors and the tree's printer, compiled once here rather than in every field of
+// every record that reaches them (for the other tree types, inline below).
+[[noreturn]] void ThrowNotInteger(const Json& j);
+[[noreturn]] void ThrowIntegerOutOfRange(const Json& j);
+[[noreturn]] void ThrowNotObject(const Json& j);
+std::string DumpJson(const Json& j);
+
 // nlohmann quietly reads true, 1.5 or 2^40 into an int (as 1, 1 and 0); an
 // integer field takes only a JSON integer that fits it.
 template <class BasicJson, class Field>
 void ReadField(const BasicJson& j, Field& field) {
   if constexpr (std::is_integral_v<Field> && !std::is_same_v<Field, bool>) {
     if (!j.is_number_integer()) {
-      throw nlohmann::detail::type_error::create(
-          302, std::string("type must be an integer, but is ") + (j.is_number_float() ? "a fraction" : j.type_name()),
-          &j);
+      if constexpr (std::is_same_v<BasicJson, Json>) {
+        ThrowNotInteger(j);
+      } else {
+        throw nlohmann::detail::type_error::create(
+            302, std::string("type must be an integer, but is ") + (j.is_number_float() ? "a fraction" : j.type_name()),
+            &j);
+      }
     }
     const bool fits = j.is_number_unsigned() ? std::in_range<Field>(j.template get<std::uint64_t>())
                                              : std::in_range<Field>(j.template get<std::int64_t>());
-    if (!fits) throw nlohmann::detail::out_of_range::create(406, "integer out of range: " + j.dump(), &j);
+    if (!fits) {
+      if constexpr (std::is_same_v<BasicJson, Json>) {
+        ThrowIntegerOutOfRange(j);
+      } else {
+        throw nlohmann::detail::out_of_range::create(406, "integer out of range: " + j.dump(), &j);
+      }
+    }
     field = j.template get<Field>();
   } else {
     j.get_to(field);
@@ -177,7 +204,7 @@ void WriteJson(std::string& out, const T& value) {
     // are rare in records: printed by the tree's own printer, so they match.
     Json j;
     WriteField(j, value);
-    out += j.dump();
+    out += DumpJson(j);
   }
 }
 
@@ -272,7 +299,12 @@ struct adl_serializer<T> {
   template <class BasicJson>
   static void from_json(const BasicJson& j, T& value) {
     if (!j.is_object()) {
-      throw nlohmann::detail::type_error::create(302, std::string("type must be object, but is ") + j.type_name(), &j);
+      if constexpr (std::is_same_v<BasicJson, engine::Json>) {
+        engine::detail::ThrowNotObject(j);
+      } else {
+        throw nlohmann::detail::type_error::create(302, std::string("type must be object, but is ") + j.type_name(),
+                                                   &j);
+      }
     }
     ReadFields(j, value, std::make_index_sequence<std::tuple_size_v<decltype(value.JsonTie())>>{});
   }
@@ -298,11 +330,9 @@ struct adl_serializer<T> {
     try {
       engine::detail::ReadField(*it, field);
     } catch (const nlohmann::detail::exception& e) {
-      std::string path;
-      for (std::string_view part : lenient->path) path.append(path.empty() ? "" : ".").append(part);
       // What a fresh record holds there, as if the key were missing.
-      field = std::get<I>(T{}.JsonTie());
-      (*lenient->report)(path, e.what());
+      field = std::get<I>(engine::detail::Fresh<T>().JsonTie());
+      engine::detail::ReportLenient(*lenient, e);
     }
     lenient->path.pop_back();
   }
