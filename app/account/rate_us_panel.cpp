@@ -10,17 +10,17 @@
 namespace app {
 namespace {
 
-constexpr float Gap = 12;
+constexpr float RateButtonGap = 12;
 
 engine::RectTransform ButtonRow(int fromBottom) {
-  const float bottom = fromBottom * (theme::ButtonHeight + Gap);
+  const float bottom = fromBottom * (theme::ButtonHeight + RateButtonGap);
   return {{0, 0}, {1, 0}, {0.5f, 0}, {0, bottom}, {0, bottom + theme::ButtonHeight}};
 }
 
 engine::GameObject* AddPart(engine::GameObject* content, const char* name, const std::string& message, int rows) {
   auto* part = content->AddChild(name);
   part->rect = engine::RectTransform::Stretch();
-  const float buttons = rows * (theme::ButtonHeight + Gap);
+  const float buttons = rows * (theme::ButtonHeight + RateButtonGap);
   PanelFrame::AddText(part, "Message", message, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, buttons}, {0, 0}}, theme::BodySize,
                       theme::TextPrimary)
       ->raycastTarget = false;
