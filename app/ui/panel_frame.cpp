@@ -55,8 +55,11 @@ std::unique_ptr<engine::GameObject> PanelFrame::Frame(std::string name, Kind kin
   switch (kind) {
     case Kind::Dialog: {
       AddImage(root.get(), "Backdrop", engine::RectTransform::Stretch(), theme::Scrim);
-      auto* card = AddImage(root.get(), "Card", engine::RectTransform::Centered({DialogWidth, DialogHeight}),
-                            theme::Surface, theme::CornerRadius);
+      // Opaque: the words of the screen beneath would show through a card's own texts.
+      engine::Color plate = theme::Surface;
+      plate.a = 1;
+      auto* card = AddImage(root.get(), "Card", engine::RectTransform::Centered({DialogWidth, DialogHeight}), plate,
+                            theme::CornerRadius);
       surface = card->gameObject();
       break;
     }
