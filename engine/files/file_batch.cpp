@@ -67,7 +67,24 @@ std::vector<std::string> FlushTogether(const std::vector<std::string>& paths, in
 }  // namespace
 
 FileBatch::~FileBatch() {
-  for (const auto& file : files_) ::unlink(file.temporary.c_str());
+  for (auto& file : files_) {
+    if (file.flushed.valid()) file.flushed.wait();
+    ::unlink(file.temporary.c_str());
+  }
+}
+
+void FileBatch::StartFlush(File& file) {
+  try {
+    file.flushed = std::async(std::launch::async, [temporary = file.temporary] { return Flush(temporary, 0); });
+  } catch (const std::system_error&) {
+    // No thread to be had: Commit flushes it.
+  }
+}
+
+void FileBatch::Written(const std::string& path) {
+  for (auto& file : files_) {
+    if (file.path == path && !file.flushed.valid()) StartFlush(file);
+  }
 }
 
 std::size_t FileBatch::NewGroup() {
@@ -96,7 +113,7 @@ int FileBatch::Open(std::size_t group, const std::string& path) {
       break;
     }
     TemporaryFile tmp = CreateTemporaryFileBeside(path);
-    files_.push_back({group, path, tmp.path});
+    files_.push_back({group, path, tmp.path, {}});
     return tmp.fd;
   } catch (const Error& e) {
     failures_[group] = e.what();
@@ -113,13 +130,12 @@ void FileBatch::Write(std::size_t group, const std::string& path, std::string_vi
     if (n < 0) failed = errno;
     if (n > 0) written += static_cast<std::size_t>(n);
   }
-  // The data starts on its way to the disk now, so the flush at Commit mostly waits for nothing.
-  if (!failed) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   if (::close(fd) != 0 && !failed) failed = errno;
   if (failed) {
     failures_[group] = "cannot write " + path + ": " + std::strerror(failed);
     throw Error(failures_[group]);
   }
+  Written(path);
 }
 
 std::string FileBatch::TemporaryOf(const std::string& path) const {
@@ -136,11 +152,12 @@ void FileBatch::Drop(std::size_t group) {
 
 std::vector<std::string> FileBatch::Commit() {
   std::vector<std::string> outcome = failures_;
-  // Every file's data first, all of them, before any name changes.
+  // Every file's data first, all of them, before any name changes: those whose flushes have not
+  // started yet are flushed together now, the others waited for.
   std::vector<const File*> flushed;
   std::vector<std::string> temporaries;
   for (const auto& file : files_) {
-    if (!outcome[file.group].empty()) continue;
+    if (!outcome[file.group].empty() || file.flushed.valid()) continue;
     flushed.push_back(&file);
     temporaries.push_back(file.temporary);
   }
@@ -149,6 +166,13 @@ std::vector<std::string> FileBatch::Commit() {
     const File& file = *flushed[i];
     if (!dataReasons[i].empty() && outcome[file.group].empty()) {
       outcome[file.group] = "cannot write " + file.path + ": " + dataReasons[i];
+    }
+  }
+  for (auto& file : files_) {
+    if (!file.flushed.valid()) continue;
+    const int failure = file.flushed.get();
+    if (failure && outcome[file.group].empty()) {
+      outcome[file.group] = "cannot write " + file.path + ": " + std::strerror(failure);
     }
   }
   // Then the names, a group at a time; a group that fails puts back what it replaced.

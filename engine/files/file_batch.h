@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,11 @@ class FileBatch {
   // engine::Error, and the group then fails at Commit.
   void Write(std::size_t group, const std::string& path, std::string_view data);
   // A temporary file for path in the group, open for writing; the caller
-  // writes it and closes the descriptor. For writers that stream.
+  // writes it, closes the descriptor and says so with Written. For writers that stream.
   int Open(std::size_t group, const std::string& path);
+  // The file Open gave for path is written and closed: its flush starts now, on a thread of its
+  // own, so that it is mostly done by Commit (which otherwise flushes it then).
+  void Written(const std::string& path);
   // Where the data for path waits until Commit (empty when path is not in the batch).
   std::string TemporaryOf(const std::string& path) const;
   // Drops a group: its temporaries go, nothing of it is placed.
@@ -49,7 +53,9 @@ class FileBatch {
     std::size_t group;
     std::string path;
     std::string temporary;
+    std::future<int> flushed;  // once started: 0 when the data is on disk, else the error number
   };
+  static void StartFlush(File& file);
   std::vector<File> files_;
   std::vector<std::string> failures_;  // by group; set when a write failed or the group was dropped
   std::vector<std::string> madeFolders_;

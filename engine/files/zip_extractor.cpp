@@ -417,6 +417,7 @@ std::vector<std::string> StageZipInto(FileBatch& batch, std::size_t group, const
         throw Error("cannot write " + target + ": it is a folder");
       }
       Inflate(inflation, entry, relative, target, batch.Open(group, target));
+      batch.Written(target);
       if (seen.insert(relative).second) files.push_back(std::move(relative));
     }
     for (const auto& folder : created) batch.AddMadeFolder(folder);
