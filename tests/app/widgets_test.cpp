@@ -10,6 +10,7 @@
 #include "app/ui/save_area.h"
 #include "app/ui/settings_prompt.h"
 #include "app/ui/switcher.h"
+#include "app/ui/text_fit.h"
 #include "app/ui/theme.h"
 #include "app/ui/toggle_button.h"
 #include "app/ui/toggler.h"
@@ -190,7 +191,7 @@ TEST_F(WidgetsTest, MessagePopupTurnsRedOnlyForDangerAndClosesOnOk) {
   }
 }
 
-// A button's label keeps inside the button, its text set at building or later: the same size when it
+// A button's label keeps inside the button, its text set at building or later (then refitted): the same size when it
 // fits, a little smaller on one line, wrapped and smaller when one line would be far too small.
 TEST_F(WidgetsTest, AButtonsLabelIsFittedInsideTheButton) {
   struct Case {
@@ -215,7 +216,10 @@ TEST_F(WidgetsTest, AButtonsLabelIsFittedInsideTheButton) {
                                                 engine::RectTransform::Centered({220, 56}));
       auto* text = button->gameObject()->FindChild("Text")->GetComponent<engine::Text>();
       Frames(1);
-      if (later) text->text = c.label;
+      if (later) {
+        text->text = c.label;
+        text->gameObject()->GetComponent<app::TextFit>()->Refit();
+      }
       Frames(1);
       const auto area = engine::Layout::CanvasRectOf(*text->gameObject());
       const auto frame = engine::Layout::CanvasRectOf(*button->gameObject());
