@@ -33,10 +33,11 @@ constexpr std::size_t MaxLibraries = 256;
 }  // namespace
 
 void* orvessa_lazy_resolve(std::size_t index) {
-  static std::mutex mutex;
+  static std::recursive_mutex mutex;
   static void* handles[MaxLibraries] = {};
-  // Two threads may make their first calls at once; each function is looked up under the lock.
-  std::lock_guard<std::mutex> lock(mutex);
+  // Two threads may make their first calls at once; each function is looked up under the lock, which
+  // a library loading here may take again when it calls into another one the same way.
+  std::lock_guard<std::recursive_mutex> lock(mutex);
   if (index >= orvessa_lazy_count) Fail("function", "number", "out of range");
   const unsigned library = orvessa_lazy_library_of[index];
   const char* libraryName = orvessa_lazy_library_names + orvessa_lazy_library_offsets[library];
