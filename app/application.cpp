@@ -33,6 +33,7 @@
 #include "engine/files/files.h"
 #include "engine/host/headless_host.h"
 #include "engine/host/window_host.h"
+#include "engine/loader/load_ahead.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -404,6 +405,8 @@ int Run(const Options& options) {
       return 1;
     }
   }
+  // The network's libraries load beside the data folder's opening; the start's first request needs them.
+  engine::LoadLibrariesAhead({"libcurl.so.4", "libzip.so.4"});
   if (options.stallTimeout > 0) InitialSceneLoading::requestLimits = {options.stallTimeout, options.stallTimeout};
   BaseUrls::Configure(options.server.empty() ? settings::ServerUrl : options.server,
                       options.cdn.empty() ? settings::CdnUrl : options.cdn, settings::ApiToken);
