@@ -405,14 +405,19 @@ int Run(const Options& options) {
       return 1;
     }
   }
-  // The network's libraries load beside the data folder's opening; the start's first request needs them.
-  engine::LoadLibrariesAhead({"libcurl.so.4", "libzip.so.4"});
   if (options.stallTimeout > 0) InitialSceneLoading::requestLimits = {options.stallTimeout, options.stallTimeout};
   BaseUrls::Configure(options.server.empty() ? settings::ServerUrl : options.server,
                       options.cdn.empty() ? settings::CdnUrl : options.cdn, settings::ApiToken);
   Requester::apiProdBaseUrl = BaseUrls::mainBaseUrl;
   try {
     engine::CreateDirectories(engine::PersistentDataPath());
+    // Neither depends on what the start downloads: they are made on threads of their own meanwhile,
+    // their flushes beside the start's instead of after them.
+    platform::LocalNotifications::OpenAhead();
+    platform::PrepareDeviceIdentifier(engine::PersistentDataPath());
+    // The network's libraries load beside the data folder's opening, for the start's first request.
+    // After the threads above: no thread can be made while a library loads.
+    engine::LoadLibrariesAhead({"libcurl.so.4", "libzip.so.4"});
     engine::KeyValueStore::Open(engine::JoinPath(engine::PersistentDataPath(), "prefs.sqlite"));
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("The data folder cannot be used: ") + e.what());
@@ -428,11 +433,6 @@ int Run(const Options& options) {
       engine::Log::Error(std::string("The notification schedule cannot be read: ") + e.what());
     }
   }
-
-  // Neither depends on what the start downloads: they are made on threads of their own meanwhile,
-  // their flushes beside the start's instead of after them.
-  platform::LocalNotifications::OpenAhead();
-  platform::PrepareDeviceIdentifier(engine::PersistentDataPath());
 
   engine::Time::SetMode(engine::Time::Mode::Virtual);
   std::optional<engine::WindowHost> window;
