@@ -66,6 +66,10 @@ FederatedUser VerifiedUser(const OAuthProvider& provider, const engine::Json& an
                        TextOf(answer, "refresh_token")};
 }
 
+// The transfers just sent set out now rather than at the next frame's poll, so their round trip
+// runs beside the rest of this frame (at start, beside the start's own work).
+void SendNow() { engine::HttpClient::Instance().Poll(0); }
+
 // The provider's keys, asked for beside the token request so that neither waits for the other.
 engine::Task<engine::Json> Keys(const OAuthProvider& provider) {
   co_return co_await Exchange(engine::HttpRequest::Get(provider.jwksUri), nullptr);
@@ -159,7 +163,9 @@ engine::Task<SignInResult> OAuthSignIn::Run(std::shared_ptr<Flow> flow) {
                          {"client_id", provider.clientId},
                          {"code_verifier", flow->verifier}};
     auto keys = Keys(provider);
-    const auto answer = co_await Exchange(engine::HttpRequest::PostForm(provider.tokenEndpoint, form), &flow->inFlight);
+    auto exchange = Exchange(engine::HttpRequest::PostForm(provider.tokenEndpoint, form), &flow->inFlight);
+    SendNow();
+    const auto answer = co_await exchange;
     auto user = VerifiedUser(provider, answer, co_await keys);
     if (flow->cancelled) co_return SignInResult{Outcome::Cancelled, {}, "The sign-in was cancelled"};
     if (user.refreshToken.empty()) co_return failed("The sign-in provider sent no refresh token");
@@ -174,7 +180,9 @@ engine::Task<FederatedUser> OAuthSignIn::Refresh(OAuthProvider provider, std::st
   const Fields form = {
       {"grant_type", "refresh_token"}, {"refresh_token", refreshToken}, {"client_id", provider.clientId}};
   auto keys = Keys(provider);
-  const auto answer = co_await Exchange(engine::HttpRequest::PostForm(provider.tokenEndpoint, form), nullptr);
+  auto exchange = Exchange(engine::HttpRequest::PostForm(provider.tokenEndpoint, form), nullptr);
+  SendNow();
+  const auto answer = co_await exchange;
   auto user = VerifiedUser(provider, answer, co_await keys);
   // Providers that do not rotate the refresh token send none back: the one kept goes on.
   if (user.refreshToken.empty()) user.refreshToken = std::move(refreshToken);

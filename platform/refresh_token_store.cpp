@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <utility>
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
@@ -15,6 +18,17 @@
 
 namespace platform {
 namespace {
+
+// A save on a thread of its own gathers its lines here instead of logging them itself.
+thread_local std::vector<std::string>* notesOfThisThread = nullptr;
+
+void Note(std::string line) {
+  if (notesOfThisThread) {
+    notesOfThisThread->push_back(std::move(line));
+    return;
+  }
+  engine::Log::Info(line);
+}
 
 const SecretSchema* Schema() {
   static const SecretSchema schema = {
@@ -41,8 +55,8 @@ bool SecretServiceReachable() {
   GError* error = nullptr;
   GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (!connection) {
-    engine::Log::Info(std::string("The session bus does not answer (") + error->message +
-                      "): the sign-in is kept in the data folder");
+    Note(std::string("The session bus does not answer (") + error->message +
+         "): the sign-in is kept in the data folder");
     g_error_free(error);
     return false;
   }
@@ -54,8 +68,7 @@ bool SecretServiceReachable() {
       nullptr, G_DBUS_CALL_FLAGS_NONE, RefreshTokenStore::ServiceAnswerMs, nullptr, &error);
   g_object_unref(connection);
   if (!reply) {
-    engine::Log::Info(std::string("No secret service answers (") + error->message +
-                      "): the sign-in is kept in the data folder");
+    Note(std::string("No secret service answers (") + error->message + "): the sign-in is kept in the data folder");
     g_error_free(error);
     return false;
   }
@@ -74,9 +87,13 @@ std::string FolderKey(const std::string& dataFolder) {
   return key;
 }
 
-std::string& Place() {
-  static std::string place;
-  return place;
+// Written by a save on another thread, read by tests.
+std::mutex placeMutex;
+std::string place;
+
+void SetPlace(std::string where) {
+  std::lock_guard lock(placeMutex);
+  place = std::move(where);
 }
 
 std::string FilePath(const std::string& dataFolder) {
@@ -118,15 +135,15 @@ void RefreshTokenStore::Save(const std::string& dataFolder, const std::string& s
     if (stored) {
       // One place only: a copy left in the file would outlive a sign-out done elsewhere.
       engine::RemoveFile(FilePath(dataFolder));
-      Place() = "secret service";
+      SetPlace("secret service");
       return;
     }
-    engine::Log::Info(std::string("The secret service does not keep the sign-in (") +
-                      (error ? error->message : "no answer") + "): it goes to the data folder");
+    Note(std::string("The secret service does not keep the sign-in (") + (error ? error->message : "no answer") +
+         "): it goes to the data folder");
     if (error) g_error_free(error);
   }
   WritePrivateFile(FilePath(dataFolder), secret);
-  Place() = "file";
+  SetPlace("file");
 }
 
 std::optional<std::string> RefreshTokenStore::Load(const std::string& dataFolder) {
@@ -155,6 +172,32 @@ void RefreshTokenStore::Forget(const std::string& dataFolder) {
   engine::RemoveFile(FilePath(dataFolder));
 }
 
-const std::string& RefreshTokenStore::LastPlace() { return Place(); }
+std::future<RefreshTokenStore::SaveOutcome> RefreshTokenStore::SaveAside(const std::string& dataFolder,
+                                                                         const std::string& secret) {
+  const auto save = [](const std::string& folder, const std::string& text) {
+    SaveOutcome outcome;
+    notesOfThisThread = &outcome.notes;
+    try {
+      Save(folder, text);
+    } catch (const std::exception& e) {
+      outcome.error = e.what();
+    }
+    notesOfThisThread = nullptr;
+    return outcome;
+  };
+  try {
+    return std::async(std::launch::async, save, dataFolder, secret);
+  } catch (const std::system_error&) {
+    // No thread to be had: this one saves.
+    std::promise<SaveOutcome> done;
+    done.set_value(save(dataFolder, secret));
+    return done.get_future();
+  }
+}
+
+std::string RefreshTokenStore::LastPlace() {
+  std::lock_guard lock(placeMutex);
+  return place;
+}
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <future>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -18,13 +20,23 @@ class RefreshTokenStore {
   // How long the secret service may take to answer before the file is taken instead.
   static constexpr int ServiceAnswerMs = 2000;
 
+  // What a save on a thread of its own came to: why neither place took the secret (empty when one
+  // did), and the lines Save would have logged, for the caller's thread to log.
+  struct SaveOutcome {
+    std::string error;
+    std::vector<std::string> notes;
+  };
+
   // Throws engine::Error when neither place takes it.
   static void Save(const std::string& dataFolder, const std::string& secret);
+  // Save on a thread of its own (or at once when no thread is to be had), so a caller's frames go
+  // on while the secret service answers or the file reaches the disk.
+  static std::future<SaveOutcome> SaveAside(const std::string& dataFolder, const std::string& secret);
   static std::optional<std::string> Load(const std::string& dataFolder);
   // Removes it from both places.
   static void Forget(const std::string& dataFolder);
   // Where the last Save put it: "secret service" or "file".
-  static const std::string& LastPlace();
+  static std::string LastPlace();
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "app/account/sign_in_session.h"
 
+#include <chrono>
 #include <exception>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
@@ -8,6 +10,7 @@
 #include "app/app_settings.h"
 #include "app/content/base_urls.h"
 #include "app/net/id_token_holder.h"
+#include "engine/core/awaitables.h"
 #include "engine/core/clock.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
@@ -35,15 +38,21 @@ std::optional<SignInType> TypeNamed(const std::string& name) {
   return std::nullopt;
 }
 
-// The provider and its refresh token, for the next start. One that cannot be stored is logged;
-// the session then lasts this run.
+// What the secret store keeps for the next start: the provider and its refresh token.
+std::string SecretOf(SignInType type, const std::string& refreshToken) {
+  return nlohmann::json{{"provider", SignInSession::ProviderName(type)}, {"refresh_token", refreshToken}}.dump();
+}
+
+void LogUnkept(const std::string& why) {
+  engine::Log::Error("<color=red>The sign-in is not kept for the next start: " + why + "</color>");
+}
+
+// One that cannot be stored is logged; the session then lasts this run.
 void StoreSecret(SignInType type, const std::string& refreshToken) {
-  const std::string secret =
-      nlohmann::json{{"provider", SignInSession::ProviderName(type)}, {"refresh_token", refreshToken}}.dump();
   try {
-    platform::RefreshTokenStore::Save(engine::PersistentDataPath(), secret);
+    platform::RefreshTokenStore::Save(engine::PersistentDataPath(), SecretOf(type, refreshToken));
   } catch (const std::exception& e) {
-    engine::Log::Error(std::string("<color=red>The sign-in is not kept for the next start: ") + e.what() + "</color>");
+    LogUnkept(e.what());
   }
 }
 
@@ -62,6 +71,19 @@ struct SignInSession::Session {
   // One renewal at a time; requests meanwhile wait for it.
   engine::Task<> renewal;
   bool renewing = false;
+  // A renewal's rotated token on its way to the secret store; whatever touches the store next
+  // waits for it first, so a sign-out is never undone by a save that lands after it.
+  std::future<platform::RefreshTokenStore::SaveOutcome> saving;
+
+  bool Saved() const {
+    return !saving.valid() || saving.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
+  void SettleSaving() {
+    if (!saving.valid()) return;
+    const auto outcome = saving.get();
+    for (const auto& note : outcome.notes) engine::Log::Info(note);
+    if (!outcome.error.empty()) LogUnkept(outcome.error);
+  }
 };
 
 std::shared_ptr<SignInSession::Session> SignInSession::Live() { return Instance ? Instance->session : nullptr; }
@@ -74,6 +96,8 @@ void SignInSession::Awake() {
 
 void SignInSession::OnDestroy() {
   if (Instance != this) return;
+  // The run may end right after: the rotated token reaches the disk first.
+  session->SettleSaving();
   Cancel();
   IdTokenHolder::Forget();
   IdTokenHolder::renewIfExpired = nullptr;
@@ -123,6 +147,7 @@ void SignInSession::Keep(SignInType type, const platform::FederatedUser& user) {
   // Without the session's object nothing renews the token: it lasts until it expires.
   if (!live) return;
   IdTokenHolder::renewIfExpired = [] { return RenewIfExpired(); };
+  live->SettleSaving();
   StoreSecret(type, user.refreshToken);
 }
 
@@ -177,10 +202,21 @@ engine::Task<> SignInSession::Renew() {
   std::exception_ptr failure;
   try {
     auto user = co_await platform::OAuthSignIn::Refresh(Provider(type), live->refreshToken);
+    // A provider that rotates has retired the old token: only the new one renews after a restart.
+    // It reaches the disk on a thread of its own while the frames (the start's) go on; the renewal
+    // ends, and its ID token is relied on, only once it is there.
+    if (Live() == live && HasSession() && user.refreshToken != live->refreshToken) {
+      live->SettleSaving();
+      live->saving =
+          platform::RefreshTokenStore::SaveAside(engine::PersistentDataPath(), SecretOf(type, user.refreshToken));
+      // A named awaiter holding a plain pointer (the frame keeps `live`): GCC 12 destroys a
+      // temporary's captures in a co_await expression twice.
+      engine::WaitUntil saved([session = live.get()] { return session->Saved(); });
+      co_await saved;
+      live->SettleSaving();
+    }
     // A sign-out meanwhile wins: its token is not brought back; so does the end of the session's object.
     if (Live() == live && HasSession()) {
-      // A provider that rotates has retired the old token: only the new one renews after a restart.
-      if (user.refreshToken != live->refreshToken) StoreSecret(type, user.refreshToken);
       live->refreshToken = user.refreshToken;
       IdTokenHolder::Keep(std::move(user.idToken));
     }
@@ -202,6 +238,7 @@ engine::Task<> SignInSession::SignOut() {
   }
   IdTokenHolder::Forget();
   IdTokenHolder::renewIfExpired = nullptr;
+  if (live) live->SettleSaving();
   platform::RefreshTokenStore::Forget(engine::PersistentDataPath());
   if (!type || refreshToken.empty()) co_return;
   try {

@@ -260,4 +260,21 @@ TEST_F(RefreshTokenStoreTest, WithoutAnAnsweringSecretServiceTheFileIsTakenAtOnc
   EXPECT_FALSE(fs::exists(first / RefreshTokenStore::FileName));
 }
 
+// Saved on a thread of its own: what Save would have logged and why it failed come back to the
+// caller's thread, and the log (which is the main thread's) is not touched from the saving one.
+TEST_F(RefreshTokenStoreTest, ASaveAsideBringsItsLinesAndItsFailureBackInsteadOfLoggingThem) {
+  const std::string secret = R"({"provider":"google","refresh_token":"rt-aside-5c1d"})";
+  auto saved = RefreshTokenStore::SaveAside(first.string(), secret).get();
+  EXPECT_EQ(saved.error, "");
+  ASSERT_EQ(saved.notes.size(), 1u);
+  EXPECT_NE(saved.notes[0].find("No secret service answers"), std::string::npos) << saved.notes[0];
+
+  // A data folder that cannot be: a file is in the way.
+  std::ofstream(second / "blocker") << "x";
+  const auto refused = RefreshTokenStore::SaveAside((second / "blocker" / "data").string(), secret).get();
+  EXPECT_NE(refused.error.find("cannot write"), std::string::npos) << refused.error;
+  EXPECT_EQ(engine::Log::TakeRecent(), std::vector<std::string>{}) << "nothing logged from the saving thread";
+  EXPECT_EQ(RefreshTokenStore::Load(first.string()), secret);
+}
+
 }  // namespace
