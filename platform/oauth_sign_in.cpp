@@ -66,9 +66,10 @@ FederatedUser VerifiedUser(const OAuthProvider& provider, const engine::Json& an
                        TextOf(answer, "refresh_token")};
 }
 
-// The transfers just sent set out now rather than at the next frame's poll, so their round trip
-// runs beside the rest of this frame (at start, beside the start's own work).
-void SendNow() { engine::HttpClient::Instance().Poll(0); }
+// The transfers just made set out now rather than at the next frame's poll, so their round trip
+// runs beside the rest of this frame (at start, beside the start's own work): a loopback or nearby
+// server's connection is made within the millisecond this waits at most, and the requests go with it.
+void SendNow() { engine::HttpClient::Instance().Poll(1); }
 
 // The provider's keys, asked for beside the token request so that neither waits for the other.
 engine::Task<engine::Json> Keys(const OAuthProvider& provider) {
