@@ -365,20 +365,51 @@ int RunUnattended(ScreenRecorder* recorder) {
 int RunToMainFrame(engine::WindowHost& window) {
   auto& engine = engine::Engine::Instance();
   const auto start = std::chrono::steady_clock::now();
+  // Frames shown before the main scene was whole; the next one shown is its first.
   long shownBefore = -1;
-  while (window.RunFor(0)) {
+  for (;;) {
     auto* scene = engine::SceneManager::ActiveScene();
-    if (!scene || scene->Name() != MainSceneName || engine::SceneManager::LoadPending()) continue;
-    if (shownBefore < 0) {
+    if (shownBefore < 0 && scene && scene->Name() == MainSceneName && !engine::SceneManager::LoadPending())
       shownBefore = window.FramesShown();
-      continue;
-    }
-    if (window.FramesShown() == shownBefore) continue;
+    if (!window.RunFor(0)) break;
+    if (shownBefore < 0 || window.FramesShown() == shownBefore) continue;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     engine::Log::Info("Main scene shown in " + std::to_string(static_cast<int>(seconds * 1000)) + " ms");
     engine.Quit(0);
   }
   return engine.ExitCode();
+}
+
+// The start's first frames run, in real time and unseen, while the display
+// opens on its thread; then the window opens and shows the next frame. False
+// when there is no window to be had: the run goes on headless.
+bool OpenWindow(engine::WindowHost& window) {
+  auto& engine = engine::Engine::Instance();
+  engine::Time::SetMode(engine::Time::Mode::Real);
+  const int networkWait = engine.networkWaitMs;
+  engine.networkWaitMs = 2;
+  bool drawn = false;
+  while (!window.OpeningDone() && !engine.QuitRequested()) {
+    engine.Frame();
+    // The main page, once whole, is drawn while the display still opens.
+    auto* scene = engine::SceneManager::ActiveScene();
+    if (!drawn && scene && scene->Name() == MainSceneName && !engine::SceneManager::LoadPending()) {
+      window.DrawAhead();
+      drawn = true;
+    }
+  }
+  engine.networkWaitMs = networkWait;
+  try {
+    window.Open("Orvessa");
+    platform::SystemBrowser::SetDesktopOpening(true);
+    platform::ShareSheet::SetDesktopClipboard(true);
+    platform::ScreenAwake::SetDesktopControl(true);
+    return true;
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string(e.what()) + ": running headless");
+    engine::Time::SetMode(engine::Time::Mode::Virtual);
+    return false;
+  }
 }
 
 }  // namespace
@@ -403,6 +434,17 @@ int Run(const Options& options) {
     } catch (const std::exception& e) {
       engine::Log::Error(std::string("The running application cannot be told of the notification: ") + e.what());
       return 1;
+    }
+  }
+  // The display opens beside the start (SDL's libraries and video, the X connection, the fonts)
+  // rather than before it; its thread is made first, as no thread can be made while a library loads.
+  std::optional<engine::WindowHost> window;
+  if (!options.headless && !options.drive) {
+    if (getenv("DISPLAY")) {
+      window.emplace();
+      window->OpenAhead();
+    } else {
+      engine::Log::Info("No display: running headless");
     }
   }
   if (options.stallTimeout > 0) InitialSceneLoading::requestLimits = {options.stallTimeout, options.stallTimeout};
@@ -435,28 +477,12 @@ int Run(const Options& options) {
   }
 
   engine::Time::SetMode(engine::Time::Mode::Virtual);
-  std::optional<engine::WindowHost> window;
-  if (!options.headless && !options.drive) {
-    if (!getenv("DISPLAY")) {
-      engine::Log::Info("No display: running headless");
-    } else {
-      window.emplace();
-      try {
-        window->Open("Orvessa");
-        platform::SystemBrowser::SetDesktopOpening(true);
-        platform::ShareSheet::SetDesktopClipboard(true);
-        platform::ScreenAwake::SetDesktopControl(true);
-      } catch (const std::exception& e) {
-        engine::Log::Error(std::string(e.what()) + ": running headless");
-        window.reset();
-      }
-    }
-  }
   engine::Log::Info(std::string("Orvessa ") + settings::AppVersion + ", data in " + engine::PersistentDataPath());
 
   RegisterScenes();
   platform::LocalNotifications::EnsureHost();
   engine::SceneManager::LoadSceneAsync(StartSceneName);
+  if (window && !OpenWindow(*window)) window.reset();
   engine::Subscription raiseOnOpening;
   if (window) raiseOnOpening = platform::LocalNotifications::OnOpened.Subscribe([&window] { window->Raise(); });
 

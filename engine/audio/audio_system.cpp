@@ -8,6 +8,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/host/sdl_subsystems.h"
 
 namespace engine {
 
@@ -28,6 +29,7 @@ void AudioSystem::SetHeadless(bool headless) { headlessRun = headless; }
 
 bool AudioSystem::TryOpen(const char* driver) {
   if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+  const std::lock_guard<std::mutex> subsystems(SdlSubsystemsLock());
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   if (Mix_OpenAudio(OutputFrequency, MIX_DEFAULT_FORMAT, 2, OutputFramesPerBuffer) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

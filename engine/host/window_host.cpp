@@ -4,8 +4,10 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <system_error>
 #include <thread>
 
 #include "engine/core/clock.h"
@@ -15,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/host/letterbox.h"
+#include "engine/host/sdl_subsystems.h"
 #include "engine/render/cairo_renderer.h"
 
 namespace engine {
@@ -53,6 +56,30 @@ struct WindowHost::State {
   // Kept hidden until its first frame is drawn, so it never appears empty.
   bool hidden = true;
   std::function<void()> previousOnRender;
+  // The display's opening begun ahead on a thread of its own (OpenAhead): SDL's video and the fonts.
+  std::thread opening;
+  std::atomic<bool> opened{false};
+  int initialised = -1;
+  std::string initError;
+  bool videoUp = false;
+
+  void OpenDisplay() {
+    // The fonts load while the display connection opens: both take a while and need nothing of each other.
+    std::thread fonts(WarmFonts);
+    {
+      const std::lock_guard<std::mutex> subsystems(SdlSubsystemsLock());
+      initialised = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+      if (initialised != 0) initError = SDL_GetError();
+    }
+    fonts.join();
+    opened = true;
+  }
+
+  void FinishOpening() {
+    if (!opening.joinable()) return;
+    opening.join();
+    videoUp = initialised == 0;
+  }
 
   // Where the screen lies in the window; refreshed whenever the window's size may have changed.
   Letterbox box;
@@ -294,18 +321,42 @@ WindowHost::WindowHost(std::unique_ptr<Renderer> renderer) : state_(std::make_un
   state_->renderer = std::move(renderer);
 }
 
-WindowHost::~WindowHost() { Close(); }
+WindowHost::~WindowHost() {
+  Close();
+  // Opened ahead but never shown: the display is closed again.
+  state_->FinishOpening();
+  if (state_->videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
 
 bool WindowHost::IsOpen() const { return state_->window != nullptr; }
 
+void WindowHost::OpenAhead() {
+  auto& s = *state_;
+  if (IsOpen() || s.opening.joinable() || s.videoUp) return;
+  try {
+    s.opening = std::thread([&s] { s.OpenDisplay(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: Open does it all.
+  }
+}
+
+void WindowHost::DrawAhead() {
+  if (!IsOpen()) state_->renderer->Render();
+}
+
+bool WindowHost::OpeningDone() const { return !state_->opening.joinable() || state_->opened; }
+
 void WindowHost::Open(const std::string& title) {
   if (IsOpen()) return;
-  // The fonts load while the display connection opens: both take a while and need nothing of each other.
-  std::thread fonts(WarmFonts);
-  const int initialised = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  fonts.join();
-  if (initialised != 0) throw Error(std::string("cannot open a window: ") + SDL_GetError());
   auto& s = *state_;
+  if (s.opening.joinable()) {
+    s.FinishOpening();
+  } else {
+    s.OpenDisplay();
+    s.videoUp = s.initialised == 0;
+  }
+  s.opened = false;
+  if (!s.videoUp) throw Error("cannot open a window: " + s.initError);
   SDL_Rect usable{0, 0, LogicalWidth, LogicalHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
 
@@ -314,6 +365,7 @@ void WindowHost::Open(const std::string& title) {
   if (!s.window) {
     const std::string reason = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    s.videoUp = false;
     throw Error("cannot open a window: " + reason);
   }
   // The title bar and frame count against the usable area too, where the window manager says how big they are.
@@ -378,6 +430,7 @@ void WindowHost::Close() {
   s.hidden = true;
   SDL_EnableScreenSaver();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  s.videoUp = false;
 }
 
 bool WindowHost::Step() {

@@ -32,6 +32,15 @@ class WindowHost {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
+  // Begins opening the display (SDL's video, the fonts) on a thread of its own,
+  // so that it runs beside what the application does first; Open finishes it.
+  // Nothing else may call SDL until Open has returned.
+  void OpenAhead();
+  // Whether Open would find the display opened already, without waiting.
+  bool OpeningDone() const;
+  // Draws the engine's frame before the window is open, so that the first frame
+  // Open shows has only what changed since to draw.
+  void DrawAhead();
   // Opens the window and switches the clock to real time; throws engine::Error
   // when there is no display.
   void Open(const std::string& title);
