@@ -376,6 +376,52 @@ TEST_F(HostTest, TheWindowShowsEachFrameBetweenBlackBarsAlsoWhenOnlyAPartChanged
   window.Close();
 }
 
+// The display opens on its thread while frames run unseen: the frame drawn meanwhile is shown
+// whole on opening, with what changed after it; opened ahead but never shown, SDL is left as it was.
+TEST_F(HostTest, AWindowOpenedAheadShowsWholeTheFrameDrawnWhileItOpened) {
+  VirtualDisplay display(1280, 1024);
+  if (!display.Ready()) GTEST_SKIP() << "Xvfb is not installed";
+  {
+    WindowHost unused;
+    unused.OpenAhead();
+  }
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "never shown: the display is closed again";
+
+  Image* square = nullptr;
+  Load([&](Scene& scene) {
+    BuildScreen(scene);
+    square = scene.Find("Canvas/Square")->GetComponent<Image>();
+  });
+  auto owned = std::make_unique<KeepingRenderer>();
+  KeepingRenderer* renderer = owned.get();
+  WindowHost window(std::move(owned));
+  window.OpenAhead();
+  Engine::Instance().Frame();
+  window.DrawAhead();
+  square->color = {0, 1, 0, 1};
+  Engine::Instance().Frame();
+  window.Open("Orvessa test");
+  ASSERT_TRUE(window.Step());
+  EXPECT_EQ(window.FramesShown(), 1);
+  const Bitmap shown = window.Shown();
+  const Rect area = window.ScreenArea();
+  ASSERT_EQ(renderer->last.width, int(area.width));
+  int wrong = 0;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      const int sx = x - int(area.x), sy = y - int(area.y);
+      const bool inside = sx >= 0 && sy >= 0 && sx < renderer->last.width && sy < renderer->last.height;
+      const std::uint32_t expected = inside ? 0xFF000000u | (renderer->last.At(sx, sy) & 0xFFFFFFu) : 0xFF000000u;
+      wrong += shown.At(x, y) != expected ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "the whole frame, bars included";
+  const std::uint32_t centre =
+      shown.At(int(area.x + area.width / 2), int(area.y + area.height / 2 + 200 * area.height / 959));
+  EXPECT_GT((centre >> 8) & 0xFF, 0x40u) << "the square's change after the drawing ahead is shown";
+  window.Close();
+}
+
 TEST_F(HostTest, WindowRunKeepsTheTargetFrameRate) {
   VirtualDisplay display(1280, 1024);
   if (!display.Ready()) GTEST_SKIP() << "Xvfb is not installed";
