@@ -35,6 +35,7 @@ class TimerManager : public engine::Component {
  protected:
   void Awake() override { ToStartValues(); }
   void FixedUpdate() override;
+  bool AtRest() const override { return !timerStarted; }
   void OnDestroy() override { ToStartValues(); }
 
  private:

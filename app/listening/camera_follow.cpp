@@ -8,6 +8,12 @@
 
 namespace app {
 
+bool CameraFollow::AtRest() const {
+  const engine::Vec3 goal = target && LeaveGame::isSceneGame ? target->transform.position : destination;
+  const engine::Vec3& at = gameObject()->transform.position;
+  return velocity == engine::Vec2{} && at.x == goal.x && at.y == goal.y;
+}
+
 void CameraFollow::LateUpdate() {
   engine::Transform& t = gameObject()->transform;
   const bool follow = target && LeaveGame::isSceneGame;

@@ -23,6 +23,8 @@ class CameraFollow : public engine::Component {
 
  protected:
   void LateUpdate() override;
+  // Arrived where it glides to.
+  bool AtRest() const override;
 
  private:
   engine::Vec2 velocity;

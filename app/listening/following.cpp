@@ -221,6 +221,14 @@ bool Following::AcceptsTouch() const {
   return isGameStarted && !isAutoplayOn && !selected && !(indicator && indicator->ActiveSelf());
 }
 
+bool Following::AtRest() const {
+  if (isAutoplayOn && isAutoplayNextStep) return false;
+  if (!latestPoint && PointsCount() > 0) return false;
+  if (!player) return true;
+  const engine::Vec3& marker = gameObject()->transform.position;
+  return marker.x == player->transform.position.x && marker.y == player->transform.position.y;
+}
+
 void Following::Update() {
   const engine::PointerSample* down = PointerDownThisFrame();
   const bool touched = down && AcceptsTouch() && !TakenByScreen(down->position);

@@ -168,6 +168,8 @@ class Following : public engine::Component, public engine::SingleInstance<Follow
   void Awake() override;
   void Start() override;
   void Update() override;
+  // Still, with no autoplay step to take.
+  bool AtRest() const override;
   void OnDestroy() override;
 
  private:

@@ -25,6 +25,8 @@ class LeaveGame : public engine::Component {
   void Awake() override;
   // After every Update, so the faders have marked the press as theirs by then.
   void LateUpdate() override;
+  // It polls for the back key alone.
+  bool AtRest() const override { return true; }
 
  private:
   void OnBackKey();

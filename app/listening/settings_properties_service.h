@@ -64,6 +64,8 @@ class SettingsPropertiesService : public engine::Component,
   void Awake() override;
   void Start() override;
   void LateUpdate() override;
+  // It lays out again what moved; with nothing moved it changes nothing.
+  bool AtRest() const override { return true; }
   void OnDestroy() override;
 
  private:

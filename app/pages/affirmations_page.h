@@ -37,6 +37,8 @@ class AffirmationsPage : public FaderPanel {
   // The bottom menu lights the entry of the page that starts.
   void Start() override;
   void LateUpdate() override;
+  // It lays out again what moved; with nothing moved it changes nothing.
+  bool AtRest() const override { return true; }
   void OnDestroy() override;
 
  private:

@@ -56,6 +56,8 @@ class CategoriesManager : public engine::Component {
   void OnEnable() override;
   // Stacks the shown tiles, so a search closes the gaps of the hidden ones.
   void LateUpdate() override;
+  // It lays out again what moved; with nothing moved it changes nothing.
+  bool AtRest() const override { return true; }
   void OnDestroy() override;
 
  private:

@@ -43,6 +43,8 @@ class FavoritesPage : public engine::Component {
   void Start() override;
   // Builds the rows scrolled into view and lets go of those scrolled out.
   void LateUpdate() override;
+  // It lays out again what moved; with nothing moved it changes nothing.
+  bool AtRest() const override { return true; }
   void OnDestroy() override;
 
  private:

@@ -36,6 +36,8 @@ class Fader : public engine::Component {
  protected:
   void Start() override;
   void Update() override;
+  // It polls for the back key alone.
+  bool AtRest() const override { return true; }
 
  private:
   engine::CanvasGroup* Group();

@@ -58,6 +58,8 @@ class PagedScrollView : public engine::Component {
   void OnEnable() override;
   void Start() override;
   void Update() override;
+  // It times a drag and follows a change of size, which shows on the screen.
+  bool AtRest() const override { return !isDragging; }
 
  private:
   engine::GameObject* Content() const;

@@ -39,6 +39,7 @@ class AudioSource : public Component {
  protected:
   void Awake() override;
   void Update() override;
+  bool AtRest() const override { return !active; }
   void OnDestroy() override;
 
  private:

@@ -95,6 +95,12 @@ class Component {
   void Sleep();
   void Wake();
 
+  // Its steps would change nothing until input comes or the screen changes
+  // (it polls for the back key, or lays out again what moved): a window whose
+  // last frame showed nothing, with only such components listed, waits for
+  // input or a timed wait instead of running frames (Engine::HasFrameWork).
+  virtual bool AtRest() const { return false; }
+
  private:
   friend class GameObject;
   friend class Engine;

@@ -96,11 +96,15 @@ void Engine::Frame() {
   Input::EndFrame();
 }
 
-bool Engine::HasFrameWork() const {
-  const auto& lists = FrameLists::Instance();
-  for (FrameLists::Phase phase :
-       {FrameLists::Start, FrameLists::FixedUpdate, FrameLists::Update, FrameLists::LateUpdate}) {
-    if (lists.Size(phase) > 0) return true;
+bool Engine::HasFrameWork(bool stillScreen) const {
+  auto& lists = FrameLists::Instance();
+  if (lists.Size(FrameLists::Start) > 0) return true;
+  for (FrameLists::Phase phase : {FrameLists::FixedUpdate, FrameLists::Update, FrameLists::LateUpdate}) {
+    if (lists.Size(phase) == 0) continue;
+    if (!stillScreen) return true;
+    for (const Component* c : lists.Snapshot(phase)) {
+      if (c && !c->AtRest()) return true;
+    }
   }
   return Scheduler::Instance().HasFrameWaiters() || HttpClient::Instance().InFlight() > 0 || !destroyQueue.empty() ||
          SceneManager::LoadPending();

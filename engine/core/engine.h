@@ -44,7 +44,9 @@ class Engine {
   // frame's end, a transfer in flight, objects to tear down, a scene to load.
   // Without it nothing changes until input arrives or NextTimedWake comes, so
   // a window host may wait instead of running frames.
-  bool HasFrameWork() const;
+  // With stillScreen (the last frame showed no change), a component that is
+  // AtRest counts as having nothing to run.
+  bool HasFrameWork(bool stillScreen = false) const;
   // The frame time at which the earliest routine's timed wait ends; infinity without one.
   double NextTimedWake() const;
 

@@ -460,10 +460,11 @@ bool WindowHost::RunFor(double seconds) {
   auto deadline = Clock::now();
   for (;;) {
     const auto began = Clock::now();
+    const long shownBefore = state_->framesShown;
     if (!Step()) return false;
     const auto now = Clock::now();
     if (now >= end) return true;
-    if (!engine.HasFrameWork()) {
+    if (!engine.HasFrameWork(state_->framesShown == shownBefore)) {
       // Nothing runs until input comes or a routine's timed wait ends: wait for
       // either instead of running frames that would change nothing.
       const double untilWake =

@@ -19,7 +19,9 @@ namespace engine {
 // Screen::targetFrameRate and shows a frame only when the renderer changed it,
 // sending only the changed parts to the display.
 // With nothing to run (Engine::HasFrameWork) it runs no frames at all until
-// input comes or a routine's timed wait ends.
+// input comes or a routine's timed wait ends; after a frame that showed no
+// change, components at rest (Component::AtRest, such as those polling for the
+// back key) count as nothing to run.
 // Constructing it needs no display; Open does.
 class WindowHost {
  public:

@@ -229,6 +229,11 @@ void ScrollRect::UpdatePrevData() {
   prevContentBounds = ContentBounds();
 }
 
+bool ScrollRect::AtRest() const {
+  if (!content || !content->rect) return true;
+  return !dragging && !wheeling && contentVelocity == Vec2{} && CalculateOffset({}) == Vec2{};
+}
+
 void ScrollRect::LateUpdate() {
   if (!content || !content->rect) return;
   const float dt = static_cast<float>(Time::deltaTime());

@@ -80,6 +80,8 @@ class ScrollRect : public Component,
   void OnEnable() override;
   void OnDisable() override;
   void LateUpdate() override;
+  // Neither held nor moving, and inside its bounds.
+  bool AtRest() const override;
   virtual bool ShouldRouteToParent(const PointerEventData& data) const;
 
  private:

@@ -14,6 +14,12 @@ void TrailRenderer::Clear() {
 
 void TrailRenderer::OnEnable() { Clear(); }
 
+bool TrailRenderer::AtRest() const {
+  if (points.empty()) return !emitting;
+  return emitting && points.size() == 1 && points.back().position == head &&
+         WorldSpace::PositionOf(*gameObject()) == head;
+}
+
 void TrailRenderer::LateUpdate() {
   const double now = Time::time();
   while (!points.empty() && now - points.front().time > time) points.pop_front();

@@ -36,6 +36,8 @@ class TrailRenderer : public Component {
  protected:
   void OnEnable() override;
   void LateUpdate() override;
+  // No point to age out or to add: at most one, lying at the head.
+  bool AtRest() const override;
 
  private:
   std::deque<Point> points;

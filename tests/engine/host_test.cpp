@@ -474,6 +474,48 @@ TEST_F(HostTest, FrameWorkTellsWhenTheLoopMayWaitAndUntilWhen) {
   EXPECT_NEAR(engine.NextTimedWake(), Time::time() + 2 - Time::VirtualFrame, 1e-6);
 }
 
+// Polls for the back key every frame, as a screen's faders do; at rest until the key comes.
+class BackKeyPoller : public Component {
+ public:
+  int backKeys = 0;
+  long frames = 0;
+
+ protected:
+  void Update() override {
+    ++frames;
+    if (Input::BackKeyUp()) ++backKeys;
+  }
+  bool AtRest() const override { return true; }
+};
+
+TEST_F(HostTest, WindowWaitsWhenOnlyComponentsAtRestPollAndTheScreenIsStill) {
+  VirtualDisplay display(1280, 1024);
+  if (!display.Ready()) GTEST_SKIP() << "Xvfb is not installed";
+  BackKeyPoller* poller = nullptr;
+  Load([&](Scene& scene) {
+    BuildScreen(scene);
+    poller = scene.AddRoot(GameObject::Create("Poller"))->AddComponent<BackKeyPoller>();
+  });
+  EXPECT_TRUE(Engine::Instance().HasFrameWork()) << "listed for Update";
+  WindowHost window;
+  window.Open("Orvessa test");
+  ASSERT_TRUE(window.RunFor(1.0));
+  EXPECT_LT(poller->frames, 12) << "not sixty frames for a poller at rest";
+  EXPECT_GE(window.IdleWaits(), 1);
+
+  // The back key wakes the window, and the poller sees it.
+  SDL_Event press{};
+  press.type = SDL_KEYDOWN;
+  press.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&press);
+  SDL_Event release = press;
+  release.type = SDL_KEYUP;
+  SDL_PushEvent(&release);
+  ASSERT_TRUE(window.RunFor(0.3));
+  EXPECT_EQ(poller->backKeys, 1);
+  window.Close();
+}
+
 TEST_F(HostTest, WindowWaitsWithNothingToRunAndWakesForATimerAndForInput) {
   VirtualDisplay display(1280, 1024);
   if (!display.Ready()) GTEST_SKIP() << "Xvfb is not installed";
