@@ -165,12 +165,18 @@ bool AppUserSettingsManager::SaveUserData(bool saveToServer) {
     serverCopyHeld = serverCopyHeld || saveToServer;
     return true;
   }
-  // Stored in pieces (each category's progress, the favourites and what follows them), so a change
-  // rewrites the pieces it touched, not the whole record; the server copy is the whole text.
+  // A large record is stored in pieces (each category's progress, the favourites and what follows
+  // them), so a change rewrites the pieces it touched, not the whole record; below a megabyte one
+  // put of the whole text costs less than hashing the pieces. The server copy is the whole text.
   engine::JsonPieces pieces = engine::ToJsonPieces(data);
+  constexpr std::size_t WholeBelowBytes = 1 << 20;
   bool stored = true;
   try {
-    PrefsService::AppUserSettings.SetInPieces(pieces.Views());
+    if (pieces.text.size() < WholeBelowBytes) {
+      PrefsService::AppUserSettings.Set(pieces.text);
+    } else {
+      PrefsService::AppUserSettings.SetInPieces(pieces.Views());
+    }
   } catch (const std::exception& e) {
     // Every save writes the whole record, so the next one that succeeds makes up for this one.
     engine::Log::Error(std::string("The user settings cannot be saved on the device: ") + e.what());
