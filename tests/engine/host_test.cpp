@@ -56,6 +56,15 @@ class HostTest : public FrameLoopTest {
     square->AddComponent<Image>()->color = {0, 0, 1, 1};
   }
   static void LoadScreen() { Load(BuildScreen); }
+  // The screen of BuildScreen loaded; its square's image, for a test to change.
+  static Image* LoadScreenWithSquare() {
+    Image* square = nullptr;
+    Load([&](Scene& scene) {
+      BuildScreen(scene);
+      square = scene.Find("Canvas/Square")->GetComponent<Image>();
+    });
+    return square;
+  }
 };
 
 TEST_F(HostTest, ScreenshotCommandWritesThePngOfWhatTheWindowShows) {
@@ -327,35 +336,40 @@ class KeepingRenderer : public Renderer {
   Bitmap last;
 };
 
+// A window drawing with a KeepingRenderer, which it owns.
+WindowHost WindowKeepingFrames(KeepingRenderer*& renderer) {
+  auto owned = std::make_unique<KeepingRenderer>();
+  renderer = owned.get();
+  return WindowHost(std::move(owned));
+}
+
+// Pixels of the window that differ from the last frame drawn over black, in the screen's area, with
+// black bars beside it; -1 when the window's picture is not of its pixel size.
+int MismatchesWithTheLastFrame(const WindowHost& window, const Bitmap& last) {
+  const Bitmap shown = window.Shown();
+  const Rect area = window.ScreenArea();
+  if (Vec2{float(shown.width), float(shown.height)} != window.PixelSize()) return -1;
+  int wrong = 0;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      const int sx = x - int(area.x), sy = y - int(area.y);
+      const bool inside = sx >= 0 && sy >= 0 && sx < last.width && sy < last.height;
+      const std::uint32_t expected = inside ? 0xFF000000u | (last.At(sx, sy) & 0xFFFFFFu) : 0xFF000000u;
+      wrong += shown.At(x, y) != expected ? 1 : 0;
+    }
+  }
+  return wrong;
+}
+
 TEST_F(HostTest, TheWindowShowsEachFrameBetweenBlackBarsAlsoWhenOnlyAPartChanged) {
   VirtualDisplay display(1280, 1024);
   if (!display.Ready()) GTEST_SKIP() << "Xvfb is not installed";
-  Image* square = nullptr;
-  Load([&](Scene& scene) {
-    BuildScreen(scene);
-    square = scene.Find("Canvas/Square")->GetComponent<Image>();
-  });
-  auto owned = std::make_unique<KeepingRenderer>();
-  KeepingRenderer* renderer = owned.get();
-  WindowHost window(std::move(owned));
+  Image* square = LoadScreenWithSquare();
+  KeepingRenderer* renderer = nullptr;
+  WindowHost window = WindowKeepingFrames(renderer);
   window.Open("Orvessa test");
   window.Resize(1000, 800);
-  // The frame over black, as the window shows it, in the screen's area; black bars beside it.
-  auto mismatches = [&] {
-    const Bitmap shown = window.Shown();
-    const Rect area = window.ScreenArea();
-    if (Vec2{float(shown.width), float(shown.height)} != window.PixelSize()) return -1;
-    int wrong = 0;
-    for (int y = 0; y < shown.height; ++y) {
-      for (int x = 0; x < shown.width; ++x) {
-        const int sx = x - int(area.x), sy = y - int(area.y);
-        const bool inside = sx >= 0 && sy >= 0 && sx < renderer->last.width && sy < renderer->last.height;
-        const std::uint32_t expected = inside ? 0xFF000000u | (renderer->last.At(sx, sy) & 0xFFFFFFu) : 0xFF000000u;
-        wrong += shown.At(x, y) != expected ? 1 : 0;
-      }
-    }
-    return wrong;
-  };
+  auto mismatches = [&] { return MismatchesWithTheLastFrame(window, renderer->last); };
   ASSERT_TRUE(window.Step());
   EXPECT_EQ(mismatches(), 0) << "the first frame";
   EXPECT_EQ(window.Shown().At(500, 100), 0xFFFF0000u);
@@ -387,14 +401,9 @@ TEST_F(HostTest, AWindowOpenedAheadShowsWholeTheFrameDrawnWhileItOpened) {
   }
   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "never shown: the display is closed again";
 
-  Image* square = nullptr;
-  Load([&](Scene& scene) {
-    BuildScreen(scene);
-    square = scene.Find("Canvas/Square")->GetComponent<Image>();
-  });
-  auto owned = std::make_unique<KeepingRenderer>();
-  KeepingRenderer* renderer = owned.get();
-  WindowHost window(std::move(owned));
+  Image* square = LoadScreenWithSquare();
+  KeepingRenderer* renderer = nullptr;
+  WindowHost window = WindowKeepingFrames(renderer);
   window.OpenAhead();
   Engine::Instance().Frame();
   window.DrawAhead();
@@ -406,15 +415,7 @@ TEST_F(HostTest, AWindowOpenedAheadShowsWholeTheFrameDrawnWhileItOpened) {
   const Bitmap shown = window.Shown();
   const Rect area = window.ScreenArea();
   ASSERT_EQ(renderer->last.width, int(area.width));
-  int wrong = 0;
-  for (int y = 0; y < shown.height; ++y) {
-    for (int x = 0; x < shown.width; ++x) {
-      const int sx = x - int(area.x), sy = y - int(area.y);
-      const bool inside = sx >= 0 && sy >= 0 && sx < renderer->last.width && sy < renderer->last.height;
-      const std::uint32_t expected = inside ? 0xFF000000u | (renderer->last.At(sx, sy) & 0xFFFFFFu) : 0xFF000000u;
-      wrong += shown.At(x, y) != expected ? 1 : 0;
-    }
-  }
+  const int wrong = MismatchesWithTheLastFrame(window, renderer->last);
   EXPECT_EQ(wrong, 0) << "the whole frame, bars included";
   const std::uint32_t centre =
       shown.At(int(area.x + area.width / 2), int(area.y + area.height / 2 + 200 * area.height / 959));
@@ -519,11 +520,7 @@ TEST_F(HostTest, WindowWaitsWhenOnlyComponentsAtRestPollAndTheScreenIsStill) {
 TEST_F(HostTest, WindowWaitsWithNothingToRunAndWakesForATimerAndForInput) {
   VirtualDisplay display(1280, 1024);
   if (!display.Ready()) GTEST_SKIP() << "Xvfb is not installed";
-  Image* square = nullptr;
-  Load([&](Scene& scene) {
-    BuildScreen(scene);
-    square = SceneManager::Find("Canvas/Square")->GetComponent<Image>();
-  });
+  Image* square = LoadScreenWithSquare();
   WindowHost window;
   window.Open("Orvessa test");
   square->StartRoutine(RecolourAfter(0.3, square));
