@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ void WriteZip(const std::string& archive, const std::vector<std::pair<std::strin
   ASSERT_EQ(zip_close(zip), 0);
 }
 
+// A batch's next N groups, in order.
+template <std::size_t N>
+std::array<std::size_t, N> NewGroups(FileBatch& batch) {
+  std::array<std::size_t, N> groups{};
+  for (auto& group : groups) group = batch.NewGroup();
+  return groups;
+}
+
 TEST(FileBatch, NothingIsInPlaceBeforeCommitAndEveryGroupAfter) {
   TempFolder dir;
   engine::WriteFileAtomic(dir / "music.json", "old music");
@@ -34,9 +43,7 @@ TEST(FileBatch, NothingIsInPlaceBeforeCommitAndEveryGroupAfter) {
   WriteZip(archive, {{"en.json", "articles"}, {"extra/notes.txt", "notes"}});
   {
     FileBatch batch;
-    const auto music = batch.NewGroup();
-    const auto voices = batch.NewGroup();
-    const auto articles = batch.NewGroup();
+    const auto [music, voices, articles] = NewGroups<3>(batch);
     batch.Write(music, dir / "music.json", "new music");
     batch.Write(voices, dir / "voices/en.json", "voices, first");
     batch.Write(voices, dir / "voices/en.json", "voices");
@@ -62,10 +69,7 @@ TEST(FileBatch, AGroupThatCannotGoInLeavesWhatItWouldReplaceAndTheOthersGoIn) {
   engine::WriteFileAtomic(dir / "a.json", "old a");
   engine::CreateDirectories(dir / "b.json");  // a folder where the group's second file belongs
   FileBatch batch;
-  const auto broken = batch.NewGroup();
-  const auto fine = batch.NewGroup();
-  const auto dropped = batch.NewGroup();
-  const auto tooLarge = batch.NewGroup();
+  const auto [broken, fine, dropped, tooLarge] = NewGroups<4>(batch);
   batch.Write(broken, dir / "a.json", "new a");
   batch.Write(broken, dir / "b.json", "new b");
   batch.Write(fine, dir / "c.json", "c");
