@@ -130,6 +130,16 @@ class ReminderSettingsTest : public apptest::SceneTestFixture {
   }
   // Android, notifications never asked for: the host answers 0.
   void AsAndroidNeverAsked() { platform::SetCurrentPlatform(platform::RuntimePlatform::Android); }
+  // On Android with notifications refused, the panel open with the prompt to go to the system's
+  // settings, as after a refused request.
+  NotificationSettingsPanel* OpenPanelWithTheSettingsPrompt() {
+    AsAndroidNeverAsked();
+    platform::SimulatedNativePlayer::Shared().notificationPermission = 0;
+    auto* panel = OpenPanel();
+    panel->ShowPromptToGoToSettings();
+    Seconds(0.6);
+    return panel;
+  }
 
   int closes = 0;
   std::vector<engine::Subscription> subscriptions;
@@ -267,13 +277,8 @@ TEST_F(ReminderSettingsTest, ComingBackFromTheSystemSettingsSavesOnlyWhenAllowed
   };
   for (const Case c : {Case{"allowed", 2, true}, Case{"still refused", 0, false}, Case{"unknown", 7, false}}) {
     SCOPED_TRACE(c.name);
-    AsAndroidNeverAsked();
     auto& host = platform::SimulatedNativePlayer::Shared();
-    host.notificationPermission = 0;
-    auto* panel = OpenPanel();
-    // As after a refused request.
-    panel->ShowPromptToGoToSettings();
-    Seconds(0.6);
+    OpenPanelWithTheSettingsPrompt();
     ASSERT_NE(Prompt(), nullptr);
     const int opened = host.notificationSettingsOpened;
     ASSERT_TRUE(Prompt()->NextButton->Click());
@@ -303,12 +308,8 @@ TEST_F(ReminderSettingsTest, ComingBackFromTheSystemSettingsSavesOnlyWhenAllowed
 // The trip to the system's settings ends at the next return even when the panel was closed meanwhile,
 // so a later return does not save and close a panel opened afresh.
 TEST_F(ReminderSettingsTest, ComingBackAfterThePanelWasClosedStillEndsTheTripToTheSystemSettings) {
-  AsAndroidNeverAsked();
   auto& host = platform::SimulatedNativePlayer::Shared();
-  host.notificationPermission = 0;
-  auto* panel = OpenPanel();
-  panel->ShowPromptToGoToSettings();
-  Seconds(0.6);
+  auto* panel = OpenPanelWithTheSettingsPrompt();
   ASSERT_NE(Prompt(), nullptr);
   ASSERT_TRUE(Prompt()->NextButton->Click());
   panel->HandleCloseCrossButton();
@@ -340,10 +341,7 @@ TEST_F(ReminderSettingsTest, ThePromptsTitleKeepsToOneLineInALongerLanguage) {
                  "\u043d\u0430\u043f\u043e\u043c\u0438\u043d\u0430\u043d"
                  "\u0438\u044f");
   app::DataService::Instance->translations = texts;
-  AsAndroidNeverAsked();
-  auto* panel = OpenPanel();
-  panel->ShowPromptToGoToSettings();
-  Seconds(0.6);
+  OpenPanelWithTheSettingsPrompt();
   ASSERT_NE(Prompt(), nullptr);
   auto* title = app::PanelFrame::Title(*Prompt()->gameObject());
   ASSERT_NE(title, nullptr);
