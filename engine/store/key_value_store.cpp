@@ -181,20 +181,20 @@ struct KeyValueStore::Impl {
          "hash INTEGER NOT NULL, text TEXT NOT NULL, PRIMARY KEY (key, idx)); COMMIT");
     Exec(db, "PRAGMA synchronous=FULL");
     CheckIntegrity();
-    select = std::make_unique<Statement>(db, "SELECT kind, ivalue, svalue FROM entries WHERE key = ?1");
-    upsert = std::make_unique<Statement>(
-        db, "INSERT OR REPLACE INTO entries (key, ivalue, svalue, kind) VALUES (?1, ?2, ?3, ?4)");
-    remove = std::make_unique<Statement>(db, "DELETE FROM entries WHERE key = ?1");
-    removeAll = std::make_unique<Statement>(db, "DELETE FROM entries");
-    selectAll = std::make_unique<Statement>(db, "SELECT key, kind, ivalue, svalue FROM entries ORDER BY key");
-    selectPieces = std::make_unique<Statement>(db, "SELECT text FROM pieces WHERE key = ?1 ORDER BY idx");
-    pieceHashes = std::make_unique<Statement>(db, "SELECT idx, size, hash FROM pieces WHERE key = ?1");
-    upsertPiece = std::make_unique<Statement>(
-        db, "INSERT OR REPLACE INTO pieces (key, idx, size, hash, text) VALUES (?1, ?2, ?3, ?4, ?5)");
-    removePieces = std::make_unique<Statement>(db, "DELETE FROM pieces WHERE key = ?1");
-    removePiecesFrom = std::make_unique<Statement>(db, "DELETE FROM pieces WHERE key = ?1 AND idx >= ?2");
-    removeAllPieces = std::make_unique<Statement>(db, "DELETE FROM pieces");
+    select = Prepare("SELECT kind, ivalue, svalue FROM entries WHERE key = ?1");
+    upsert = Prepare("INSERT OR REPLACE INTO entries (key, ivalue, svalue, kind) VALUES (?1, ?2, ?3, ?4)");
+    remove = Prepare("DELETE FROM entries WHERE key = ?1");
+    removeAll = Prepare("DELETE FROM entries");
+    selectAll = Prepare("SELECT key, kind, ivalue, svalue FROM entries ORDER BY key");
+    selectPieces = Prepare("SELECT text FROM pieces WHERE key = ?1 ORDER BY idx");
+    pieceHashes = Prepare("SELECT idx, size, hash FROM pieces WHERE key = ?1");
+    upsertPiece = Prepare("INSERT OR REPLACE INTO pieces (key, idx, size, hash, text) VALUES (?1, ?2, ?3, ?4, ?5)");
+    removePieces = Prepare("DELETE FROM pieces WHERE key = ?1");
+    removePiecesFrom = Prepare("DELETE FROM pieces WHERE key = ?1 AND idx >= ?2");
+    removeAllPieces = Prepare("DELETE FROM pieces");
   }
+
+  std::unique_ptr<Statement> Prepare(const char* sql) const { return std::make_unique<Statement>(db, sql); }
 
   void CheckIntegrity() {
     Statement check(db, "PRAGMA quick_check");
