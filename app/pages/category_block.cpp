@@ -4,7 +4,6 @@
 
 #include "app/pages/categories_manager.h"
 #include "app/pages/category_icons.h"
-#include "app/pages/category_search.h"
 #include "app/state/app_user_settings_manager.h"
 #include "app/state/favorite_manager.h"
 #include "app/ui/panel_frame.h"
@@ -74,7 +73,6 @@ void CategoryBlock::OnEnable() {
     });
   }
   UpdatePinnedMark();
-  Subscribe(CategorySearch::onSearchValueChanged, [this](const std::string& query) { Filter(query); });
   Subscribe(CategoriesManager::OnShouldAllCategoriesUpdate, [this] { UpdatePinnedMark(); });
 }
 
@@ -114,11 +112,6 @@ void CategoryBlock::ShowAudienceIcon(int index) {
 
 void CategoryBlock::UpdatePinnedMark() {
   if (PinnedImage) PinnedImage->SetActive(currentCategory && IsPinned(currentCategory->id));
-}
-
-void CategoryBlock::Filter(const std::string& query) {
-  if (!currentCategory) return;
-  gameObject()->SetActive(CategorySearch::Matches(currentCategory->name, query));
 }
 
 void CategoryBlock::HideUntilShown() {

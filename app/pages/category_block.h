@@ -17,7 +17,7 @@ class CategoryIcons;
 
 // A category tile of the catalogue. The tile's object is the list item that
 // keeps its place; its single child holds everything drawn, so culling can
-// switch the drawing off while the search hides the whole tile. The parts
+// switch the drawing off while the search (through the catalogue) hides the whole tile. The parts
 // inside are made the first time that child is shown: a long catalogue makes
 // only those of the tiles culling has shown, and the fields below stay empty
 // until then.
@@ -62,7 +62,6 @@ class CategoryBlock : public engine::Component {
   void ShowAudienceIcon(int index);
   void ShowCategory();
   void UpdatePinnedMark();
-  void Filter(const std::string& query);
 
   engine::GameObject* bodyObject = nullptr;
   bool drawn = false;

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/static_event.h"
 #include "engine/ui/scroll_rect.h"
 
 namespace app {
@@ -23,10 +24,16 @@ class ScrollViewController : public engine::Component {
   // The scrolled content; the scroll view's content when not set.
   engine::GameObject* ContentBlock = nullptr;
 
+  // Raised first in each culling pass with the range shown, as distances below the content's
+  // top: an owner that makes its items lazily adds those that fall in it before they are culled.
+  engine::Event<float, float> onCulling;
+
   void ClearItemsList() { itemsList.clear(); }
   void AddItemToList(engine::GameObject* item) { itemsList.push_back(item); }
   // The culling pass. An item without exactly one child ends it, leaving the later items as they were.
   void UpdateVisibility();
+  // How far below the content's top a point of the object lies: its top edge at 1, its bottom at 0.
+  float PlaceOf(const engine::GameObject& object, float pivotY) const;
 
  protected:
   void OnEnable() override;

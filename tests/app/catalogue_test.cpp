@@ -107,11 +107,12 @@ TEST_F(CatalogueTest, PinnedCategoriesComeFirstAndEachGroupKeepsTheContentOrder)
   EXPECT_FALSE(CategoriesManager::Instance->Loading->ActiveSelf());
   EXPECT_EQ(CategoriesManager::Instance->CategoriesScrollView->itemsList.size(), 4u);
 
-  // A rebuild replaces every tile; the old ones no longer hear the search.
+  // A rebuild replaces every tile and adds no listener to the search.
+  const std::size_t listeners = CategorySearch::onSearchValueChanged.Count();
   CategoriesManager::Instance->BuildCategoriesList();
   Frames(1);
   EXPECT_EQ(Order(), "BDAC");
-  EXPECT_EQ(CategorySearch::onSearchValueChanged.Count(), 4u);
+  EXPECT_EQ(CategorySearch::onSearchValueChanged.Count(), listeners);
 }
 
 TEST_F(CatalogueTest, AnEmptyRegistryGivesAnEmptyListAndHidesTheLoading) {
@@ -185,14 +186,20 @@ TEST_F(CatalogueTest, ATileTheSearchBringsUpIsDrawn) {
   }
   SetCategories(categories + "]}");
   StartCatalogue();
-  CategoryBlock* last = Tile("t19");
-  ASSERT_FALSE(last->gameObject()->Children().front()->ActiveSelf()) << "far below the view";
-  // A long catalogue makes the parts of the tiles culling has shown, not of every one.
+  EXPECT_EQ(Tile("t19"), nullptr) << "far below the view, so not made";
+  // A long catalogue makes the tiles near the view and the parts of those culling has shown.
+  ASSERT_NE(Tile("t0"), nullptr);
   EXPECT_NE(Tile("t0")->Name, nullptr);
-  EXPECT_EQ(last->Name, nullptr) << "never shown, so never drawn";
+  for (auto* tile : Tiles()) {
+    EXPECT_EQ(tile->Name != nullptr, tile->gameObject()->Children().front()->ActiveSelf())
+        << tile->currentCategory->id << ": drawn once shown, and only then";
+  }
   Type("tile 19");
   EXPECT_EQ(Shown(), "t19");
   Frames(1);
+  CategoryBlock* last = Tile("t19");
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(Order().substr(Order().size() - 3), "t19") << "made last, still in catalogue order";
   EXPECT_TRUE(last->gameObject()->Children().front()->ActiveSelf());
   ASSERT_NE(last->Name, nullptr);
   EXPECT_EQ(last->Name->text, "Tile 19");

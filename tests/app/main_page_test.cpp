@@ -226,16 +226,27 @@ TEST_F(MainPageTest, CatalogueTilesCullByTheirPlaceInTheScrolledColumnBelowTheCa
   // The tiles' container lies below the picture, the cards and the search, as on the page.
   const float containerTop = -manager->CategoriesContainer->rect->AnchoredPosition().y;
   ASSERT_GT(containerTop, 600.0f);
-  const auto& tiles = manager->CategoriesContainer->Children();
-  ASSERT_EQ(tiles.size(), 40u);
+  ASSERT_EQ(manager->EntryCount(), 40u);
+  const auto madeTile = [manager](int i) -> engine::GameObject* {
+    for (const auto& tile : manager->CategoriesContainer->Children()) {
+      if (tile->GetComponent<app::CategoryBlock>()->currentCategory->id == "c" + std::to_string(i)) return tile.get();
+    }
+    return nullptr;
+  };
+  EXPECT_LT(manager->CategoriesContainer->Children().size(), 40u) << "the first screen makes the tiles near it";
+  constexpr float Step = app::CategoryBlock::Height + app::CategoriesManager::TileSpacing;
   for (const float scrolled : {0.0f, 600.0f, 1200.0f, 2500.0f}) {
     column->rect->SetAnchoredPosition({column->rect->AnchoredPosition().x, scrolled});
     culling->UpdateVisibility();
-    for (const auto& tile : tiles) {
-      const float y = containerTop - tile->rect->AnchoredPosition().y;
+    for (int i = 0; i < 40; ++i) {
+      const float y = containerTop + static_cast<float>(i) * Step;
       const bool inRange = scrolled - 500 < y && y < scrolled + 1000;
-      EXPECT_EQ(tile->Children().front()->ActiveSelf(), inRange)
-          << tile->GetComponent<app::CategoryBlock>()->Name->text << " at " << y << ", scrolled " << scrolled;
+      auto* tile = madeTile(i);
+      if (tile) {
+        EXPECT_EQ(containerTop - tile->rect->AnchoredPosition().y, y) << "Tile " << i << " in its place";
+      }
+      EXPECT_EQ(tile && tile->Children().front()->ActiveSelf(), inRange)
+          << "Tile " << i << " at " << y << ", scrolled " << scrolled;
     }
   }
 }
