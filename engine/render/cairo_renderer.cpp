@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -112,6 +113,8 @@ struct CanvasOp {
   TextAlignment alignment = TextAlignment::Center;
   double textX = 0, textY = 0;
   Rect bounds;  // in device pixels: all the drawing may touch
+  // Wholly under an opaque element drawn later: its pixels never show.
+  bool hidden = false;
 };
 
 bool SameDrawing(const CanvasOp& a, const CanvasOp& b) {
@@ -129,6 +132,24 @@ bool SameClips(const std::vector<Clip>& ca, int a, const std::vector<Clip>& cb, 
     b = cb[b].parent;
   }
   return a < 0 && b < 0;
+}
+
+// Whether the matrix only scales (by positive factors) and moves: an axis-aligned rectangle stays one.
+bool AxisAligned(const cairo_matrix_t& m) { return m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0; }
+
+// The whole pixels that a rectangle under an axis-aligned matrix covers entirely.
+Rect InnerPixels(const cairo_matrix_t& m, const Rect& r, double inset) {
+  const Rect d = DeviceBounds(m, r);
+  const double insetX = inset * m.xx, insetY = inset * m.yy;
+  const double x0 = std::ceil(d.x + insetX), y0 = std::ceil(d.y + insetY);
+  const double x1 = std::floor(d.x + d.width - insetX), y1 = std::floor(d.y + d.height - insetY);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
 }
 
 // One thing of the world, in screen pixels: a soft dot or a picture.
@@ -638,6 +659,46 @@ struct CairoRenderer::State {
     cairo_identity_matrix(cr);
     if (!canvases.empty()) canvasScale = canvases.front().canvas->ScaleFactor();
     for (const auto& item : canvases) RecordElement(*item.object, {}, 1.0f, *item.canvas, true, -1);
+    MarkHidden();
+  }
+
+  // The pixels an element paints over entirely, whatever lies below: those
+  // of a plain shape at full opacity, its rounded corners left out, within
+  // its clips; none for anything turned or partly transparent.
+  Rect OpaquePixels(const CanvasOp& op) const {
+    if (op.kind != CanvasOp::Kind::Shape || op.filled || op.outline > 0 || op.alpha < 1 || !AxisAligned(op.matrix)) {
+      return {};
+    }
+    Rect solid = InnerPixels(op.matrix, op.rect, op.radius > 0.25 ? op.radius : 0);
+    for (int c = op.clip; c >= 0 && !Empty(solid); c = clips[c].parent) {
+      if (!AxisAligned(clips[c].matrix)) return {};
+      solid = Intersect(solid, InnerPixels(clips[c].matrix, clips[c].rect, 0));
+    }
+    return solid;
+  }
+
+  // A panel over a page hides the page: what lies wholly under an opaque
+  // element drawn later is neither drawn nor repainted. The few largest
+  // opaque areas are looked at, which finds the panels and cards.
+  void MarkHidden() {
+    constexpr std::size_t MaxCovers = 8;
+    std::array<Rect, MaxCovers> covers;
+    std::size_t count = 0;
+    const auto area = [](const Rect& r) { return r.width * r.height; };
+    for (auto op = ops.rbegin(); op != ops.rend(); ++op) {
+      op->hidden = std::any_of(covers.begin(), covers.begin() + std::ptrdiff_t(count),
+                               [&](const Rect& cover) { return Inside(op->bounds, cover); });
+      if (op->hidden) continue;
+      const Rect solid = OpaquePixels(*op);
+      if (Empty(solid)) continue;
+      if (count < MaxCovers) {
+        covers[count++] = solid;
+        continue;
+      }
+      auto smallest = std::min_element(covers.begin(), covers.end(),
+                                       [&](const Rect& a, const Rect& b) { return area(a) < area(b); });
+      if (area(*smallest) < area(solid)) *smallest = solid;
+    }
   }
 
   // ---- screen elements, drawn from their records
@@ -715,6 +776,8 @@ struct CairoRenderer::State {
         damage.assign(1, whole);
         return;
       }
+      // Under an opaque element then and now: whatever changed never shows.
+      if (a.hidden && b.hidden) continue;
       if (SameDrawing(a, b) && a.bounds == b.bounds && SameClips(clips, a.clip, lastClips, b.clip)) continue;
       damage.push_back(a.bounds);
       damage.push_back(b.bounds);
@@ -836,6 +899,7 @@ struct CairoRenderer::State {
       cairo_clip(cr);
     }
     for (const auto& op : ops) {
+      if (op.hidden) continue;
       for (const Rect& r : tiled ? damage : wide) {
         if (!Touches(op.bounds, r)) continue;
         DrawOp(op);
@@ -872,7 +936,9 @@ struct CairoRenderer::State {
       DrawWorld();
       cairo_surface_flush(surface);
       worldLayer = frame;
-      for (const auto& op : ops) DrawOp(op);
+      for (const auto& op : ops) {
+        if (!op.hidden) DrawOp(op);
+      }
       damage.push_back(whole);
     } else {
       CompareCanvases();

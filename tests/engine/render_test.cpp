@@ -526,6 +526,60 @@ TEST_F(RenderTest, GlowBrightensAroundBrightWorldPixelsOnlyWhenOn) {
   EXPECT_EQ(Render().pixels, off.pixels) << "off again: exactly the unglowing frame";
 }
 
+// A card under an opaque panel is not drawn: the frame is exactly the one
+// without it. A card that shows anywhere (past the panel's soft edge, in its
+// rounded corner, through a panel short of opaque) still changes the frame,
+// and a change under the panel repaints nothing.
+TEST_F(RenderTest, WhatAnOpaquePanelHidesIsNotDrawnAndWhatShowsIs) {
+  GameObject* card = nullptr;
+  Image* panel = nullptr;
+  LoadCanvas([&](GameObject& canvas, Scene&) {
+    AddImage(canvas, "Paper", RectTransform::Stretch(), {0.1f, 0.1f, 0.2f, 1});
+    card = AddImage(canvas, "Card", RectTransform::Centered({20, 20}), Red)->gameObject();
+    // Edges between pixels (x from 129.8 to 330.8), corners rounded by 24.
+    panel = AddImage(canvas, "Panel", RectTransform::Centered({201, 301}, {0.3f, 0}), {0.9f, 0.9f, 0.8f, 1});
+    panel->cornerRadius = 24;
+  });
+  struct Case {
+    const char* name;
+    Vec2 at;
+    float panelAlpha;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"well inside", {0, 0}, 1, false},
+      {"inside, near the straight edge", {-78, 0}, 1, false},
+      {"over the soft left edge", {-91, 0}, 1, true},
+      {"in the rounded corner", {-88, 138}, 1, true},
+      {"under a panel short of opaque", {0, 0}, 0.99f, true},
+  };
+  for (const Case& c : cases) {
+    card->rect = RectTransform::Centered({20, 20}, c.at);
+    panel->color.a = c.panelAlpha;
+    card->SetActive(true);
+    CairoRenderer with;
+    with.SetIncremental(false);
+    const std::vector<std::uint32_t> shown = with.Render().pixels;
+    card->SetActive(false);
+    CairoRenderer without;
+    without.SetIncremental(false);
+    EXPECT_EQ(shown != without.Render().pixels, c.shows) << c.name;
+  }
+
+  panel->color.a = 1;
+  card->SetActive(true);
+  card->rect = RectTransform::Centered({20, 20});
+  CairoRenderer whole;
+  whole.SetIncremental(false);
+  ASSERT_EQ(Render().pixels, whole.Render().pixels);
+  card->rect = RectTransform::Centered({20, 20}, {5, 5});
+  ASSERT_EQ(Render().pixels, whole.Render().pixels);
+  EXPECT_TRUE(renderer.Damage().empty()) << "moved under the panel: nothing to repaint";
+  card->rect = RectTransform::Centered({20, 20}, {-88, 138});
+  ASSERT_EQ(Render().pixels, whole.Render().pixels) << "out into the corner: repainted";
+  EXPECT_FALSE(renderer.Damage().empty());
+}
+
 // A spinner turning over a page: each frame repaints the spinner's square
 // alone, a page left as it is repaints nothing, and every repainted frame is
 // the frame drawn whole.
