@@ -15,6 +15,7 @@
 #include "engine/render/dot_painter.h"
 #include "engine/render/glow_filter.h"
 #include "engine/render/picture_cache.h"
+#include "engine/render/shape_masks.h"
 #include "engine/render/text_cache.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -222,6 +223,19 @@ void ClipToFill(cairo_t* cr, const Rect& r, FillMethod method, float amount) {
   cairo_clip(cr);
 }
 
+// A shape element's path in its own space, cut to its fill: what drawing it fills.
+void ShapePath(cairo_t* cr, const Rect& r, double radius, double outline, bool filled, FillMethod fillMethod,
+               float fillAmount) {
+  if (filled) ClipToFill(cr, r, fillMethod, fillAmount);
+  RoundedRectangle(cr, r.x, r.y, r.width, r.height, radius);
+  if (outline > 0 && 2 * outline < std::min(r.width, r.height)) {
+    // The inner edge cut out by the even-odd rule, so only the band is filled.
+    const double w = outline;
+    RoundedRectangle(cr, r.x + w, r.y + w, r.width - 2 * w, r.height - 2 * w, std::max(0.0, radius - w));
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  }
+}
+
 // Whether the current matrix only moves by whole pixels, so that cached
 // pixels can be copied without resampling.
 bool PixelAligned(cairo_t* cr) {
@@ -244,6 +258,7 @@ struct CairoRenderer::State {
   cairo_t* cr = nullptr;
   PictureCache pictures;
   TextCache texts;
+  ShapeMasks shapes;
   GlowFilter glow;
   GlowSettings glowCopy;
   bool incremental = true;
@@ -727,6 +742,50 @@ struct CairoRenderer::State {
     }
   }
 
+  // A rounded, outlined or partly filled shape that is only moved and scaled,
+  // composited through its mask (made once for its size, fill and place
+  // within a pixel). A plain rectangle fills faster than a mask composites,
+  // and a turning shape would need a new mask in every frame.
+  bool DrawShapeMask(const CanvasOp& op) {
+    constexpr double MaxMaskPixels = 512.0 * 512.0;
+    const cairo_matrix_t& m = op.matrix;
+    if (!AxisAligned(m) || (op.radius <= 0.25 && op.outline <= 0 && !op.filled)) return false;
+    const double x = m.xx * op.rect.x + m.x0, y = m.yy * op.rect.y + m.y0;
+    // A pixel of room on each side for the antialiased edges.
+    const double maskX = std::floor(x) - 1, maskY = std::floor(y) - 1;
+    const int width = int(std::ceil(x - maskX + m.xx * op.rect.width)) + 1;
+    const int height = int(std::ceil(y - maskY + m.yy * op.rect.height)) + 1;
+    if (op.rect.width <= 0 || op.rect.height <= 0 || double(width) * height > MaxMaskPixels) return false;
+    const ShapeMasks::Key key{x - maskX,
+                              y - maskY,
+                              m.xx,
+                              m.yy,
+                              op.rect.width,
+                              op.rect.height,
+                              op.radius,
+                              op.outline,
+                              op.filled,
+                              op.fillMethod,
+                              op.filled ? op.fillAmount : 1};
+    cairo_surface_t* mask = shapes.Find(key);
+    if (!mask) {
+      mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+      cairo_t* mc = cairo_create(mask);
+      // Drawn from the key alone, so the same key always gives the same pixels.
+      cairo_matrix_t at{key.scaleX, 0, 0, key.scaleY, key.offsetX, key.offsetY};
+      cairo_set_matrix(mc, &at);
+      ShapePath(mc, {0, 0, float(key.width), float(key.height)}, key.radius, key.outline, key.filled, key.fillMethod,
+                key.fillAmount);
+      cairo_fill(mc);
+      cairo_destroy(mc);
+      shapes.Keep(key, mask);
+    }
+    cairo_identity_matrix(cr);
+    cairo_set_source_rgba(cr, op.color.r, op.color.g, op.color.b, op.alpha);
+    cairo_mask_surface(cr, mask, maskX, maskY);
+    return true;
+  }
+
   void DrawOp(const CanvasOp& op) {
     cairo_save(cr);
     ApplyClip(op.clip);
@@ -734,14 +793,8 @@ struct CairoRenderer::State {
     const Rect& r = op.rect;
     switch (op.kind) {
       case CanvasOp::Kind::Shape:
-        if (op.filled) ClipToFill(cr, r, op.fillMethod, op.fillAmount);
-        RoundedRectangle(cr, r.x, r.y, r.width, r.height, op.radius);
-        if (op.outline > 0 && 2 * op.outline < std::min(r.width, r.height)) {
-          // The inner edge cut out by the even-odd rule, so only the band is filled.
-          const double w = op.outline;
-          RoundedRectangle(cr, r.x + w, r.y + w, r.width - 2 * w, r.height - 2 * w, std::max(0.0, op.radius - w));
-          cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        }
+        if (DrawShapeMask(op)) break;
+        ShapePath(cr, r, op.radius, op.outline, op.filled, op.fillMethod, op.fillAmount);
         cairo_set_source_rgba(cr, op.color.r, op.color.g, op.color.b, op.alpha);
         cairo_fill(cr);
         break;
@@ -958,6 +1011,7 @@ struct CairoRenderer::State {
     if (canvasScale > 0 && std::chrono::steady_clock::now() - began < Quiet) texts.PrepareNext(canvasScale);
     pictures.EndFrame();
     texts.EndFrame();
+    shapes.EndFrame();
     return frame;
   }
 };

@@ -580,6 +580,47 @@ TEST_F(RenderTest, WhatAnOpaquePanelHidesIsNotDrawnAndWhatShowsIs) {
   EXPECT_FALSE(renderer.Damage().empty());
 }
 
+// Shapes are composited from masks kept between frames: a ring whose fill,
+// band, corners, size, scale or place within a pixel changes shows the change,
+// drawn as a renderer that never saw it before draws it.
+TEST_F(RenderTest, AShapeDrawnAgainAfterAChangeIsDrawnAsAFreshRendererDrawsIt) {
+  Image* ring = nullptr;
+  LoadCanvas([&](GameObject& canvas, Scene&) {
+    AddImage(canvas, "Paper", RectTransform::Stretch(), {0.1f, 0.1f, 0.2f, 1});
+    ring = AddImage(canvas, "Ring", RectTransform::Centered({120, 120}), {1, 0.8f, 0.4f, 0.9f});
+    ring->cornerRadius = 60;
+    ring->outlineWidth = 10;
+    ring->filled = true;
+    ring->fillMethod = FillMethod::Radial360;
+    ring->fillAmount = 0.4f;
+  });
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"more of the ring filled", [&] { ring->fillAmount = 0.45f; }},
+      {"a wider band", [&] { ring->outlineWidth = 14; }},
+      {"filled along the bar", [&] { ring->fillMethod = FillMethod::Vertical; }},
+      {"squarer corners", [&] { ring->cornerRadius = 30; }},
+      {"taller",
+       [&] {
+         ring->gameObject()->rect->SetSize({120, 140});
+       }},
+      {"moved by a third of a pixel", [&] { ring->gameObject()->transform.position.x += 0.33f; }},
+      {"scaled",
+       [&] {
+         ring->gameObject()->transform.scale = {1.5f, 1.5f, 1};
+       }},
+      {"no longer filled in part", [&] { ring->filled = false; }},
+  };
+  std::vector<std::uint32_t> before = Render().pixels;
+  for (const auto& [name, change] : changes) {
+    change();
+    CairoRenderer fresh;
+    const std::vector<std::uint32_t> after = Render().pixels;
+    EXPECT_TRUE(after != before) << name << ": shown";
+    EXPECT_TRUE(after == fresh.Render().pixels) << name;
+    before = after;
+  }
+}
+
 // A spinner turning over a page: each frame repaints the spinner's square
 // alone, a page left as it is repaints nothing, and every repainted frame is
 // the frame drawn whole.
