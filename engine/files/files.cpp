@@ -67,10 +67,16 @@ bool FileExists(const std::string& path) {
 std::string ReadFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw Error("cannot read " + path + ": " + Reason(errno));
+  // Read straight into a text of the file's size (grown chunk by chunk, a large document was copied
+  // several times over into fresh pages), with a byte of room more so that the read of 0 at the end
+  // grows nothing; a file that grew meanwhile, or tells no size, grows the text as it comes.
+  struct stat info {};
   std::string data;
-  char buffer[64 * 1024];
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) data.resize(static_cast<std::size_t>(info.st_size) + 1);
+  std::size_t filled = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (filled == data.size()) data.resize(data.size() + 64 * 1024);
+    ssize_t n = ::read(fd, data.data() + filled, data.size() - filled);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int err = errno;
@@ -78,9 +84,10 @@ std::string ReadFile(const std::string& path) {
       throw Error("cannot read " + path + ": " + Reason(err));
     }
     if (n == 0) break;
-    data.append(buffer, static_cast<std::size_t>(n));
+    filled += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  data.resize(filled);
   return data;
 }
 
