@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/util/json_fields.h"
+#include "engine/util/lazy_text_list.h"
 
 namespace app {
 
@@ -48,7 +49,8 @@ struct Category {
   std::string session;
   bool default_category = false;
   std::string sex;
-  std::vector<std::string> phrases;
+  // Read from the registry's document when first used: a long catalogue's start reads none.
+  engine::LazyTextList phrases;
   std::vector<Voice> voices;
   bool is_favorite = false;
   JSON_FIELDS(id, name, icon, image_id, is_new, audio_version, default_voice, description, session, default_category,

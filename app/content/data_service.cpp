@@ -57,7 +57,11 @@ void DataService::SetTranslationsObject(std::string_view jsonData) { translation
 Config DataService::ParseConfig(std::string_view jsonData) { return engine::FromJsonText<Config>(jsonData); }
 
 std::vector<Category> DataService::ParseCategories(std::string_view jsonData) {
-  return engine::ReadJsonRecord<CategoriesObject>(jsonData).categories;
+  return ParseCategories(std::make_shared<const std::string>(jsonData));
+}
+
+std::vector<Category> DataService::ParseCategories(std::shared_ptr<const std::string> document) {
+  return engine::ReadJsonRecord<CategoriesObject>(document).categories;
 }
 
 std::vector<Music> DataService::ParseMusic(std::string_view jsonData) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,8 @@ class DataService : public engine::Component, public engine::SingleInstance<Data
   // they throw as the setters do. Categories and psychologist topics share one.
   static Config ParseConfig(std::string_view jsonData);
   static std::vector<Category> ParseCategories(std::string_view jsonData);
+  // The same from a document the records keep: each category's phrases are read when first used.
+  static std::vector<Category> ParseCategories(std::shared_ptr<const std::string> document);
   static std::vector<Music> ParseMusic(std::string_view jsonData);
   static std::vector<Picture> ParsePictures(std::string_view jsonData);
   static std::vector<Notification> ParseNotifications(std::string_view jsonData);

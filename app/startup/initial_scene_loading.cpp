@@ -430,10 +430,12 @@ void InitialSceneLoading::ParseAsKind(Kind kind, std::string_view text) {
 
 void InitialSceneLoading::UpdateKind(Kind kind) {
   DataService& data = *DataService::Instance;
-  const std::string text = engine::ReadFile(LocalFile(kind));
+  std::string text = engine::ReadFile(LocalFile(kind));
+  // The categories keep their document, whose phrases they read when first used.
+  const auto document = [&text] { return std::make_shared<const std::string>(std::move(text)); };
   switch (kind) {
-    case Kind::Categories: data.SetCategoriesObject(text); break;
-    case Kind::Psychology: data.SetPsychologyObject(text); break;
+    case Kind::Categories: data.set_categories(DataService::ParseCategories(document())); break;
+    case Kind::Psychology: data.set_psychology(DataService::ParseCategories(document())); break;
     case Kind::Notifications: data.SetNotificationsObject(text); break;
     case Kind::Articles: data.SetArticlesObject(text); break;
     case Kind::Music: data.SetMusicObject(text); break;

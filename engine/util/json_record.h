@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/util/json_fields.h"
+#include "engine/util/lazy_text_list.h"
 
 namespace engine {
 
@@ -184,6 +185,8 @@ void WriteJson(std::string& out, const T& value) {
     out += '}';
   } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
     AppendJsonString(out, value);
+  } else if constexpr (std::is_same_v<T, LazyTextList>) {
+    WriteJson(out, value.Texts());
   } else if constexpr (std::is_same_v<T, bool>) {
     out += value ? "true" : "false";
   } else if constexpr (std::is_integral_v<T>) {
@@ -285,6 +288,18 @@ JsonPieces ToJsonPieces(const T& record) {
 }  // namespace engine
 
 namespace nlohmann {
+
+template <>
+struct adl_serializer<engine::LazyTextList> {
+  template <class BasicJson>
+  static void to_json(BasicJson& j, const engine::LazyTextList& value) {
+    j = value.Texts();
+  }
+  template <class BasicJson>
+  static void from_json(const BasicJson& j, engine::LazyTextList& value) {
+    value = j.template get<std::vector<std::string>>();
+  }
+};
 
 template <engine::JsonRecord T>
 struct adl_serializer<T> {

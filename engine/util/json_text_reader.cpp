@@ -223,6 +223,18 @@ void JsonTextReader::SkipNumber() {
   if (ec != std::errc() || end != token.data() + token.size()) throw Unsettled{};
 }
 
+std::string_view JsonTextReader::SkipTexts() {
+  if (Peek() != '[') throw Unsettled{};
+  const std::size_t from = pos++;
+  if (!TryConsume(']')) {
+    do {
+      ScanString(nullptr);
+    } while (TryConsume(','));
+    Expect(']');
+  }
+  return input.substr(from, pos - from);
+}
+
 void JsonTextReader::SkipValue() {
   // Iterative, so no nesting of skipped values can exhaust the stack.
   std::vector<char> open;  // '{' or '[' for each container entered

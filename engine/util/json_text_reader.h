@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/util/json_record.h"
+#include "engine/util/lazy_text_list.h"
 
 namespace engine {
 
@@ -52,6 +54,13 @@ class JsonTextReader {
   }
   // Any value, checked as strictly as it is read, without keeping it.
   void SkipValue();
+  // At a '[': an array of strings, checked as strictly as it is read, without keeping it; answers
+  // its text.
+  std::string_view SkipTexts();
+
+  // The document the text lies in, when it outlives the records read: their lazy lists then keep
+  // their arrays unread.
+  std::shared_ptr<const std::string> document;
 
   // Nested records and lists deeper than this are left to the tree reader.
   static constexpr int MaxDepth = 256;
@@ -88,7 +97,7 @@ struct AllFieldsReadable<std::tuple<Fields...>> {
 // and records of at most 64 such fields.
 template <class T>
 constexpr bool DirectlyReadable() {
-  if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool>) {
+  if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool> || std::is_same_v<T, LazyTextList>) {
     return true;
   } else if constexpr (std::is_integral_v<T>) {
     return !std::is_same_v<T, char> && !std::is_same_v<T, signed char> && !std::is_same_v<T, unsigned char> &&
@@ -126,6 +135,13 @@ template <class T>
 void ReadValue(JsonTextReader& in, T& value) {
   if constexpr (std::is_same_v<T, std::string>) {
     in.ReadString(value);
+  } else if constexpr (std::is_same_v<T, LazyTextList>) {
+    if (in.depth >= JsonTextReader::MaxDepth) throw JsonTextReader::Unsettled{};
+    if (in.document) {
+      value = LazyTextList(in.document, in.SkipTexts());
+    } else {
+      ReadValue(in, value.Texts());
+    }
   } else if constexpr (std::is_same_v<T, bool>) {
     value = in.ReadBool();
   } else if constexpr (std::is_integral_v<T>) {
@@ -173,11 +189,13 @@ void ReadValue(JsonTextReader& in, T& value) {
 // The record read straight from the text, or none when the text is one the
 // reader leaves to the tree (see JsonTextReader).
 template <class T>
-std::optional<T> TryReadJsonRecordDirectly(std::string_view text) {
+std::optional<T> TryReadJsonRecordDirectly(std::string_view text,
+                                           std::shared_ptr<const std::string> document = nullptr) {
   if constexpr (detail::DirectlyReadable<T>()) {
     try {
       std::optional<T> record(std::in_place);
       JsonTextReader in(text);
+      in.document = std::move(document);
       detail::ReadValue(in, *record);
       in.ExpectEnd();
       return record;
@@ -194,6 +212,13 @@ template <class T>
 T ReadJsonRecord(std::string_view text) {
   if (auto record = TryReadJsonRecordDirectly<T>(text)) return std::move(*record);
   return FromJsonText<T>(text);
+}
+
+// As above, from a document the records may keep: their lazy lists are left unread, holding it.
+template <class T>
+T ReadJsonRecord(const std::shared_ptr<const std::string>& document) {
+  if (auto record = TryReadJsonRecordDirectly<T>(*document, document)) return std::move(*record);
+  return FromJsonText<T>(*document);
 }
 
 }  // namespace engine

@@ -112,6 +112,22 @@ TEST(DataServiceTest, CategoriesAreReadWithoutTheTreeAsTheTreeReadsThem) {
   }
 }
 
+// A long catalogue's start reads no phrase: each category's are read from the document it keeps
+// when first used, and read as they would have been at once.
+TEST(DataServiceTest, ACategorysPhrasesAreReadWhenFirstUsed) {
+  std::vector<Category> categories =
+      DataService::ParseCategories(std::string(R"({"categories":[{"id":"a","phrases":["one","t\u00e9 \"two\""]},)"
+                                               R"({"id":"b","phrases":[]},{"id":"c"}]})"));
+  ASSERT_EQ(categories.size(), 3u);
+  EXPECT_TRUE(categories[0].phrases.Unread());
+  const Category copy = categories[0];
+  EXPECT_EQ(categories[0].phrases, (std::vector<std::string>{"one", "t\xc3\xa9 \"two\""}));
+  EXPECT_FALSE(categories[0].phrases.Unread());
+  EXPECT_EQ(copy.phrases.size(), 2u) << "a copy reads the same document";
+  EXPECT_TRUE(categories[1].phrases.empty());
+  EXPECT_TRUE(categories[2].phrases.empty()) << "no key: an empty list";
+}
+
 TEST(DataServiceTest, WrapperDocumentsFillTheirLists) {
   DataService registry;
   registry.SetMusicObject(R"({"musics":[{"id":5,"is_new":true,"type":"melody","url":"http://h/m.mp3","name":"Rain",
@@ -146,6 +162,8 @@ TEST(DataServiceTest, ADocumentOfTheWrongShapeThrowsAndChangesNothing) {
       {"categories as an object", &DataService::SetCategoriesObject, R"({"categories":{"id":"x"}})"},
       {"text where an int belongs", &DataService::SetCategoriesObject, R"({"categories":[{"icon":"3"}]})"},
       {"text where a list belongs", &DataService::SetCategoriesObject, R"({"categories":[{"phrases":"one"}]})"},
+      {"number among the phrases", &DataService::SetCategoriesObject, R"({"categories":[{"phrases":["one",2]}]})"},
+      {"bad escape in a phrase", &DataService::SetCategoriesObject, R"({"categories":[{"phrases":["\q"]}]})"},
       {"voice as text", &DataService::SetCategoriesObject, R"({"categories":[{"voices":["ana"]}]})"},
       {"cut short", &DataService::SetCategoriesObject, R"({"categories":[{"id":"x"})"},
       {"empty text", &DataService::SetPsychologyObject, ""},
