@@ -86,14 +86,24 @@ bool CategorySearch::Matches(std::string_view name, std::string_view query) {
 
 void CategorySearch::Start() {
   if (searchField) {
-    Subscribe(searchField->onValueChanged, [](const std::string& query) { Announce(query); });
+    Subscribe(searchField->onValueChanged, [this](const std::string& query) {
+      ShowCloseButtonFor(query);
+      Announce(query);
+    });
   }
   if (closeButton) closeButton->AddListener([this] { Clear(); });
+  ShowCloseButtonFor(searchField ? searchField->text() : "");
 }
 
 void CategorySearch::Clear() {
   if (searchField) searchField->SetTextWithoutNotify("");
+  ShowCloseButtonFor("");
   Announce("");
+}
+
+// An empty field has nothing to clear.
+void CategorySearch::ShowCloseButtonFor(const std::string& query) {
+  if (closeButton) closeButton->gameObject()->SetActive(!query.empty());
 }
 
 void CategorySearch::Announce(const std::string& query) { onSearchValueChanged.Invoke(query); }
@@ -131,6 +141,7 @@ CategorySearch* CategorySearch::Create(engine::GameObject* parent, engine::RectT
   auto* close = PanelFrame::AddImage(object, "CloseButton", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-44, -18}, {-8, 18}},
                                      theme::SurfaceRaised, 18);
   search->closeButton = close->gameObject()->AddComponent<engine::Button>();
+  close->gameObject()->SetActive(false);
   PanelFrame::AddText(close->gameObject(), "Text", "\u00d7", engine::RectTransform::Stretch(), theme::BodySize,
                       theme::TextSecondary)
       ->raycastTarget = false;

@@ -11,7 +11,8 @@
 namespace app {
 
 // The catalogue's search field: every edit announces the whole query; the
-// close button empties the field and announces the empty query.
+// close button, shown only while there is text, empties the field and
+// announces the empty query.
 class CategorySearch : public engine::Component {
  public:
   static inline engine::Event<std::string> onSearchValueChanged;
@@ -33,6 +34,7 @@ class CategorySearch : public engine::Component {
   void Start() override;
 
  private:
+  void ShowCloseButtonFor(const std::string& query);
   static void Announce(const std::string& query);
 };
 

@@ -152,6 +152,21 @@ TEST_F(CatalogueTest, TheSearchIgnoresLetterCaseAnywhereInTheNameAndTheCloseButt
             -2 * (CategoryBlock::Height + CategoriesManager::TileSpacing));
 }
 
+// Nothing to clear, no button: it comes with the first letter and goes with the last, however the field empties.
+TEST_F(CatalogueTest, TheClearButtonShowsOnlyWhileTheFieldHoldsText) {
+  StartCatalogue();
+  const auto clearShown = [] { return Search()->closeButton->gameObject()->ActiveInHierarchy(); };
+  EXPECT_FALSE(clearShown()) << "an empty field at start";
+  Type("l");
+  EXPECT_TRUE(clearShown()) << "one letter";
+  Type("");
+  EXPECT_FALSE(clearShown()) << "emptied by deleting";
+  Type("love");
+  ASSERT_TRUE(Search()->closeButton->Click());
+  Frames(1);
+  EXPECT_FALSE(clearShown()) << "emptied by the button";
+}
+
 TEST_F(CatalogueTest, TheAudienceNewAndIconMarksFollowTheCategory) {
   StartCatalogue();
   struct Case {
