@@ -251,6 +251,12 @@ TEST_F(RefreshTokenStoreTest, WithoutAnAnsweringSecretServiceTheFileIsTakenAtOnc
   // A service holds the name but does not answer (stopped): a bus call of its own would wait 25 s.
   if (!StartKeyring()) GTEST_SKIP() << "gnome-keyring-daemon is not installed: no secret service to stop";
   ASSERT_EQ(::kill(keyringPid, SIGSTOP), 0);
+  // The signal stops the keyring's threads one by one as each next runs: until the last has stopped
+  // (on a loaded machine, a while after kill returns) one of them may still answer the ping, and the
+  // calls after it then wait their 25 s each.
+  int status = 0;
+  ASSERT_EQ(::waitpid(keyringPid, &status, WUNTRACED), keyringPid);
+  ASSERT_TRUE(WIFSTOPPED(status));
   fs::remove(first / RefreshTokenStore::FileName);
   const auto took = timedSave();
   EXPECT_EQ(RefreshTokenStore::LastPlace(), "file");
