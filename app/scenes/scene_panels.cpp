@@ -45,12 +45,16 @@ engine::ObjectTemplate ScenePanels::CloseApp() {
     // The back key must reach the counter that quits, not close this notice.
     root->AddComponent<Fader>()->handleEscapeClick = false;
     root->AddComponent<FaderPanel>();
-    // Opaque: the notice lies over the catalogue, whose tile names would show through the label.
+    // Over the bottom menu, whose buttons it may hide for a moment: over the pages it would hide the
+    // title of whatever tile scrolled beneath it. Opaque, so the menu's labels do not show through.
     engine::Color plate = theme::SurfaceRaised;
     plate.a = 1;
-    auto* toast = PanelFrame::AddImage(root.get(), "Toast",
-                                       engine::RectTransform{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-150, 130}, {150, 186}},
-                                       plate, 28);
+    constexpr float Height = 56;
+    constexpr float Bottom = (theme::BottomMenuHeight - Height) / 2;
+    auto* toast = PanelFrame::AddImage(
+        root.get(), "Toast",
+        engine::RectTransform{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-150, Bottom}, {150, Bottom + Height}}, plate,
+        Height / 2);
     PanelFrame::AddText(toast->gameObject(), "Text", PanelFrame::Tr("quit_app", "Quit the app"),
                         engine::RectTransform::Stretch(), theme::BodySize, theme::TextPrimary);
     return root;

@@ -25,6 +25,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "scene_test_fixture.h"
 
@@ -239,6 +240,23 @@ TEST_F(PanelsWrapperTest, CloseAppNoticeLabelSitsOnAnOpaquePlate) {
   for (auto* o = label->gameObject()->Parent(); o && !plate; o = o->Parent()) plate = o->GetComponent<engine::Image>();
   ASSERT_NE(plate, nullptr);
   EXPECT_FLOAT_EQ(plate->color.a * engine::CanvasGroup::EffectiveAlpha(plate->gameObject()), 1.0f);
+}
+
+// The pages scroll beneath the notice: wherever it lay over them it would hide some tile's title.
+TEST_F(PanelsWrapperTest, CloseAppNoticeLiesOverTheBottomMenuClearOfThePages) {
+  panels->ShowCloseAppPanel();
+  Seconds(0.5);
+  auto* label = panels->CloseAppPanel()->gameObject()->GetComponentInChildren<engine::Text>();
+  ASSERT_NE(label, nullptr);
+  const engine::Rect card = engine::Layout::CanvasRectOf(*label->gameObject()->Parent());
+  const engine::Rect pages = engine::Layout::CanvasRectOf(*engine::SceneManager::Find("//MainPages"));
+  const engine::Rect menu = engine::Layout::CanvasRectOf(*engine::SceneManager::Find("//BottomMenu"));
+  const bool overPages = card.x < pages.x + pages.width && pages.x < card.x + card.width &&
+                         card.y < pages.y + pages.height && pages.y < card.y + card.height;
+  EXPECT_FALSE(overPages) << "card " << card.y << ".." << card.y + card.height << ", pages " << pages.y << ".."
+                          << pages.y + pages.height;
+  EXPECT_TRUE(menu.Contains({card.x, card.y}) && menu.Contains({card.x + card.width, card.y + card.height}))
+      << "within the menu's band";
 }
 
 TEST_F(PanelsWrapperTest, OffersRatingAtEveryThirdExitAndTheNativeFlowAtTheTenthUntilRated) {
