@@ -45,6 +45,7 @@
 #include "platform/native_player.h"
 #include "platform/permissions.h"
 #include "platform/screen_awake.h"
+#include "platform/session_bus.h"
 #include "platform/share_sheet.h"
 #include "platform/simulated_native_player.h"
 #include "platform/system_browser.h"
@@ -361,46 +362,49 @@ int RunUnattended(ScreenRecorder* recorder) {
 }
 
 // The window's frames back to back, as a start runs them, until the first one
-// of the main scene has been shown.
-int RunToMainFrame(engine::WindowHost& window) {
+// of the main scene has been shown (the one Open showed, when the main scene
+// was whole by then); says how long after `start` it was.
+int RunToMainFrame(engine::WindowHost& window, bool mainShown, std::chrono::steady_clock::time_point start) {
   auto& engine = engine::Engine::Instance();
-  const auto start = std::chrono::steady_clock::now();
   // Frames shown before the main scene was whole; the next one shown is its first.
   long shownBefore = -1;
-  for (;;) {
+  while (!mainShown) {
     auto* scene = engine::SceneManager::ActiveScene();
     if (shownBefore < 0 && scene && scene->Name() == MainSceneName && !engine::SceneManager::LoadPending())
       shownBefore = window.FramesShown();
-    if (!window.RunFor(0)) break;
-    if (shownBefore < 0 || window.FramesShown() == shownBefore) continue;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    engine::Log::Info("Main scene shown in " + std::to_string(static_cast<int>(seconds * 1000)) + " ms");
-    engine.Quit(0);
+    if (!window.RunFor(0)) return engine.ExitCode();
+    mainShown = shownBefore >= 0 && window.FramesShown() != shownBefore;
   }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  engine::Log::Info("Main scene shown in " + std::to_string(static_cast<int>(seconds * 1000)) + " ms");
+  engine.Quit(0);
   return engine.ExitCode();
 }
 
 // The start's first frames run, in real time and unseen, while the display
-// opens on its thread; then the window opens and shows the next frame. False
-// when there is no window to be had: the run goes on headless.
-bool OpenWindow(engine::WindowHost& window) {
+// opens on its threads; once the main page is whole it is drawn and the run
+// waits for the display, so that the window maps with that very frame. False
+// when there is no window to be had: the run goes on headless. `mainShown`
+// tells whether the window's first frame was the main page's.
+bool OpenWindow(engine::WindowHost& window, bool& mainShown) {
   auto& engine = engine::Engine::Instance();
   engine::Time::SetMode(engine::Time::Mode::Real);
   const int networkWait = engine.networkWaitMs;
   engine.networkWaitMs = 2;
   bool drawn = false;
-  while (!window.OpeningDone() && !engine.QuitRequested()) {
+  while (!drawn && !window.OpeningDone() && !engine.QuitRequested()) {
     engine.Frame();
-    // The main page, once whole, is drawn while the display still opens.
     auto* scene = engine::SceneManager::ActiveScene();
-    if (!drawn && scene && scene->Name() == MainSceneName && !engine::SceneManager::LoadPending()) {
+    if (scene && scene->Name() == MainSceneName && !engine::SceneManager::LoadPending()) {
       window.DrawAhead();
       drawn = true;
     }
   }
   engine.networkWaitMs = networkWait;
+  mainShown = false;
   try {
     window.Open("Orvessa");
+    mainShown = drawn && window.FramesShown() > 0;
     platform::SystemBrowser::SetDesktopOpening(true);
     platform::ShareSheet::SetDesktopClipboard(true);
     platform::ScreenAwake::SetDesktopControl(true);
@@ -415,6 +419,9 @@ bool OpenWindow(engine::WindowHost& window) {
 }  // namespace
 
 int Run(const Options& options) {
+  const auto started = std::chrono::steady_clock::now();
+  // Before any thread starts: it sets the environment.
+  platform::KeepSessionBusFromAutolaunching();
   engine::SetPersistentDataPath(options.dataDir.empty() ? engine::DefaultPersistentDataPath("orvessa")
                                                         : options.dataDir);
   if (!options.logFile.empty()) engine::Log::SetFile(options.logFile);
@@ -482,7 +489,8 @@ int Run(const Options& options) {
   RegisterScenes();
   platform::LocalNotifications::EnsureHost();
   engine::SceneManager::LoadSceneAsync(StartSceneName);
-  if (window && !OpenWindow(*window)) window.reset();
+  bool mainShown = false;
+  if (window && !OpenWindow(*window, mainShown)) window.reset();
   engine::Subscription raiseOnOpening;
   if (window) raiseOnOpening = platform::LocalNotifications::OnOpened.Subscribe([&window] { window->Raise(); });
 
@@ -494,7 +502,7 @@ int Run(const Options& options) {
     code = driver.Run(std::cin, std::cout);
   } else if (window) {
     if (!options.screenshotsDir.empty()) engine::Log::Info("Screenshots are taken by headless runs only");
-    code = options.exitOnMainFrame ? RunToMainFrame(*window) : window->Run();
+    code = options.exitOnMainFrame ? RunToMainFrame(*window, mainShown, started) : window->Run();
     platform::ScreenAwake::SetDesktopControl(false);
     window->Close();
   } else {

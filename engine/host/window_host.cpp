@@ -56,26 +56,40 @@ struct WindowHost::State {
   // Kept hidden until its first frame is drawn, so it never appears empty.
   bool hidden = true;
   std::function<void()> previousOnRender;
-  // The display's opening begun ahead on a thread of its own (OpenAhead): SDL's video and the fonts.
+  // The display's opening, begun ahead (OpenAhead) on threads of their own: SDL's video on one, the
+  // text libraries, the fonts and the renderer (when it is ours to make) on the other.
   std::thread opening;
-  std::atomic<bool> opened{false};
+  std::thread texts;
+  std::atomic<bool> videoOpened{false};
+  std::atomic<bool> textsReady{false};
   int initialised = -1;
   std::string initError;
   bool videoUp = false;
+  // A frame was drawn before the window existed: Open shows it as the window maps.
+  bool drawnAhead = false;
 
-  void OpenDisplay() {
-    // The fonts load while the display connection opens: both take a while and need nothing of each other.
-    std::thread fonts(WarmFonts);
-    {
-      const std::lock_guard<std::mutex> subsystems(SdlSubsystemsLock());
-      initialised = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-      if (initialised != 0) initError = SDL_GetError();
-    }
-    fonts.join();
-    opened = true;
+  void PrepareTexts() {
+    if (!renderer) renderer = std::make_unique<CairoRenderer>();
+    WarmFonts();
+    textsReady = true;
+  }
+
+  void OpenVideo() {
+    const std::lock_guard<std::mutex> subsystems(SdlSubsystemsLock());
+    initialised = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (initialised != 0) initError = SDL_GetError();
+    videoOpened = true;
+  }
+
+  // The renderer, made here if no thread made it.
+  Renderer& Texts() {
+    if (texts.joinable()) texts.join();
+    if (!renderer) PrepareTexts();
+    return *renderer;
   }
 
   void FinishOpening() {
+    if (texts.joinable()) texts.join();
     if (!opening.joinable()) return;
     opening.join();
     videoUp = initialised == 0;
@@ -315,7 +329,8 @@ struct WindowHost::State {
   }
 };
 
-WindowHost::WindowHost() : WindowHost(std::make_unique<CairoRenderer>()) {}
+// The renderer is made as the display opens: it loads the text libraries, which need not hold up the caller.
+WindowHost::WindowHost() : state_(std::make_unique<State>()) {}
 
 WindowHost::WindowHost(std::unique_ptr<Renderer> renderer) : state_(std::make_unique<State>()) {
   state_->renderer = std::move(renderer);
@@ -334,17 +349,24 @@ void WindowHost::OpenAhead() {
   auto& s = *state_;
   if (IsOpen() || s.opening.joinable() || s.videoUp) return;
   try {
-    s.opening = std::thread([&s] { s.OpenDisplay(); });
+    // The texts' thread first: SDL's video waits for nothing of theirs.
+    if (!s.textsReady) s.texts = std::thread([&s] { s.PrepareTexts(); });
+    s.opening = std::thread([&s] { s.OpenVideo(); });
   } catch (const std::system_error&) {
-    // No thread to be had: Open does it all.
+    // No thread to be had: Open does the rest.
   }
 }
 
 void WindowHost::DrawAhead() {
-  if (!IsOpen()) state_->renderer->Render();
+  if (IsOpen()) return;
+  state_->Texts().Render();
+  state_->drawnAhead = true;
 }
 
-bool WindowHost::OpeningDone() const { return !state_->opening.joinable() || state_->opened; }
+bool WindowHost::OpeningDone() const {
+  const auto& s = *state_;
+  return (!s.opening.joinable() || s.videoOpened) && (!s.texts.joinable() || s.textsReady);
+}
 
 void WindowHost::Open(const std::string& title) {
   if (IsOpen()) return;
@@ -352,10 +374,18 @@ void WindowHost::Open(const std::string& title) {
   if (s.opening.joinable()) {
     s.FinishOpening();
   } else {
-    s.OpenDisplay();
+    // The fonts load while the display connection opens: both take a while and need nothing of each other.
+    if (!s.textsReady && !s.texts.joinable()) {
+      try {
+        s.texts = std::thread([&s] { s.PrepareTexts(); });
+      } catch (const std::system_error&) {
+      }
+    }
+    s.OpenVideo();
     s.videoUp = s.initialised == 0;
   }
-  s.opened = false;
+  s.Texts();
+  s.videoOpened = false;
   if (!s.videoUp) throw Error("cannot open a window: " + s.initError);
   SDL_Rect usable{0, 0, LogicalWidth, LogicalHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
@@ -406,6 +436,9 @@ void WindowHost::Open(const std::string& title) {
   engine.onRender = [this] { state_->Present(); };
   Log::Info("Window of " + std::to_string(width) + " x " + std::to_string(height) + " on a display area of " +
             std::to_string(usable.w) + " x " + std::to_string(usable.h));
+  // What was drawn ahead is shown as the window maps, not a frame later.
+  if (s.drawnAhead) s.Present();
+  s.drawnAhead = false;
 }
 
 void WindowHost::Raise() {

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 
 extern "C" {
 extern void* orvessa_lazy_slots[];
@@ -33,20 +32,22 @@ constexpr std::size_t MaxLibraries = 256;
 }  // namespace
 
 void* orvessa_lazy_resolve(std::size_t index) {
-  static std::recursive_mutex mutex;
+  // No lock: a lock held while one thread loads a library would stall every other thread's first call
+  // of any function meanwhile (the display's start beside the fonts' and the network's). dlopen and
+  // dlsym are safe on any thread; two threads opening one library at once get the same handle, and
+  // a slot written twice gets the same address.
   static void* handles[MaxLibraries] = {};
-  // Two threads may make their first calls at once; each function is looked up under the lock, which
-  // a library loading here may take again when it calls into another one the same way.
-  std::lock_guard<std::recursive_mutex> lock(mutex);
   if (index >= orvessa_lazy_count) Fail("function", "number", "out of range");
   const unsigned library = orvessa_lazy_library_of[index];
   const char* libraryName = orvessa_lazy_library_names + orvessa_lazy_library_offsets[library];
   const char* name = orvessa_lazy_names + orvessa_lazy_name_offsets[index];
-  if (!handles[library]) {
-    handles[library] = ::dlopen(libraryName, RTLD_LAZY);
-    if (!handles[library]) Fail("library", libraryName, ::dlerror());
+  void* handle = __atomic_load_n(&handles[library], __ATOMIC_ACQUIRE);
+  if (!handle) {
+    handle = ::dlopen(libraryName, RTLD_LAZY);
+    if (!handle) Fail("library", libraryName, ::dlerror());
+    __atomic_store_n(&handles[library], handle, __ATOMIC_RELEASE);
   }
-  void* function = ::dlsym(handles[library], name);
+  void* function = ::dlsym(handle, name);
   if (!function) Fail("function", name, ::dlerror());
   __atomic_store_n(&orvessa_lazy_slots[index], function, __ATOMIC_RELEASE);
   return function;
