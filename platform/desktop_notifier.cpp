@@ -1,28 +1,15 @@
 #include "platform/desktop_notifier.h"
 
 #include <libnotify/notify.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <map>
 #include <string>
 
 #include "engine/core/log.h"
+#include "platform/session_bus.h"
 
 namespace platform {
-namespace {
-
-// GIO would start a bus of its own (dbus-launch) when none is there; a desktop
-// session always has one at one of these, so without them nothing is tried.
-bool SessionBusPresent() {
-  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (!runtime || !*runtime) return false;
-  struct stat st {};
-  return ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-}
-
-}  // namespace
 
 struct DesktopNotifier::Impl {
   DesktopNotifier* owner = nullptr;
@@ -40,6 +27,7 @@ struct DesktopNotifier::Impl {
   bool Init() {
     if (tried) return ready;
     tried = true;
+    // GIO would start a bus of its own (dbus-launch) when none is there.
     if (!SessionBusPresent() || !notify_init("Orvessa")) return false;
     ready = true;
     if (GList* caps = notify_get_server_caps()) {

@@ -15,6 +15,7 @@
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
+#include "platform/session_bus.h"
 
 namespace platform {
 namespace {
@@ -50,8 +51,7 @@ const SecretSchema* Schema() {
 // secret service's own calls wait 25 s each for a name whose owner does not answer (a stopped or
 // hung daemon), so a ping with a short time-out decides first, and the file is taken at once.
 bool SecretServiceReachable() {
-  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (!RefreshTokenStore::useSecretService || !bus || !*bus) return false;
+  if (!RefreshTokenStore::useSecretService || !SessionBusAddressGiven()) return false;
   GError* error = nullptr;
   GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (!connection) {
