@@ -445,11 +445,11 @@ int Run(const Options& options) {
   }
   // The display opens beside the start (SDL's libraries and video, the X connection, the fonts)
   // rather than before it; its thread is made first, as no thread can be made while a library loads.
-  std::optional<engine::WindowHost> window;
+  std::unique_ptr<engine::WindowHost> window;
   if (!options.headless && !options.drive) {
     if (getenv("DISPLAY")) {
-      window.emplace();
-      window->OpenAhead();
+      window = std::make_unique<engine::WindowHost>();
+      window->OpenAhead("Orvessa");
     } else {
       engine::Log::Info("No display: running headless");
     }
@@ -504,7 +504,8 @@ int Run(const Options& options) {
     if (!options.screenshotsDir.empty()) engine::Log::Info("Screenshots are taken by headless runs only");
     code = options.exitOnMainFrame ? RunToMainFrame(*window, mainShown, started) : window->Run();
     platform::ScreenAwake::SetDesktopControl(false);
-    window->Close();
+    // Off the screen at once; what is left of the run is saving.
+    window->Hide();
   } else {
     std::optional<ScreenRecorder> recorder;
     if (!options.screenshotsDir.empty()) {
@@ -527,6 +528,10 @@ int Run(const Options& options) {
     closingPrefs.join();
   }
   platform::ApplicationPresence::Release();
+  // The run ends with the process: its display needs no closing (the system takes the window, the
+  // connection and the memory back as the process ends, sooner than SDL's video, the renderer and
+  // the fonts are torn down), so the window host is left as it is.
+  if (window) (void)window.release();
   return code;
 }
 

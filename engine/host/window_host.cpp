@@ -9,6 +9,7 @@
 #include <cmath>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
@@ -56,8 +57,9 @@ struct WindowHost::State {
   // Kept hidden until its first frame is drawn, so it never appears empty.
   bool hidden = true;
   std::function<void()> previousOnRender;
-  // The display's opening, begun ahead (OpenAhead) on threads of their own: SDL's video on one, the
-  // text libraries, the fonts and the renderer (when it is ours to make) on the other.
+  // The display's opening, begun ahead (OpenAhead) on threads of their own: SDL's video and the
+  // window, still hidden, on one; the text libraries, the fonts and the renderer (when it is ours to
+  // make) on the other.
   std::thread opening;
   std::thread texts;
   std::atomic<bool> videoOpened{false};
@@ -65,8 +67,15 @@ struct WindowHost::State {
   int initialised = -1;
   std::string initError;
   bool videoUp = false;
-  // A frame was drawn before the window existed: Open shows it as the window maps.
-  bool drawnAhead = false;
+  std::string title;
+  // Made by the opening, taken by Open.
+  SDL_Window* madeWindow = nullptr;
+  std::string windowError;
+  SDL_Rect usable{0, 0, LogicalWidth, LogicalHeight};
+  // The frame drawn before the window existed, and the frame count then: Open shows it as the window
+  // maps, as it is when no frame has run since.
+  const Bitmap* drawnAhead = nullptr;
+  long drawnAheadAt = -1;
 
   void PrepareTexts() {
     if (!renderer) renderer = std::make_unique<CairoRenderer>();
@@ -77,8 +86,52 @@ struct WindowHost::State {
   void OpenVideo() {
     const std::lock_guard<std::mutex> subsystems(SdlSubsystemsLock());
     initialised = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    if (initialised != 0) initError = SDL_GetError();
+    if (initialised != 0)
+      initError = SDL_GetError();
+    else
+      madeWindow = MakeWindow();
     videoOpened = true;
+  }
+
+  // The window, hidden, at the size that fits the display, with its surface (or a renderer where it
+  // has none); null, with the reason in windowError, when it cannot be had.
+  SDL_Window* MakeWindow() {
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    SDL_Window* made =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LogicalWidth, LogicalHeight,
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    if (!made) {
+      windowError = std::string("cannot open a window: ") + SDL_GetError();
+      return nullptr;
+    }
+    // The title bar and frame count against the usable area too, where the window manager says how big they are.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(made, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const double fit = std::min(
+        {1.0, double(usable.w - left - right) / LogicalWidth, double(usable.h - top - bottom) / LogicalHeight});
+    const int width = std::max(1, int(std::floor(LogicalWidth * fit)));
+    const int height = std::max(1, int(std::floor(LogicalHeight * fit)));
+    SDL_SetWindowSize(made, width, height);
+    // Smaller than this the texts could no longer be read.
+    SDL_SetWindowMinimumSize(made, std::min(width, LogicalWidth / 3), std::min(height, LogicalHeight / 3));
+    SDL_SetWindowPosition(made, usable.x + (usable.w - width) / 2, usable.y + (usable.h - height) / 2);
+
+    // The frames are drawn on the CPU already: the window's own surface takes
+    // them without a GPU context (which on a display without acceleration would
+    // redraw the whole window in software on every frame). A renderer only
+    // where the window has no surface of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Surface* surface = SDL_GetWindowSurface(made)) {
+      // Its memory is touched here rather than by the first frame.
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      return made;
+    }
+    sdlRenderer = SDL_CreateRenderer(made, -1, 0);
+    if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(made, -1, SDL_RENDERER_SOFTWARE);
+    if (sdlRenderer) return made;
+    windowError = std::string("cannot draw into the window: ") + SDL_GetError();
+    SDL_DestroyWindow(made);
+    return nullptr;
   }
 
   // The renderer, made here if no thread made it.
@@ -134,7 +187,10 @@ struct WindowHost::State {
   void Present() {
     if (minimised) return;
     MatchScreenToWindow();
-    const Bitmap& frame = renderer->Render();
+    const bool asDrawn = drawnAhead && Time::frameCount() == drawnAheadAt && drawnAhead->width == Screen::width() &&
+                         drawnAhead->height == Screen::height();
+    const Bitmap& frame = asDrawn ? *drawnAhead : renderer->Render();
+    drawnAhead = nullptr;
     const std::vector<Rect>& damage = renderer->Damage();
     if (!sdlRenderer) {
       PresentOnSurface(frame, damage);
@@ -339,15 +395,21 @@ WindowHost::WindowHost(std::unique_ptr<Renderer> renderer) : state_(std::make_un
 WindowHost::~WindowHost() {
   Close();
   // Opened ahead but never shown: the display is closed again.
-  state_->FinishOpening();
-  if (state_->videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  auto& s = *state_;
+  s.FinishOpening();
+  if (s.madeWindow) {
+    if (s.sdlRenderer) SDL_DestroyRenderer(s.sdlRenderer);
+    SDL_DestroyWindow(s.madeWindow);
+  }
+  if (s.videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 bool WindowHost::IsOpen() const { return state_->window != nullptr; }
 
-void WindowHost::OpenAhead() {
+void WindowHost::OpenAhead(const std::string& title) {
   auto& s = *state_;
   if (IsOpen() || s.opening.joinable() || s.videoUp) return;
+  s.title = title;
   try {
     // The texts' thread first: SDL's video waits for nothing of theirs.
     if (!s.textsReady) s.texts = std::thread([&s] { s.PrepareTexts(); });
@@ -359,8 +421,9 @@ void WindowHost::OpenAhead() {
 
 void WindowHost::DrawAhead() {
   if (IsOpen()) return;
-  state_->Texts().Render();
-  state_->drawnAhead = true;
+  auto& s = *state_;
+  s.drawnAhead = &s.Texts().Render();
+  s.drawnAheadAt = Time::frameCount();
 }
 
 bool WindowHost::OpeningDone() const {
@@ -374,6 +437,7 @@ void WindowHost::Open(const std::string& title) {
   if (s.opening.joinable()) {
     s.FinishOpening();
   } else {
+    s.title = title;
     // The fonts load while the display connection opens: both take a while and need nothing of each other.
     if (!s.textsReady && !s.texts.joinable()) {
       try {
@@ -387,43 +451,13 @@ void WindowHost::Open(const std::string& title) {
   s.Texts();
   s.videoOpened = false;
   if (!s.videoUp) throw Error("cannot open a window: " + s.initError);
-  SDL_Rect usable{0, 0, LogicalWidth, LogicalHeight};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-
-  s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LogicalWidth,
-                              LogicalHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+  s.window = std::exchange(s.madeWindow, nullptr);
   if (!s.window) {
-    const std::string reason = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     s.videoUp = false;
-    throw Error("cannot open a window: " + reason);
+    throw Error(s.windowError);
   }
-  // The title bar and frame count against the usable area too, where the window manager says how big they are.
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(s.window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-  const double fit =
-      std::min({1.0, double(usable.w - left - right) / LogicalWidth, double(usable.h - top - bottom) / LogicalHeight});
-  const int width = std::max(1, int(std::floor(LogicalWidth * fit)));
-  const int height = std::max(1, int(std::floor(LogicalHeight * fit)));
-  SDL_SetWindowSize(s.window, width, height);
-  // Smaller than this the texts could no longer be read.
-  SDL_SetWindowMinimumSize(s.window, std::min(width, LogicalWidth / 3), std::min(height, LogicalHeight / 3));
-  SDL_SetWindowPosition(s.window, usable.x + (usable.w - width) / 2, usable.y + (usable.h - height) / 2);
-
-  // The frames are drawn on the CPU already: the window's own surface takes
-  // them without a GPU context (which on a display without acceleration would
-  // redraw the whole window in software on every frame). A renderer only
-  // where the window has no surface of its own.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (!SDL_GetWindowSurface(s.window)) {
-    s.sdlRenderer = SDL_CreateRenderer(s.window, -1, 0);
-    if (!s.sdlRenderer) s.sdlRenderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!s.sdlRenderer && !SDL_GetWindowSurface(s.window)) {
-    const std::string reason = SDL_GetError();
-    Close();
-    throw Error("cannot draw into the window: " + reason);
-  }
+  if (title != s.title) SDL_SetWindowTitle(s.window, title.c_str());
   SDL_StopTextInput();
   s.MatchScreenToWindow();
   s.hidden = true;
@@ -434,17 +468,26 @@ void WindowHost::Open(const std::string& title) {
   auto& engine = Engine::Instance();
   s.previousOnRender = engine.onRender;
   engine.onRender = [this] { state_->Present(); };
-  Log::Info("Window of " + std::to_string(width) + " x " + std::to_string(height) + " on a display area of " +
-            std::to_string(usable.w) + " x " + std::to_string(usable.h));
+  const Vec2 size = WindowSize();
+  Log::Info("Window of " + std::to_string(int(size.x)) + " x " + std::to_string(int(size.y)) +
+            " on a display area of " + std::to_string(s.usable.w) + " x " + std::to_string(s.usable.h));
   // What was drawn ahead is shown as the window maps, not a frame later.
   if (s.drawnAhead) s.Present();
-  s.drawnAhead = false;
 }
 
 void WindowHost::Raise() {
   if (!state_->window) return;
   SDL_RestoreWindow(state_->window);
   SDL_RaiseWindow(state_->window);
+}
+
+void WindowHost::Hide() {
+  auto& s = *state_;
+  if (!s.window) return;
+  Engine::Instance().onRender = std::move(s.previousOnRender);
+  s.previousOnRender = nullptr;
+  SDL_HideWindow(s.window);
+  s.hidden = true;
 }
 
 void WindowHost::Close() {

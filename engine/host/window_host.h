@@ -34,19 +34,23 @@ class WindowHost {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  // Begins opening the display (SDL's video, the fonts) on a thread of its own,
-  // so that it runs beside what the application does first; Open finishes it.
-  // Nothing else may call SDL until Open has returned.
-  void OpenAhead();
+  // Begins opening the display (SDL's video, the window still hidden, the
+  // fonts) on threads of its own, so that it runs beside what the application
+  // does first; Open finishes it. Nothing else may call SDL until Open has
+  // returned.
+  void OpenAhead(const std::string& title);
   // Whether Open would find the display opened already, without waiting.
   bool OpeningDone() const;
-  // Draws the engine's frame before the window is open, so that the first frame
-  // Open shows has only what changed since to draw.
+  // Draws the engine's frame before the window is open: Open shows it as the
+  // window maps, with only what changed since drawn again.
   void DrawAhead();
   // Opens the window and switches the clock to real time; throws engine::Error
   // when there is no display.
   void Open(const std::string& title);
   void Close();
+  // Takes the window off the screen and stops showing frames, without closing
+  // the display: for a run about to end, where the system takes it all back.
+  void Hide();
   bool IsOpen() const;
   // Brings the window to the front, restored if it was minimised (the user opened something of ours).
   void Raise();

@@ -397,14 +397,14 @@ TEST_F(HostTest, AWindowOpenedAheadShowsWholeTheFrameDrawnWhileItOpened) {
   if (!display.Ready()) GTEST_SKIP() << "Xvfb is not installed";
   {
     WindowHost unused;
-    unused.OpenAhead();
+    unused.OpenAhead("Orvessa test");
   }
   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "never shown: the display is closed again";
 
   Image* square = LoadScreenWithSquare();
   KeepingRenderer* renderer = nullptr;
   WindowHost window = WindowKeepingFrames(renderer);
-  window.OpenAhead();
+  window.OpenAhead("Orvessa test");
   Engine::Instance().Frame();
   window.DrawAhead();
   square->color = {0, 1, 0, 1};
