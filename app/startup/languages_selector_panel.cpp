@@ -25,6 +25,33 @@ void AddEmblem(engine::GameObject* parent, engine::Vec2 position) {
   ScreenParts::AddDisc(emblem, "Star", 60, theme::Accent);
 }
 
+struct LanguageTexts {
+  const char* code;
+  LanguagesSelectorPanel::Texts texts;
+};
+
+// The interface languages the configuration offers, English first.
+constexpr LanguageTexts AllTexts[] = {
+    {"en",
+     {"Choose your language", "You can change it later in the settings", "Suggested for your device", "Proceed",
+      "All languages"}},
+    {"ru",
+     {"Выберите язык", "Его можно сменить позже в настройках", "Предложен для вашего устройства", "Продолжить",
+      "Все языки"}},
+    {"uk",
+     {"Оберіть мову", "Її можна змінити пізніше в налаштуваннях", "Запропоновано для вашого пристрою", "Продовжити",
+      "Усі мови"}},
+    {"fr",
+     {"Choisissez votre langue", "Modifiable plus tard dans les réglages", "Suggérée pour votre appareil", "Continuer",
+      "Toutes les langues"}},
+    {"es",
+     {"Elige tu idioma", "Puedes cambiarlo luego en los ajustes", "Sugerido para tu dispositivo", "Continuar",
+      "Todos los idiomas"}},
+    {"pt",
+     {"Escolha seu idioma", "Você pode mudá-lo depois nos ajustes", "Sugerido para o seu dispositivo", "Continuar",
+      "Todos os idiomas"}},
+};
+
 }  // namespace
 
 Language LanguagesSelectorPanel::DetermineDefaultLanguage(const std::vector<Language>& offered,
@@ -43,10 +70,18 @@ Language LanguagesSelectorPanel::DetermineDefaultLanguage(const std::vector<Lang
   return proposal;
 }
 
+const LanguagesSelectorPanel::Texts& LanguagesSelectorPanel::TextsIn(const std::string& langCode) {
+  for (const auto& entry : AllTexts) {
+    if (entry.code == langCode) return entry.texts;
+  }
+  return AllTexts[0].texts;
+}
+
 void LanguagesSelectorPanel::Start() {
   const auto& offered = DataService::Instance ? DataService::Instance->config.languages : std::vector<Language>{};
   currentLanguage = DetermineDefaultLanguage(offered, platform::SystemLanguage());
   if (languageText) languageText->text = currentLanguage.name;
+  ShowTexts(TextsIn(currentLanguage.lang_code));
   defaultPanel->SetActive(true);
   selectionPanel->SetActive(false);
   FillList(offered);
@@ -55,6 +90,20 @@ void LanguagesSelectorPanel::Start() {
     defaultPanel->SetActive(false);
   });
   proceedButton->AddListener([this] { Proceed(currentLanguage.lang_code); });
+}
+
+void LanguagesSelectorPanel::ShowTexts(const Texts& texts) {
+  const auto set = [](engine::Text* text, const char* value) {
+    if (text) text->text = value;
+  };
+  set(titleText, texts.title);
+  set(subtitleText, texts.subtitle);
+  set(captionText, texts.caption);
+  set(listTitleText, texts.allLanguages);
+  if (proceedButton) set(proceedButton->gameObject()->GetComponentInChildren<engine::Text>(true), texts.proceed);
+  if (allLanguagesButton) {
+    set(allLanguagesButton->gameObject()->GetComponentInChildren<engine::Text>(true), texts.allLanguages);
+  }
 }
 
 void LanguagesSelectorPanel::FillList(const std::vector<Language>& offered) {
@@ -97,17 +146,19 @@ engine::ObjectTemplate LanguagesSelectorPanel::Template() {
     defaults->rect = engine::RectTransform::Stretch();
     panel->defaultPanel = defaults;
     AddEmblem(defaults, {0, 250});
-    ScreenParts::AddLabel(defaults, "Title", "Choose your language",
-                          engine::RectTransform::Centered({400, 44}, {0, 130}), theme::TitleSize, theme::TextPrimary);
-    ScreenParts::AddLabel(defaults, "Subtitle", "You can change it later in the settings",
-                          engine::RectTransform::Centered({380, 30}, {0, 88}), theme::CaptionSize,
-                          theme::TextSecondary);
+    panel->titleText = ScreenParts::AddLabel(defaults, "Title", "Choose your language",
+                                             engine::RectTransform::Centered({400, 44}, {0, 130}), theme::TitleSize,
+                                             theme::TextPrimary);
+    panel->subtitleText = ScreenParts::AddLabel(defaults, "Subtitle", "You can change it later in the settings",
+                                                engine::RectTransform::Centered({380, 30}, {0, 88}), theme::CaptionSize,
+                                                theme::TextSecondary);
 
     auto* card = ScreenParts::AddShape(defaults, "Card", engine::RectTransform::Centered({388, 230}, {0, -70}),
                                        theme::SurfaceRaised, theme::CornerRadius)
                      ->gameObject();
-    ScreenParts::AddLabel(card, "Caption", "Suggested for your device", ScreenParts::TopCentered({340, 24}, 22),
-                          theme::CaptionSize, theme::TextSecondary);
+    panel->captionText =
+        ScreenParts::AddLabel(card, "Caption", "Suggested for your device", ScreenParts::TopCentered({340, 24}, 22),
+                              theme::CaptionSize, theme::TextSecondary);
     panel->languageText = ScreenParts::AddLabel(card, "LanguageText", "", ScreenParts::TopCentered({340, 48}, 54),
                                                 theme::TitleSize, theme::Accent);
     panel->proceedButton = ScreenParts::AddButton(card, "ProceedButton", "Proceed",
@@ -121,8 +172,9 @@ engine::ObjectTemplate LanguagesSelectorPanel::Template() {
     auto* selection = root->AddChild("SelectionPanel");
     selection->rect = engine::RectTransform::Stretch();
     panel->selectionPanel = selection;
-    ScreenParts::AddLabel(selection, "Title", "All languages", ScreenParts::TopCentered({400, 44}, 72),
-                          theme::TitleSize, theme::TextPrimary);
+    panel->listTitleText =
+        ScreenParts::AddLabel(selection, "Title", "All languages", ScreenParts::TopCentered({400, 44}, 72),
+                              theme::TitleSize, theme::TextPrimary);
     panel->languagesList = selection->AddChild("Languages");
     panel->languagesList->rect =
         engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {theme::Margin + 16, -150}, {-theme::Margin - 16, -150}};

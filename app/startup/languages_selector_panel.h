@@ -30,6 +30,22 @@ class LanguagesSelectorPanel : public FaderPanel {
   engine::Text* languageText = nullptr;
   Language currentLanguage;
   std::function<void(const std::string&)> onLanguageProceed;
+  // The selector's own words, set in the proposed language.
+  engine::Text* titleText = nullptr;
+  engine::Text* subtitleText = nullptr;
+  engine::Text* captionText = nullptr;
+  engine::Text* listTitleText = nullptr;
+
+  // The selector shows before any translation is downloaded: it carries its few words itself.
+  struct Texts {
+    const char* title;
+    const char* subtitle;
+    const char* caption;
+    const char* proceed;
+    const char* allLanguages;
+  };
+  // In the language of a code; English for one it has no words for.
+  static const Texts& TextsIn(const std::string& langCode);
 
   void SetLanguageSelectionCallback(std::function<void(const std::string&)> callback) {
     onLanguageProceed = std::move(callback);
@@ -45,6 +61,7 @@ class LanguagesSelectorPanel : public FaderPanel {
   void Start() override;
 
  private:
+  void ShowTexts(const Texts& texts);
   void FillList(const std::vector<Language>& offered);
   void Proceed(const std::string& code);
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/startup/languages_selector_panel.h"
+#include "engine/render/text_measure.h"
 #include "engine/ui/layout.h"
 #include "platform/system_language.h"
 #include "screen_test_fixture.h"
@@ -104,6 +105,44 @@ TEST_F(LanguagesSelectorTest, ProceedGivesTheProposalAndAnEntryGivesItsOwnCode) 
   EXPECT_FALSE(panel->defaultPanel->ActiveSelf());
   ASSERT_TRUE(Items(*panel)[3]->myBtn->Click());
   EXPECT_EQ(chosen, (std::vector<std::string>{"en", "fr"}));
+}
+
+// Shown before any translation is downloaded, the selector speaks the language it proposes, so a
+// user who reads only that one knows what to tap; a language it has no words for gets English.
+TEST_F(LanguagesSelectorTest, ItsOwnTextsAreInTheProposedLanguageAndEachKeepsToOneLine) {
+  struct Case {
+    const char* system;
+    const char* title;
+    const char* proceed;
+    const char* allLanguages;
+  };
+  const Case cases[] = {
+      {"de", "Choose your language", "Proceed", "All languages"},
+      {"ru", "Выберите язык", "Продолжить", "Все языки"},
+      {"be", "Выберите язык", "Продолжить", "Все языки"},
+      {"uk", "Оберіть мову", "Продовжити", "Усі мови"},
+      {"fr", "Choisissez votre langue", "Continuer", "Toutes les langues"},
+      {"es", "Elige tu idioma", "Continuar", "Todos los idiomas"},
+      {"pt", "Escolha seu idioma", "Continuar", "Todos os idiomas"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.system);
+    auto* panel = ShowSelector(c.system);
+    const auto label = [](const engine::GameObject* o) { return o->GetComponentInChildren<engine::Text>(true); };
+    EXPECT_EQ(label(panel->defaultPanel->Find("Title"))->text, c.title);
+    EXPECT_EQ(label(panel->proceedButton->gameObject())->text, c.proceed);
+    EXPECT_EQ(label(panel->allLanguagesButton->gameObject())->text, c.allLanguages);
+    EXPECT_EQ(label(panel->selectionPanel->Find("Title"))->text, c.allLanguages);
+
+    std::vector<engine::Text*> texts;
+    panel->gameObject()->GetComponentsInChildren(texts, true);
+    for (const auto* text : texts) {
+      if (text->text.empty() || text->gameObject()->Parent() == panel->languagesList) continue;
+      const float width = engine::Layout::CanvasRectOf(*text->gameObject()).width;
+      EXPECT_LT(engine::MeasureText(text->text, text->fontSize, width).y, 1.5f * text->fontSize)
+          << "one line: " << text->text;
+    }
+  }
 }
 
 }  // namespace
