@@ -1,5 +1,9 @@
 #include "engine/util/json_record.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace engine::detail {
@@ -30,13 +34,53 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
   return length;
 }
 
-void AppendJsonString(std::string& out, std::string_view text) {
+void JsonOut::Grow(std::size_t n) {
+  const std::size_t size = Size();
+  text_.resize(std::max(text_.size() * 2, size + n));
+  at_ = text_.data() + size;
+  end_ = text_.data() + text_.size();
+}
+
+namespace {
+
+// What each byte asks of a JSON string: 0 as it stands, 1 an escape, 2 the lead of a UTF-8 sequence to check.
+constexpr std::array<std::uint8_t, 256> ByteKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (int c = 0; c < 0x20; ++c) kinds[c] = 1;
+  kinds['"'] = kinds['\\'] = 1;
+  for (int c = 0x80; c < 0x100; ++c) kinds[c] = 2;
+  return kinds;
+}();
+
+// Whether any of the eight bytes at p is a control character, a quote, a
+// backslash or past ASCII.
+bool Notable(const char* p) {
+  constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  const auto zeroByte = [](std::uint64_t x) { return (x - Ones) & ~x & Highs; };
+  return ((v & Highs) | ((v - 0x20 * Ones) & ~v & Highs) | zeroByte(v ^ ('"' * Ones)) | zeroByte(v ^ ('\\' * Ones))) !=
+         0;
+}
+
+}  // namespace
+
+void AppendJsonString(JsonOut& out, std::string_view text) {
   static constexpr char Hex[] = "0123456789abcdef";
-  out += '"';
+  out.Put('"');
   std::size_t plain = 0;  // start of the run not yet copied
-  for (std::size_t i = 0; i < text.size();) {
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size;) {
+    // Eight bytes at a time while none of them needs a look.
+    while (i + 8 <= size && !Notable(text.data() + i)) i += 8;
+    if (i == size) break;
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80) {
+    const std::uint8_t kind = ByteKinds[c];
+    if (kind == 0) {
+      ++i;
+      continue;
+    }
+    if (kind == 2) {
       const std::size_t length = Utf8Length(text, i);
       if (length == 0) {
         // The printer's own message names the byte and where it stands.
@@ -46,28 +90,32 @@ void AppendJsonString(std::string& out, std::string_view text) {
       i += length;
       continue;
     }
-    if (c >= 0x20 && c != '"' && c != '\\') {
-      ++i;
-      continue;
-    }
-    out.append(text.data() + plain, i - plain);
+    out.Put(text.substr(plain, i - plain));
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        out += "\\u00";
-        out += Hex[c >> 4];
-        out += Hex[c & 0xF];
+      case '"': out.Put("\\\""); break;
+      case '\\': out.Put("\\\\"); break;
+      case '\b': out.Put("\\b"); break;
+      case '\f': out.Put("\\f"); break;
+      case '\n': out.Put("\\n"); break;
+      case '\r': out.Put("\\r"); break;
+      case '\t': out.Put("\\t"); break;
+      default: {
+        const char escape[] = {'\\', 'u', '0', '0', Hex[c >> 4], Hex[c & 0xF]};
+        out.Put(std::string_view(escape, sizeof escape));
+      }
     }
     plain = ++i;
   }
-  out.append(text.data() + plain, text.size() - plain);
-  out += '"';
+  out.Put(text.substr(plain));
+  out.Put('"');
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  std::string tail;
+  JsonOut writer(tail, text.size() + 2);
+  AppendJsonString(writer, text);
+  writer.Finish();
+  out += tail;
 }
 
 void ReportLenient(const LenientReading& reading, const std::exception& error) {

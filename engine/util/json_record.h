@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -140,9 +142,62 @@ void ReadField(const BasicJson& j, Field& field) {
 // surrogates or code points past U+10FFFF), or 0.
 std::size_t Utf8Length(std::string_view text, std::size_t i);
 
+// The text being written: appends go straight into the string's buffer,
+// which doubles when full, with no call into the library per append (a record
+// is mostly short keys, dates and numbers). Finish trims it to what was written.
+class JsonOut {
+ public:
+  JsonOut(std::string& text, std::size_t expected) : text_(text) {
+    text_.resize(std::max<std::size_t>(expected, 64));
+    at_ = text_.data();
+    end_ = at_ + text_.size();
+  }
+  JsonOut(const JsonOut&) = delete;
+  JsonOut& operator=(const JsonOut&) = delete;
+
+  std::size_t Size() const { return static_cast<std::size_t>(at_ - text_.data()); }
+  [[gnu::always_inline]] void Put(char c) {
+    if (at_ == end_) Grow(1);
+    *at_++ = c;
+  }
+  [[gnu::always_inline]] void Put(std::string_view part) {
+    const std::size_t n = part.size();
+    if (static_cast<std::size_t>(end_ - at_) < n) Grow(n);
+    const char* from = part.data();
+    // Short parts by two fixed-size copies that may overlap, which compile to moves.
+    if (n >= 8 && n <= 16) {
+      std::memcpy(at_, from, 8);
+      std::memcpy(at_ + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(at_, from, 4);
+      std::memcpy(at_ + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+      for (std::size_t i = 0; i < n; ++i) at_[i] = from[i];
+    } else {
+      std::memcpy(at_, from, n);
+    }
+    at_ += n;
+  }
+  // Room for n bytes at the returned place; Advance says how far they were written.
+  char* Room(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - at_) < n) Grow(n);
+    return at_;
+  }
+  void Advance(char* to) { at_ = to; }
+  void Finish() { text_.resize(Size()); }
+
+ private:
+  void Grow(std::size_t n);
+
+  std::string& text_;
+  char* at_;
+  char* end_;
+};
+
 // Appends text as a JSON string, escaped as the tree's printer escapes it
 // (the short escapes, other control characters as \u00xx, everything else as
 // it stands); text that is not UTF-8 throws the printer's own error.
+void AppendJsonString(JsonOut& out, std::string_view text);
 void AppendJsonString(std::string& out, std::string_view text);
 
 template <class T>
@@ -151,7 +206,7 @@ template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 
 template <class T>
-void WriteJson(std::string& out, const T& value);
+void WriteJson(JsonOut& out, const T& value);
 
 // The keys of a record type, each as it is written after what comes before
 // it: "{\"first\":", then ",\"next\":" for every later field.
@@ -174,40 +229,40 @@ const std::vector<std::string>& QuotedKeys() {
 inline thread_local std::vector<std::size_t>* pieceStarts = nullptr;
 
 template <class T>
-void WriteJson(std::string& out, const T& value) {
+void WriteJson(JsonOut& out, const T& value) {
   if constexpr (requires { T::JsonPieceStart; }) {
-    if (pieceStarts) pieceStarts->push_back(out.size());
+    if (pieceStarts) pieceStarts->push_back(out.Size());
   }
   if constexpr (JsonRecord<T>) {
     const auto& keys = QuotedKeys<T>();
     std::size_t i = 0;
-    std::apply([&](const auto&... field) { ((out += keys[i++], WriteJson(out, field)), ...); }, value.JsonTie());
-    out += '}';
+    std::apply([&](const auto&... field) { ((out.Put(keys[i++]), WriteJson(out, field)), ...); }, value.JsonTie());
+    out.Put('}');
   } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
     AppendJsonString(out, value);
   } else if constexpr (std::is_same_v<T, LazyTextList>) {
     WriteJson(out, value.Texts());
   } else if constexpr (std::is_same_v<T, bool>) {
-    out += value ? "true" : "false";
+    out.Put(value ? std::string_view("true") : std::string_view("false"));
   } else if constexpr (std::is_integral_v<T>) {
-    char text[24];
-    const auto written = std::to_chars(text, text + sizeof text, value);
-    out.append(text, written.ptr);
+    constexpr std::size_t Digits = 24;
+    char* at = out.Room(Digits);
+    out.Advance(std::to_chars(at, at + Digits, value).ptr);
   } else if constexpr (IsVector<T>::value) {
-    out += '[';
+    out.Put('[');
     bool first = true;
     for (const auto& element : value) {
-      if (!first) out += ',';
+      if (!first) out.Put(',');
       first = false;
       WriteJson(out, static_cast<const typename T::value_type&>(element));
     }
-    out += ']';
+    out.Put(']');
   } else {
     // Fractions and whatever else the tree knows (enumerations and the like)
     // are rare in records: printed by the tree's own printer, so they match.
     Json j;
     WriteField(j, value);
-    out += DumpJson(j);
+    out.Put(DumpJson(j));
   }
 }
 
@@ -241,11 +296,12 @@ template <class T>
 std::string ToJsonText(const T& record) {
   // The last size of this type's text: a record saved again is about as long.
   static thread_local std::size_t lastSize = 0;
-  std::string out;
-  out.reserve(lastSize + lastSize / 8);
+  std::string text;
+  detail::JsonOut out(text, lastSize + lastSize / 8);
   detail::WriteJson(out, record);
-  lastSize = out.size();
-  return out;
+  out.Finish();
+  lastSize = text.size();
+  return text;
 }
 
 // A record's text, the same bytes as ToJsonText, cut where each value of a
@@ -272,15 +328,16 @@ template <class T>
 JsonPieces ToJsonPieces(const T& record) {
   static thread_local std::size_t lastSize = 0;
   JsonPieces pieces;
-  pieces.text.reserve(lastSize + lastSize / 8);
+  detail::JsonOut out(pieces.text, lastSize + lastSize / 8);
   std::vector<std::size_t>* const previous = std::exchange(detail::pieceStarts, &pieces.starts);
   try {
-    detail::WriteJson(pieces.text, record);
+    detail::WriteJson(out, record);
   } catch (...) {
     detail::pieceStarts = previous;
     throw;
   }
   detail::pieceStarts = previous;
+  out.Finish();
   lastSize = pieces.text.size();
   return pieces;
 }

@@ -77,6 +77,9 @@ TEST(JsonRecord, TheWrittenTextIsTheTreesPrintingByteForByte) {
       std::string("nul \0 bell \a backspace \b form feed \f unit \x1f delete \x7f", 56),
       "Я спокоен. Ça va. 日本語 🌿 U+10FFFF \xf4\x8f\xbf\xbf",
       "\xc2\x80 \xdf\xbf \xe0\xa0\x80 \xed\x9f\xbf \xee\x80\x80 \xf0\x90\x80\x80",
+      // Long plain runs read eight bytes at a time, with what needs a look at every offset of a word.
+      "sixteen plain ab\"ninth byte\\ quoted\ttab and a long plain tail of text",
+      "0123456789abcdef\x01" + std::string(1000, 'x') + "\xe2\x82\xac",
   };
   const std::vector<float> fractions = {0,
                                         -0.0f,
@@ -109,7 +112,7 @@ TEST(JsonRecord, TheWrittenTextIsTheTreesPrintingByteForByte) {
 
   // Text that is not UTF-8 is refused, as the printer refuses it.
   for (const char* bad : {"\x80", "\xc0\xaf", "\xc2", "\xe0\x80\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80",
-                          "\xf5\x80\x80\x80", "ok \xe2\x82"}) {
+                          "\xf5\x80\x80\x80", "ok \xe2\x82", "a long plain text, then \xe2\x82"}) {
     Outer record;
     record.name = bad;
     EXPECT_THROW((void)Json(record).dump(), nlohmann::json::type_error) << "the printer refuses it";
