@@ -2,6 +2,8 @@
 
 #include "app/content/base_urls.h"
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/ui/layout.h"
 
 namespace app {
 
@@ -18,20 +20,22 @@ void ArticleImage::SetImage(int icon) {
     engine::Log::Error("Article icon " + std::to_string(icon) + " is out of range");
     return;
   }
-  const std::string& url = icons[static_cast<std::size_t>(icon)];
-  if (!gameObject()->ActiveInHierarchy()) {
-    pending = url;
-    return;
-  }
+  pending = icons[static_cast<std::size_t>(icon)];
+}
+
+void ArticleImage::Update() {
+  if (pending.empty() || !NearTheScreen()) return;
+  const std::string url = std::move(pending);
   pending.clear();
   if (auto* remote = Remote()) remote->SetImage(url);
 }
 
-void ArticleImage::OnEnable() {
-  if (pending.empty()) return;
-  const std::string url = std::move(pending);
-  pending.clear();
-  if (auto* remote = Remote()) remote->SetImage(url);
+bool ArticleImage::NearTheScreen() const {
+  if (!engine::Layout::CanvasOf(*gameObject())) return true;
+  const engine::Rect r = engine::Layout::ScreenRectOf(*gameObject());
+  const auto width = static_cast<float>(engine::Screen::width());
+  const auto height = static_cast<float>(engine::Screen::height());
+  return r.x < 2 * width && r.x + r.width > -width && r.y < 2 * height && r.y + r.height > -height;
 }
 
 RemoteImage* ArticleImage::Remote() {

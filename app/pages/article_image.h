@@ -10,7 +10,10 @@
 namespace app {
 
 // The picture of an article: one of the content's article pictures, fetched
-// once into the "articleImage" folder and shown from there afterwards.
+// once into the "articleImage" folder and shown from there afterwards. It is
+// fetched and decoded once it is shown within a screen of the screen, so the main
+// page's block of articles, under the whole catalogue, costs nothing until it is
+// scrolled near.
 class ArticleImage : public engine::Component {
  public:
   static constexpr const char* InnerPath = "articleImage";
@@ -26,12 +29,17 @@ class ArticleImage : public engine::Component {
   static std::vector<std::string> ContentIcons();
 
  protected:
-  void OnEnable() override;
+  // On a frame after the one that asked for it, once its page has laid it out.
+  void Update() override;
+  // Waiting for a scroll, it has nothing to do.
+  bool AtRest() const override { return pending.empty() || !NearTheScreen(); }
 
  private:
   RemoteImage* Remote();
+  // Within a screen's width and height of the screen.
+  bool NearTheScreen() const;
 
-  // Asked for while hidden (a panel filled before it is shown): fetched once it is shown.
+  // Asked for and not yet fetched.
   std::string pending;
 };
 

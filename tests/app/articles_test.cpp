@@ -337,6 +337,34 @@ TEST_F(ArticlesTest, AnArticlePictureIsFetchedOnceIntoItsFolder) {
   EXPECT_EQ(image("First")->iconImage->source, folder + "/articleImage/article_1.jpg") << "out of range: unchanged";
 }
 
+// The main page's block of articles lies under the whole catalogue: its pictures wait until it is scrolled near.
+TEST_F(ArticlesTest, APictureFarBelowTheScreenIsFetchedOnlyWhenItComesNear) {
+  Load([](engine::Scene& scene) {
+    auto canvas = engine::GameObject::Create("Canvas");
+    canvas->rect = engine::RectTransform::Stretch();
+    canvas->AddComponent<engine::Canvas>();
+    for (const char* name : {"Near", "Far"}) {
+      auto* object = canvas->AddChild(name);
+      object->rect = engine::RectTransform{{0, 1}, {1, 1}, {0.5f, 1}, {0, -100}, {0, 0}};
+      auto* image = object->AddComponent<app::ArticleImage>();
+      image->iconImage = object->AddComponent<engine::Image>();
+      image->icons = app::ArticleImage::ContentIcons();
+    }
+    scene.AddRoot(std::move(canvas));
+  });
+  auto* far = engine::SceneManager::Find("Canvas/Far");
+  far->rect->SetAnchoredPosition({0, -20000});
+  const auto image = [](const char* name) {
+    return engine::SceneManager::Find(std::string("Canvas/") + name)->GetComponent<app::ArticleImage>();
+  };
+  image("Near")->SetImage(1);
+  image("Far")->SetImage(1);
+  ASSERT_TRUE(RunUntil([&] { return !image("Near")->iconImage->source.empty(); }));
+  EXPECT_FALSE(RunUntil([&] { return !image("Far")->iconImage->source.empty(); }, 1)) << "not while far below";
+  far->rect->SetAnchoredPosition({0, -300});
+  EXPECT_TRUE(RunUntil([&] { return !image("Far")->iconImage->source.empty(); })) << "once near";
+}
+
 TEST_F(ArticlesTest, AFoldOutTextGrowsToItsHeightOverNineTenthsOfASecondAndFoldsBack) {
   Load([](engine::Scene& scene) {
     auto canvas = engine::GameObject::Create("Canvas");
