@@ -1,5 +1,4 @@
-// The kept sign-in in a real secret service: a session bus of the test's own (dbus-daemon with no
-// activatable services, so nothing the desktop has installed starts on it) and gnome-keyring on it,
+// The kept sign-in in a real secret service: a session bus of the test's own and gnome-keyring on it,
 // unlocked with a password of the test's, keeping its keyrings inside the test's folder.
 #include "platform/refresh_token_store.h"
 
@@ -16,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,18 +23,12 @@
 
 #include "engine/core/log.h"
 #include "engine/files/files.h"
+#include "support/private_session_bus.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::RefreshTokenStore;
-
-constexpr const char* BusConfig =
-    "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-    "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-    "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-    "<allow own=\"*\"/></policy></busconfig>\n";
 
 std::optional<std::string> FindProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -62,37 +56,12 @@ class RefreshTokenStoreTest : public testing::Test {
     std::string pattern = (fs::temp_directory_path() / "orvessa-secret-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
-    if (const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS")) savedBus_ = saved;
-    const auto daemon = FindProgram("dbus-daemon");
-    if (!daemon) return;
-    std::ofstream(root_ / "bus.conf") << BusConfig;
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    busPid_ = ::fork();
-    if (busPid_ == 0) {
-      ::dup2(out[1], 1);
-      ::close(out[0]);
-      const std::string config = "--config-file=" + (root_ / "bus.conf").string();
-      ::execl(daemon->c_str(), "dbus-daemon", config.c_str(), "--nofork", "--print-address=1", nullptr);
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string line;
-    char buffer[512];
-    ssize_t n;
-    while (line.find('\n') == std::string::npos && (n = ::read(out[0], buffer, sizeof buffer)) > 0)
-      line.append(buffer, n);
-    ::close(out[0]);
-    busAddress_ = line.substr(0, line.find('\n'));
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", busAddress_.c_str(), 1);
+    bus_ = std::make_unique<testsupport::PrivateSessionBus>(root_);
+    busAddress_ = bus_->Address();
   }
   static void TearDownTestSuite() {
     secret_service_disconnect();
-    Stop(busPid_);
-    if (savedBus_)
-      ::setenv("DBUS_SESSION_BUS_ADDRESS", savedBus_->c_str(), 1);
-    else
-      ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    bus_.reset();
     std::error_code ignored;
     fs::remove_all(root_, ignored);
   }
@@ -193,9 +162,8 @@ class RefreshTokenStoreTest : public testing::Test {
   }
 
   static inline fs::path root_;
+  static inline std::unique_ptr<testsupport::PrivateSessionBus> bus_;
   static inline std::string busAddress_;
-  static inline pid_t busPid_ = -1;
-  static inline std::optional<std::string> savedBus_;
   fs::path first, second;
   pid_t keyringPid = -1;
 };
