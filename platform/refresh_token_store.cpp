@@ -172,13 +172,17 @@ void RefreshTokenStore::Forget(const std::string& dataFolder) {
   engine::RemoveFile(FilePath(dataFolder));
 }
 
-std::future<RefreshTokenStore::SaveOutcome> RefreshTokenStore::SaveAside(const std::string& dataFolder,
-                                                                         const std::string& secret) {
-  const auto save = [](const std::string& folder, const std::string& text) {
-    SaveOutcome outcome;
+namespace {
+
+// Runs `work` on a thread of its own (on this one when no thread is to be had): the lines it would
+// have logged go into the outcome's notes, and its failure into the outcome's error.
+template <class Outcome, class Work>
+std::future<Outcome> Aside(Work work) {
+  const auto run = [](Work w) {
+    Outcome outcome;
     notesOfThisThread = &outcome.notes;
     try {
-      Save(folder, text);
+      w(outcome);
     } catch (const std::exception& e) {
       outcome.error = e.what();
     }
@@ -186,13 +190,27 @@ std::future<RefreshTokenStore::SaveOutcome> RefreshTokenStore::SaveAside(const s
     return outcome;
   };
   try {
-    return std::async(std::launch::async, save, dataFolder, secret);
+    return std::async(std::launch::async, run, work);
   } catch (const std::system_error&) {
-    // No thread to be had: this one saves.
-    std::promise<SaveOutcome> done;
-    done.set_value(save(dataFolder, secret));
+    std::promise<Outcome> done;
+    done.set_value(run(std::move(work)));
     return done.get_future();
   }
+}
+
+}  // namespace
+
+std::future<RefreshTokenStore::SaveOutcome> RefreshTokenStore::SaveAside(const std::string& dataFolder,
+                                                                         const std::string& secret) {
+  return Aside<SaveOutcome>([dataFolder, secret](SaveOutcome&) { Save(dataFolder, secret); });
+}
+
+std::future<RefreshTokenStore::LoadOutcome> RefreshTokenStore::LoadAside(const std::string& dataFolder) {
+  return Aside<LoadOutcome>([dataFolder](LoadOutcome& outcome) { outcome.secret = Load(dataFolder); });
+}
+
+std::future<RefreshTokenStore::SaveOutcome> RefreshTokenStore::ForgetAside(const std::string& dataFolder) {
+  return Aside<SaveOutcome>([dataFolder](SaveOutcome&) { Forget(dataFolder); });
 }
 
 std::string RefreshTokenStore::LastPlace() {

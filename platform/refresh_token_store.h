@@ -27,14 +27,26 @@ class RefreshTokenStore {
     std::vector<std::string> notes;
   };
 
+  // What a load on a thread of its own came to: the secret, none when neither place holds one; why
+  // it could not be read; the lines Load would have logged.
+  struct LoadOutcome {
+    std::optional<std::string> secret;
+    std::string error;
+    std::vector<std::string> notes;
+  };
+
   // Throws engine::Error when neither place takes it.
   static void Save(const std::string& dataFolder, const std::string& secret);
   // Save on a thread of its own (or at once when no thread is to be had), so a caller's frames go
   // on while the secret service answers or the file reaches the disk.
   static std::future<SaveOutcome> SaveAside(const std::string& dataFolder, const std::string& secret);
   static std::optional<std::string> Load(const std::string& dataFolder);
+  // Load on a thread of its own, so a start's frames go on while the secret service answers (or
+  // fails to, within its time-out).
+  static std::future<LoadOutcome> LoadAside(const std::string& dataFolder);
   // Removes it from both places.
   static void Forget(const std::string& dataFolder);
+  static std::future<SaveOutcome> ForgetAside(const std::string& dataFolder);
   // Where the last Save put it: "secret service" or "file".
   static std::string LastPlace();
 };

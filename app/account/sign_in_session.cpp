@@ -74,6 +74,11 @@ struct SignInSession::Session {
   // A renewal's rotated token on its way to the secret store; whatever touches the store next
   // waits for it first, so a sign-out is never undone by a save that lands after it.
   std::future<platform::RefreshTokenStore::SaveOutcome> saving;
+  // The kept secret read at start on a thread of its own: the secret service may take its whole
+  // time-out to answer, and the start's frames go on meanwhile. Until the session knows what the
+  // read found, profile requests wait for it as for a renewal.
+  std::future<platform::RefreshTokenStore::LoadOutcome> loading;
+  bool checking = false;
 
   bool Saved() const {
     return !saving.valid() || saving.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -84,6 +89,21 @@ struct SignInSession::Session {
     for (const auto& note : outcome.notes) engine::Log::Info(note);
     if (!outcome.error.empty()) LogUnkept(outcome.error);
   }
+  bool Loaded() const {
+    return !loading.valid() || loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
+  // What the start's read found; none once a sign-in or a sign-out has touched the store since.
+  std::optional<std::string> TakeLoaded() {
+    if (!loading.valid()) return std::nullopt;
+    auto outcome = loading.get();
+    for (const auto& note : outcome.notes) engine::Log::Info(note);
+    if (!outcome.error.empty()) {
+      engine::Log::Error("<color=red>The kept sign-in cannot be read: " + outcome.error + "</color>");
+    }
+    return std::move(outcome.secret);
+  }
+  // Before the store is touched otherwise: what the start's read found would undo it.
+  void SupersedeLoading() { (void)TakeLoaded(); }
 };
 
 std::shared_ptr<SignInSession::Session> SignInSession::Live() { return Instance ? Instance->session : nullptr; }
@@ -147,6 +167,7 @@ void SignInSession::Keep(SignInType type, const platform::FederatedUser& user) {
   // Without the session's object nothing renews the token: it lasts until it expires.
   if (!live) return;
   IdTokenHolder::renewIfExpired = [] { return RenewIfExpired(); };
+  live->SupersedeLoading();
   live->SettleSaving();
   StoreSecret(type, user.refreshToken);
 }
@@ -158,23 +179,40 @@ bool SignInSession::HasSession() {
 
 engine::Task<> SignInSession::RestoreAtStart() {
   if (HasSession() || IdTokenHolder::HasToken()) co_return;
-  const auto secret = platform::RefreshTokenStore::Load(engine::PersistentDataPath());
-  if (!secret) co_return;
+  const auto live = Live();
+  if (!live) co_return;
+  live->checking = true;
+  live->loading = platform::RefreshTokenStore::LoadAside(engine::PersistentDataPath());
+  IdTokenHolder::ExpectRenewal();
+  IdTokenHolder::renewIfExpired = [] { return RenewIfExpired(); };
+  // A named awaiter holding a plain pointer (the frame keeps `live`), as in Renew.
+  engine::WaitUntil loaded([session = live.get()] { return session->Loaded(); });
+  co_await loaded;
+  const auto secret = live->TakeLoaded();
+  live->checking = false;
+  // The session's object ended meanwhile, or a sign-in or a sign-out took the store: they decide.
+  if (Live() != live || HasSession() || !IdTokenHolder::Current().empty()) co_return;
+  const auto forgetExpectation = [] {
+    IdTokenHolder::Forget();
+    IdTokenHolder::renewIfExpired = nullptr;
+  };
+  if (!secret) {
+    forgetExpectation();
+    co_return;
+  }
   const auto kept = nlohmann::json::parse(*secret, nullptr, false);
   const auto type = kept.is_object() && kept.contains("provider") && kept["provider"].is_string()
                         ? TypeNamed(kept["provider"].get<std::string>())
                         : std::nullopt;
   if (!type || !kept.contains("refresh_token") || !kept["refresh_token"].is_string()) {
     engine::Log::Error("<color=red>The kept sign-in does not read; it is forgotten</color>");
-    platform::RefreshTokenStore::Forget(engine::PersistentDataPath());
+    forgetExpectation();
+    live->SettleSaving();
+    live->saving = platform::RefreshTokenStore::ForgetAside(engine::PersistentDataPath());
     co_return;
   }
-  const auto live = Live();
-  if (!live) co_return;
   live->type = type;
   live->refreshToken = kept["refresh_token"].get<std::string>();
-  IdTokenHolder::ExpectRenewal();
-  IdTokenHolder::renewIfExpired = [] { return RenewIfExpired(); };
   try {
     (void)co_await IdTokenHolder::Authorization();
     engine::Log::Info(std::string("The ") + ProviderName(*type) + " sign-in is restored");
@@ -184,6 +222,11 @@ engine::Task<> SignInSession::RestoreAtStart() {
 }
 
 engine::Task<> SignInSession::RenewIfExpired() {
+  // At start the kept secret may still be on its way: it may bring a session to renew.
+  if (const auto live = Live(); live && live->checking) {
+    engine::WaitUntil checked([session = live.get()] { return !session->checking; });
+    co_await checked;
+  }
   if (!HasSession()) co_return;
   const std::string& current = IdTokenHolder::Current();
   if (!current.empty() && ExpiryOf(current) - RenewalMarginSeconds > platform::OAuthTokens::Now()) co_return;
@@ -238,7 +281,10 @@ engine::Task<> SignInSession::SignOut() {
   }
   IdTokenHolder::Forget();
   IdTokenHolder::renewIfExpired = nullptr;
-  if (live) live->SettleSaving();
+  if (live) {
+    live->SupersedeLoading();
+    live->SettleSaving();
+  }
   platform::RefreshTokenStore::Forget(engine::PersistentDataPath());
   if (!type || refreshToken.empty()) co_return;
   try {

@@ -1,3 +1,4 @@
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -30,6 +31,7 @@
 #include "platform/system_browser.h"
 #include "scene_test_fixture.h"
 #include "suite_server.h"
+#include "support/private_session_bus.h"
 
 namespace {
 
@@ -38,6 +40,50 @@ using app::AuthButton;
 using app::AuthPanel;
 using app::IdTokenHolder;
 using app::SignInSession;
+
+// Holds the secret service's name on the bus and never answers a call, a ping included, as a hung
+// keyring does: every incoming call is dropped before GDBus could answer it.
+class SilentSecretService {
+ public:
+  explicit SilentSecretService(const std::string& address) {
+    connection_ =
+        g_dbus_connection_new_for_address_sync(address.c_str(),
+                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                               nullptr, nullptr, nullptr);
+    if (!connection_) return;
+    g_dbus_connection_set_exit_on_close(connection_, FALSE);
+    g_dbus_connection_add_filter(connection_, DropCalls, nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(
+        connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        g_variant_new("(su)", "org.freedesktop.secrets", 4u /* do not queue */), G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (!reply) return;
+    guint32 answer = 0;
+    g_variant_get(reply, "(u)", &answer);
+    g_variant_unref(reply);
+    owned_ = answer == 1;  // the primary owner
+  }
+  ~SilentSecretService() {
+    if (!connection_) return;
+    g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+    g_object_unref(connection_);
+  }
+  SilentSecretService(const SilentSecretService&) = delete;
+  SilentSecretService& operator=(const SilentSecretService&) = delete;
+
+  bool Owned() const { return owned_; }
+
+ private:
+  static GDBusMessage* DropCalls(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer) {
+    if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) return message;
+    g_object_unref(message);
+    return nullptr;
+  }
+
+  GDBusConnection* connection_ = nullptr;
+  bool owned_ = false;
+};
 
 // The whole sign-in against the stand-in providers: the panel's button, the authorization page
 // completed as a browser would, the loopback redirect, the token exchange and the profile
@@ -280,6 +326,52 @@ TEST_F(SignInTest, ARotatedRefreshTokenIsKeptSoEveryLaterStartStillRenews) {
     Await(again.ServerCopiesSent());
     EXPECT_EQ(Requests("PUT", "/api/profiles/" + again.data.inner_user_id), copies + 1) << "start " << start;
   }
+}
+
+// At start the kept sign-in is read beside the start's frames: a secret service that never answers
+// holds up none of them, and once its time-out has passed the kept file restores the session.
+TEST_F(SignInTest, ASecretServiceThatNeverAnswersHoldsUpNoneOfTheStartsFrames) {
+  auto& manager = Start();
+  SignIn("google", "lee@example.com");
+  ASSERT_FALSE(manager.data.inner_user_id.empty());
+  ASSERT_TRUE(std::filesystem::exists(SecretFile())) << "kept in the file, the secret service being off";
+
+  testsupport::PrivateSessionBus bus(folder);
+  if (!bus.Ready()) GTEST_SKIP() << "dbus-daemon cannot start a session bus here";
+  SilentSecretService service(bus.Address());
+  ASSERT_TRUE(service.Owned());
+  platform::RefreshTokenStore::useSecretService = true;
+  // What this test's start logs, apart from the earlier tests' lines the log still holds.
+  const std::size_t mark = engine::Log::History().size();
+  const auto logged = [mark](const char* text) {
+    const auto& lines = engine::Log::History();
+    return std::any_of(lines.begin() + static_cast<long>(std::min(mark, lines.size())), lines.end(),
+                       [text](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+
+  auto& again = StartAgain();
+  EXPECT_FALSE(logged("No secret service answers")) << "the start did not wait for the service";
+  EXPECT_FALSE(logged("sign-in is restored"));
+  // A save now is copied once the session is back, not skipped for want of a token.
+  again.data.favorites.phrases = {"en_calm.5.ana"};
+  again.SaveUserData(true);
+
+  const long startFrame = engine::Time::frameCount();
+  long answeredFrame = -1;
+  auto& loop = engine::Engine::Instance();
+  loop.networkWaitMs = 2;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!logged("sign-in is restored") && std::chrono::steady_clock::now() < deadline) {
+    Frames(1);
+    if (answeredFrame < 0 && logged("No secret service answers")) answeredFrame = engine::Time::frameCount();
+  }
+  platform::RefreshTokenStore::useSecretService = false;
+  EXPECT_TRUE(logged("sign-in is restored")) << "from the file, after the service's time-out";
+  EXPECT_GT(answeredFrame - startFrame, 2) << "frames ran while the service kept silent";
+  EXPECT_TRUE(SignInSession::HasSession());
+  Await(again.ServerCopiesSent());
+  EXPECT_EQ(Requests("PUT", "/api/profiles/" + again.data.inner_user_id), 1u);
+  EXPECT_FALSE(logged("No ID token"));
 }
 
 TEST_F(SignInTest, ASecondDeviceSignsInToTheSameRecord) {
