@@ -138,7 +138,8 @@ void BM_ListeningRenderedFrame200InView(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ListeningLogicFrame)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_LayoutOf10000Points)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+// Thirty layouts, each from a freshly loaded world: with five, one preempted layout weighed a fifth.
+BENCHMARK(BM_LayoutOf10000Points)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK(BM_TouchDetectionAmong10000Points)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ListeningRenderedFrame200InView)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -352,7 +352,7 @@ void Following::UpdateAllEntities() {
   if (particleSystem) particleSystem->Stop();
   particleSystem = latestPoint ? latestPoint->GetComponentInChildren<engine::ParticleSystem>(true) : nullptr;
   if (particleSystem) {
-    particleSystem->gameObject()->SetActive(true);
+    particleSystem->SetEnabled(true);
     particleSystem->Play();
   }
   if (auto* panels = OverlayHost::Instance) {

@@ -106,7 +106,9 @@ engine::ObjectTemplate ListeningScreen::PointTemplate() {
     AddDot(point.get(), 1.1f, theme::Glow, 1);
     // Wide enough for a fingertip at the resting scale, narrower than the 2 units between points.
     point->AddComponent<engine::CircleCollider2D>()->radius = 1.6f;
-    auto* impulse = point->AddChild("Impulse")->AddComponent<engine::ParticleSystem>();
+    // The impulse lives on the point itself, off until the point is reached: a field of thousands
+    // builds one object per point and costs nothing per frame.
+    auto* impulse = point->AddComponent<engine::ParticleSystem>();
     impulse->playOnAwake = false;
     impulse->startColor = WithAlpha(theme::Glow, 0.8f);
     impulse->startSize = 0.16f;
@@ -117,8 +119,7 @@ engine::ObjectTemplate ListeningScreen::PointTemplate() {
     impulse->shapeRadius = 0.15f;
     // Born over its glowing point and fading at once: as dust it repaints only around itself.
     impulse->glows = false;
-    // Woken when its point is reached, so a field of thousands costs nothing per frame.
-    impulse->gameObject()->SetActive(false);
+    impulse->SetEnabled(false);
     return point;
   });
 }

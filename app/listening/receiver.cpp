@@ -1,5 +1,6 @@
 #include "app/listening/receiver.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/app_settings.h"
@@ -243,6 +244,7 @@ void Receiver::GeneratePhraseDots(int pointsCount) {
   if (!pointParent || !pointTemplate) return;
   std::uniform_real_distribution<float> dx(-0.5f, 0.5f);
   std::uniform_real_distribution<float> dy(0.0f, 3.0f);
+  pointParent->ReserveChildren(pointParent->Children().size() + static_cast<std::size_t>(std::max(pointsCount, 0)));
   int placed = 0;
   for (int r = 0; r < MaxRows && placed < pointsCount; ++r) {
     const int remaining = pointsCount - placed;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,12 @@ class Component {
   Component() = default;
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
+  // Built and torn down by the thousand: kept in SmallBlocks. The destructor is virtual, so a delete
+  // passes the size of the component's own type.
+  static void* operator new(std::size_t size) { return SmallBlocks::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { SmallBlocks::Release(block, size); }
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* block, std::align_val_t align) noexcept { ::operator delete(block, align); }
 
   GameObject* gameObject() const { return gameObject_; }
   virtual std::string TypeName() const;

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/small_blocks.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -25,6 +27,11 @@ class GameObject {
   ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
+  // Built and torn down by the thousand (a listening's field): kept in SmallBlocks.
+  static void* operator new(std::size_t size) { return SmallBlocks::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { SmallBlocks::Release(block, size); }
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* block, std::align_val_t align) noexcept { ::operator delete(block, align); }
 
   static std::unique_ptr<GameObject> Create(std::string name) { return std::make_unique<GameObject>(std::move(name)); }
 
@@ -39,6 +46,8 @@ class GameObject {
   const std::vector<std::unique_ptr<GameObject>>& Children() const { return children; }
   // Attaches the child as the last one; starts its lifecycle when this object is live.
   GameObject* AddChild(std::unique_ptr<GameObject> child);
+  // Room for this many children, so a field of thousands added one by one is not moved as it grows.
+  void ReserveChildren(std::size_t count) { children.reserve(count); }
   // Creates an empty child.
   GameObject* AddChild(std::string childName) { return AddChild(Create(std::move(childName))); }
   std::unique_ptr<GameObject> DetachChild(GameObject* child);

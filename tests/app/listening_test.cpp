@@ -35,6 +35,7 @@
 #include "engine/ui/layout.h"
 #include "engine/util/json_record.h"
 #include "engine/world/camera.h"
+#include "engine/world/particle_system.h"
 #include "engine/world/sprite_renderer.h"
 #include "engine/world/world_space.h"
 #include "platform/native_player.h"
@@ -241,6 +242,23 @@ TEST_F(ListeningTest, PresentPackStartsAtOnceAndTheMarkerLandsAfterTheFlyIn) {
   EXPECT_EQ(Shown(), Calm().phrases[receiver().id]);
   EXPECT_FLOAT_EQ(PointAt(receiver().id)->transform.scale.x, Following::ShownScale);
   EXPECT_NE(follower().gamePlayPanel, nullptr) << "the controls are shown on landing";
+}
+
+// Each point's impulse stays off until the point is reached; the point left stops emitting.
+TEST_F(ListeningTest, OnlyTheReachedPointsImpulsePlays) {
+  Start();
+  Listen();
+  const auto impulse = [](int k) { return PointAt(k)->GetComponentInChildren<engine::ParticleSystem>(true); };
+  const int from = follower().lastPoint->SiblingIndex();
+  const int to = OtherPoint();
+  for (int k = 0; k < 6; ++k) {
+    ASSERT_NE(impulse(k), nullptr) << "point " << k;
+    EXPECT_EQ(impulse(k)->IsActiveAndEnabled() && impulse(k)->IsPlaying(), k == from) << "point " << k;
+  }
+  ASSERT_EQ(driver.Execute({{"cmd", "tap"}, {"name", PointAt(to)->Name()}})["ok"], true);
+  Frames(100);
+  EXPECT_TRUE(impulse(to)->IsActiveAndEnabled() && impulse(to)->IsPlaying()) << "the point reached";
+  EXPECT_FALSE(impulse(from)->IsPlaying()) << "the point left";
 }
 
 TEST_F(ListeningTest, TouchedPointIsReachedInAHundredFramesAndTheMarkerTrailsThePlayer) {
