@@ -1,6 +1,7 @@
 #include "app/pages/article_image.h"
 
 #include "app/content/base_urls.h"
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/ui/layout.h"
@@ -25,6 +26,9 @@ void ArticleImage::SetImage(int icon) {
 
 void ArticleImage::Update() {
   if (pending.empty() || !NearTheScreen()) return;
+  // One picture set off a frame: a block of them coming near together decodes over as many frames.
+  if (startedOnFrame == engine::Time::frameCount()) return;
+  startedOnFrame = engine::Time::frameCount();
   const std::string url = std::move(pending);
   pending.clear();
   if (auto* remote = Remote()) remote->SetImage(url);

@@ -41,6 +41,7 @@ class ArticleImage : public engine::Component {
 
   // Asked for and not yet fetched.
   std::string pending;
+  static inline long startedOnFrame = -1;
 };
 
 }  // namespace app
