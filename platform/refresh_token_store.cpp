@@ -174,10 +174,10 @@ void RefreshTokenStore::Forget(const std::string& dataFolder) {
 
 namespace {
 
-// Runs `work` on a thread of its own (on this one when no thread is to be had): the lines it would
-// have logged go into the outcome's notes, and its failure into the outcome's error.
+// Runs `work` on a thread of its own (on this one when no thread is to be had, or none is wanted):
+// the lines it would have logged go into the outcome's notes, and its failure into the outcome's error.
 template <class Outcome, class Work>
-std::future<Outcome> Aside(Work work) {
+std::future<Outcome> Aside(Work work, bool ownThread = true) {
   const auto run = [](Work w) {
     Outcome outcome;
     notesOfThisThread = &outcome.notes;
@@ -189,13 +189,16 @@ std::future<Outcome> Aside(Work work) {
     notesOfThisThread = nullptr;
     return outcome;
   };
-  try {
-    return std::async(std::launch::async, run, work);
-  } catch (const std::system_error&) {
-    std::promise<Outcome> done;
-    done.set_value(run(std::move(work)));
-    return done.get_future();
+  if (ownThread) {
+    try {
+      return std::async(std::launch::async, run, work);
+    } catch (const std::system_error&) {
+      // No thread to be had: this one does the work.
+    }
   }
+  std::promise<Outcome> done;
+  done.set_value(run(std::move(work)));
+  return done.get_future();
 }
 
 }  // namespace
@@ -206,7 +209,9 @@ std::future<RefreshTokenStore::SaveOutcome> RefreshTokenStore::SaveAside(const s
 }
 
 std::future<RefreshTokenStore::LoadOutcome> RefreshTokenStore::LoadAside(const std::string& dataFolder) {
-  return Aside<LoadOutcome>([dataFolder](LoadOutcome& outcome) { outcome.secret = Load(dataFolder); });
+  // Without a secret service to ask it is one read of a small file: no thread for that.
+  return Aside<LoadOutcome>([dataFolder](LoadOutcome& outcome) { outcome.secret = Load(dataFolder); },
+                            useSecretService && SessionBusAddressGiven());
 }
 
 std::future<RefreshTokenStore::SaveOutcome> RefreshTokenStore::ForgetAside(const std::string& dataFolder) {
