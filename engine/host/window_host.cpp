@@ -97,35 +97,38 @@ struct WindowHost::State {
   // has none); null, with the reason in windowError, when it cannot be had.
   SDL_Window* MakeWindow() {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    // Made at the size that fits, centred; sized again only where the window manager tells how big
+    // its title bar and frame are, which count against the usable area too.
+    int width = 0, height = 0;
+    const auto fit = [&](int top, int left, int bottom, int right) {
+      const double scale = std::min(
+          {1.0, double(usable.w - left - right) / LogicalWidth, double(usable.h - top - bottom) / LogicalHeight});
+      width = std::max(1, int(std::floor(LogicalWidth * scale)));
+      height = std::max(1, int(std::floor(LogicalHeight * scale)));
+    };
+    fit(0, 0, 0, 0);
     SDL_Window* made =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LogicalWidth, LogicalHeight,
-                         SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+        SDL_CreateWindow(title.c_str(), usable.x + (usable.w - width) / 2, usable.y + (usable.h - height) / 2, width,
+                         height, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!made) {
       windowError = std::string("cannot open a window: ") + SDL_GetError();
       return nullptr;
     }
-    // The title bar and frame count against the usable area too, where the window manager says how big they are.
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(made, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-    const double fit = std::min(
-        {1.0, double(usable.w - left - right) / LogicalWidth, double(usable.h - top - bottom) / LogicalHeight});
-    const int width = std::max(1, int(std::floor(LogicalWidth * fit)));
-    const int height = std::max(1, int(std::floor(LogicalHeight * fit)));
-    SDL_SetWindowSize(made, width, height);
+    if (SDL_GetWindowBordersSize(made, &top, &left, &bottom, &right) == 0 && (top || left || bottom || right)) {
+      fit(top, left, bottom, right);
+      SDL_SetWindowSize(made, width, height);
+      SDL_SetWindowPosition(made, usable.x + (usable.w - width) / 2, usable.y + (usable.h - height) / 2);
+    }
     // Smaller than this the texts could no longer be read.
     SDL_SetWindowMinimumSize(made, std::min(width, LogicalWidth / 3), std::min(height, LogicalHeight / 3));
-    SDL_SetWindowPosition(made, usable.x + (usable.w - width) / 2, usable.y + (usable.h - height) / 2);
 
     // The frames are drawn on the CPU already: the window's own surface takes
     // them without a GPU context (which on a display without acceleration would
     // redraw the whole window in software on every frame). A renderer only
     // where the window has no surface of its own.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Surface* surface = SDL_GetWindowSurface(made)) {
-      // Its memory is touched here rather than by the first frame.
-      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-      return made;
-    }
+    if (SDL_GetWindowSurface(made)) return made;
     sdlRenderer = SDL_CreateRenderer(made, -1, 0);
     if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(made, -1, SDL_RENDERER_SOFTWARE);
     if (sdlRenderer) return made;
