@@ -40,6 +40,7 @@
 #include "engine/util/json_record.h"
 #include "platform/application_presence.h"
 #include "platform/authorization_browser.h"
+#include "platform/compose_cache.h"
 #include "platform/device_identifier.h"
 #include "platform/local_notifications.h"
 #include "platform/native_player.h"
@@ -420,8 +421,9 @@ bool OpenWindow(engine::WindowHost& window, bool& mainShown) {
 
 int Run(const Options& options) {
   const auto started = std::chrono::steady_clock::now();
-  // Before any thread starts: it sets the environment.
+  // Before any thread starts: they set the environment.
   platform::KeepSessionBusFromAutolaunching();
+  platform::KeepComposeTableCached(geteuid() == 0);
   engine::SetPersistentDataPath(options.dataDir.empty() ? engine::DefaultPersistentDataPath("orvessa")
                                                         : options.dataDir);
   if (!options.logFile.empty()) engine::Log::SetFile(options.logFile);
