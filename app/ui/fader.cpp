@@ -18,7 +18,11 @@ void Fader::Start() { Group(); }
 void Fader::Update() {
   if (handleEscapeClick && engine::Input::BackKeyUp()) {
     backKeyHandled = true;
-    FadeOut(false);
+    if (OnBackKey) {
+      OnBackKey();
+    } else {
+      FadeOut(false);
+    }
   }
 }
 

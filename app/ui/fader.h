@@ -21,6 +21,9 @@ class Fader : public engine::Component {
   // above the faders (LeaveGame) skips that press once.
   static inline bool backKeyHandled = false;
   bool handleEscapeClick = true;
+  // What the back key does when it closes this object; none: FadeOut(false). A panel closes as
+  // HidePanel does, so one not yet seen is not left alive and transparent.
+  std::function<void()> OnBackKey;
 
   void FadeIn();
   void FadeOut(bool preventDisabling = false);

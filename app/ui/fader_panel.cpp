@@ -16,6 +16,7 @@ void FaderPanel::Awake() {
   fader->OnFadeInFinished = [this] { OnPanelShown(); };
   fader->OnFadeOutStarted = [this] { OnPanelClose(); };
   fader->OnFadeOutFinished = [this] { engine::GameObject::Destroy(gameObject()); };
+  fader->OnBackKey = [this] { HidePanel(); };
 }
 
 void FaderPanel::Show() { RequireFader()->FadeIn(); }

@@ -2,7 +2,7 @@
 // the analysis against the stand-in server's advice route, a Google sign-in on the sign-in page and
 // the reminder page;
 // then the "For you" category on the main page and among the own phrases, and no panel on the next
-// start.
+// start. Closed with the back key before it has shown anything, it leaves the main page usable.
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -155,6 +155,22 @@ TEST_F(WelcomeE2ETest, AFirstStartRunsTheWholeWelcomePanelAndFindsTheForYouCateg
   ASSERT_TRUE(Succeeded(again->WaitFor({{"scene", "MainScene"}})));
   again->Send({{"cmd", "advance"}, {"seconds", 3}});
   EXPECT_FALSE(Succeeded(again->WaitFor({{"object", "//WelcomePanel"}}, 1))) << "offered on the first start only";
+}
+
+TEST_F(WelcomeE2ETest, ABackPressAsThePanelAppearsLeavesTheMainPageTakingTaps) {
+  StartServer();
+  auto app = Launch();
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//LanguagesSelectorPanel"}})));
+  ASSERT_TRUE(Succeeded(app->Call("selectLanguage", {{"code", "en"}})));
+  // Pressed in the panel's first frame, while it is still wholly transparent.
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//WelcomePanel"}})));
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "key"}, {"key", "back"}})));
+  EXPECT_TRUE(Succeeded(app->WaitFor({{"gone", "//WelcomePanel"}}, 2)));
+  app->Send({{"cmd", "advance"}, {"seconds", 1}});
+  Tap(*app, {{"path", "//CategoryBlock"}});
+  ASSERT_TRUE(Succeeded(app->WaitFor({{"object", "//CategoryInfoPanel"}}, 3))) << "the tap reaches the main page";
+  ASSERT_TRUE(Succeeded(app->Send({{"cmd", "key"}, {"key", "back"}})));
+  EXPECT_TRUE(Succeeded(app->WaitFor({{"gone", "//CategoryInfoPanel"}}, 3))) << "and so does the back key";
 }
 
 }  // namespace
