@@ -215,7 +215,9 @@ std::future<RefreshTokenStore::LoadOutcome> RefreshTokenStore::LoadAside(const s
 }
 
 std::future<RefreshTokenStore::SaveOutcome> RefreshTokenStore::ForgetAside(const std::string& dataFolder) {
-  return Aside<SaveOutcome>([dataFolder](SaveOutcome&) { Forget(dataFolder); });
+  // Without a secret service to ask it is the removal of one file, done at once.
+  return Aside<SaveOutcome>([dataFolder](SaveOutcome&) { Forget(dataFolder); },
+                            useSecretService && SessionBusAddressGiven());
 }
 
 std::string RefreshTokenStore::LastPlace() {

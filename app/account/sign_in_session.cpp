@@ -47,15 +47,6 @@ void LogUnkept(const std::string& why) {
   engine::Log::Error("<color=red>The sign-in is not kept for the next start: " + why + "</color>");
 }
 
-// One that cannot be stored is logged; the session then lasts this run.
-void StoreSecret(SignInType type, const std::string& refreshToken) {
-  try {
-    platform::RefreshTokenStore::Save(engine::PersistentDataPath(), SecretOf(type, refreshToken));
-  } catch (const std::exception& e) {
-    LogUnkept(e.what());
-  }
-}
-
 engine::Task<platform::SignInResult> WithoutSession() {
   platform::SignInResult result;
   result.error = "there is no sign-in session in this run";
@@ -79,6 +70,11 @@ struct SignInSession::Session {
   // read found, profile requests wait for it as for a renewal.
   std::future<platform::RefreshTokenStore::LoadOutcome> loading;
   bool checking = false;
+  // Set once a sign-in or a sign-out has taken the store: what the start's read finds is then dropped.
+  bool loadSuperseded = false;
+  // Counts the user's sign-ins and sign-outs, so a sign-out waiting its turn at the store gives way
+  // to a later sign-in.
+  unsigned storeTurn = 0;
 
   bool Saved() const {
     return !saving.valid() || saving.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -102,8 +98,13 @@ struct SignInSession::Session {
     }
     return std::move(outcome.secret);
   }
-  // Before the store is touched otherwise: what the start's read found would undo it.
-  void SupersedeLoading() { (void)TakeLoaded(); }
+  // Before the store is touched otherwise: what the start's read found would undo it. The read
+  // itself is not waited for; the start drops what it finds.
+  void SupersedeLoading() {
+    loadSuperseded = true;
+    checking = false;
+    if (Loaded()) (void)TakeLoaded();
+  }
 };
 
 std::shared_ptr<SignInSession::Session> SignInSession::Live() { return Instance ? Instance->session : nullptr; }
@@ -168,8 +169,12 @@ void SignInSession::Keep(SignInType type, const platform::FederatedUser& user) {
   if (!live) return;
   IdTokenHolder::renewIfExpired = [] { return RenewIfExpired(); };
   live->SupersedeLoading();
+  ++live->storeTurn;
+  // After a pending write or forget, so the store ends with this sign-in; on a thread of its own, as
+  // the secret service may be slow to answer.
   live->SettleSaving();
-  StoreSecret(type, user.refreshToken);
+  live->saving =
+      platform::RefreshTokenStore::SaveAside(engine::PersistentDataPath(), SecretOf(type, user.refreshToken));
 }
 
 bool SignInSession::HasSession() {
@@ -191,7 +196,7 @@ engine::Task<> SignInSession::RestoreAtStart() {
   const auto secret = live->TakeLoaded();
   live->checking = false;
   // The session's object ended meanwhile, or a sign-in or a sign-out took the store: they decide.
-  if (Live() != live || HasSession() || !IdTokenHolder::Current().empty()) co_return;
+  if (Live() != live || live->loadSuperseded || HasSession() || !IdTokenHolder::Current().empty()) co_return;
   const auto forgetExpectation = [] {
     IdTokenHolder::Forget();
     IdTokenHolder::renewIfExpired = nullptr;
@@ -248,7 +253,11 @@ engine::Task<> SignInSession::Renew() {
     // A provider that rotates has retired the old token: only the new one renews after a restart.
     // It reaches the disk on a thread of its own while the frames (the start's) go on; the renewal
     // ends, and its ID token is relied on, only once it is there.
-    if (Live() == live && HasSession() && user.refreshToken != live->refreshToken) {
+    // After a sign-in's write still under way; a sign-in or sign-out meanwhile wins.
+    const unsigned turn = live->storeTurn;
+    engine::WaitUntil before([session = live.get()] { return session->Saved(); });
+    co_await before;
+    if (Live() == live && live->storeTurn == turn && HasSession() && user.refreshToken != live->refreshToken) {
       live->SettleSaving();
       live->saving =
           platform::RefreshTokenStore::SaveAside(engine::PersistentDataPath(), SecretOf(type, user.refreshToken));
@@ -258,8 +267,9 @@ engine::Task<> SignInSession::Renew() {
       co_await saved;
       live->SettleSaving();
     }
-    // A sign-out meanwhile wins: its token is not brought back; so does the end of the session's object.
-    if (Live() == live && HasSession()) {
+    // A sign-out or a sign-in meanwhile wins: its token is not brought back; so does the end of the
+    // session's object.
+    if (Live() == live && live->storeTurn == turn && HasSession()) {
       live->refreshToken = user.refreshToken;
       IdTokenHolder::Keep(std::move(user.idToken));
     }
@@ -283,15 +293,31 @@ engine::Task<> SignInSession::SignOut() {
   IdTokenHolder::renewIfExpired = nullptr;
   if (live) {
     live->SupersedeLoading();
-    live->SettleSaving();
+    const unsigned turn = ++live->storeTurn;
+    // Forgotten on a thread of its own, after a pending write, while the frames go on: the secret
+    // service may take its whole time-out to answer.
+    engine::WaitUntil saved([session = live.get()] { return session->Saved(); });
+    co_await saved;
+    // A sign-in meanwhile has written the store after that write: it stands.
+    if (live->storeTurn == turn) {
+      live->SettleSaving();
+      live->saving = platform::RefreshTokenStore::ForgetAside(engine::PersistentDataPath());
+    }
+  } else {
+    platform::RefreshTokenStore::Forget(engine::PersistentDataPath());
   }
-  platform::RefreshTokenStore::Forget(engine::PersistentDataPath());
-  if (!type || refreshToken.empty()) co_return;
-  try {
-    co_await platform::OAuthSignIn::Revoke(Provider(*type), std::move(refreshToken));
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("<color=red>") + e.what() + "</color>");
+  if (type && !refreshToken.empty()) {
+    try {
+      co_await platform::OAuthSignIn::Revoke(Provider(*type), std::move(refreshToken));
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("<color=red>") + e.what() + "</color>");
+    }
   }
+  // What the forget (or a sign-in after it) noted reaches the log once it is done.
+  if (!live) co_return;
+  engine::WaitUntil forgotten([session = live.get()] { return session->Saved(); });
+  co_await forgotten;
+  if (Live() == live) live->SettleSaving();
 }
 
 }  // namespace app

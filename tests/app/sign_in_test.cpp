@@ -150,6 +150,12 @@ class SignInTest : public apptest::SceneTestFixture {
     const std::string redirect =
         platform::AuthorizationBrowser::Complete(platform::SystemBrowser::Opened().back(), {answer, email, "Ann"});
     FramesUntilIdle();
+    // The kept secret is written on a thread of its own; the tests read the file it lands in.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (SignInSession::HasSession() && !std::filesystem::exists(SecretFile()) &&
+           std::chrono::steady_clock::now() < deadline) {
+      Frames(1);
+    }
     return redirect;
   }
 
@@ -206,7 +212,7 @@ class SignInTest : public apptest::SceneTestFixture {
 
   std::vector<std::string> otherFolders_;
 
-  std::string SecretFile() const { return folder + "/" + platform::RefreshTokenStore::FileName; }
+  static std::string SecretFile() { return engine::PersistentDataPath() + "/" + platform::RefreshTokenStore::FileName; }
 
   static inline apptest::SuiteServer server_;
   std::string savedApi_;
@@ -372,6 +378,43 @@ TEST_F(SignInTest, ASecretServiceThatNeverAnswersHoldsUpNoneOfTheStartsFrames) {
   Await(again.ServerCopiesSent());
   EXPECT_EQ(Requests("PUT", "/api/profiles/" + again.data.inner_user_id), 1u);
   EXPECT_FALSE(logged("No ID token"));
+}
+
+// A sign-out forgets the kept sign-in beside the frames too: a secret service that never answers
+// holds none of them up, and once its time-out has passed the kept file is gone all the same.
+TEST_F(SignInTest, ASecretServiceThatNeverAnswersHoldsUpNoneOfTheSignOutsFrames) {
+  engine::SceneManager::Register("StartScene",
+                                 [](engine::Scene& scene) { scene.AddRoot(engine::GameObject::Create("Start")); });
+  Start();
+  SignIn("google", "max@example.com");
+  ASSERT_TRUE(std::filesystem::exists(SecretFile()));
+
+  testsupport::PrivateSessionBus bus(folder);
+  if (!bus.Ready()) GTEST_SKIP() << "dbus-daemon cannot start a session bus here";
+  SilentSecretService service(bus.Address());
+  ASSERT_TRUE(service.Owned());
+  platform::RefreshTokenStore::useSecretService = true;
+  const std::size_t mark = engine::Log::History().size();
+  const auto logged = [mark](const char* text) {
+    const auto& lines = engine::Log::History();
+    return std::any_of(lines.begin() + static_cast<long>(std::min(mark, lines.size())), lines.end(),
+                       [text](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+
+  engine::SceneManager::Find("Canvas/AuthButton")->GetComponent<AuthButton>()->OnClick();
+  EXPECT_FALSE(logged("No secret service answers")) << "the sign-out did not wait for the service";
+  EXPECT_FALSE(SignInSession::HasSession());
+  const long signedOutFrame = engine::Time::frameCount();
+  long answeredFrame = -1;
+  engine::Engine::Instance().networkWaitMs = 2;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (answeredFrame < 0 && std::chrono::steady_clock::now() < deadline) {
+    Frames(1);
+    if (logged("No secret service answers")) answeredFrame = engine::Time::frameCount();
+  }
+  platform::RefreshTokenStore::useSecretService = false;
+  EXPECT_GT(answeredFrame - signedOutFrame, 2) << "frames ran while the service kept silent";
+  EXPECT_FALSE(std::filesystem::exists(SecretFile()));
 }
 
 TEST_F(SignInTest, ASecondDeviceSignsInToTheSameRecord) {
