@@ -56,7 +56,8 @@ void CategoriesManager::BuildCategoriesList() {
     static const std::vector<std::string> NonePinned;
     const auto& pinned = settings ? settings->data.pinned_categories : NonePinned;
     for (const Category* category : OrderedCategories(registry->categories(), pinned)) {
-      entries.push_back(Entry{category});
+      // A rebuild (a pin from the category's panel) keeps the search the field still shows.
+      entries.push_back(Entry{category, nullptr, CategorySearch::Matches(category->name, query)});
     }
   }
   LayOutTiles();
@@ -92,7 +93,8 @@ CategoryBlock* CategoriesManager::AddCategory(std::size_t index) {
   return tile;
 }
 
-void CategoriesManager::Filter(const std::string& query) {
+void CategoriesManager::Filter(const std::string& text) {
+  query = text;
   for (auto& entry : entries) {
     entry.shown = CategorySearch::Matches(entry.category->name, query);
     if (entry.tile) entry.tile->gameObject()->SetActive(entry.shown);

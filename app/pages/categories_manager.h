@@ -77,7 +77,7 @@ class CategoriesManager : public engine::Component {
   };
 
   CategoryBlock* AddCategory(std::size_t index);
-  void Filter(const std::string& query);
+  void Filter(const std::string& text);
   // Makes the tiles of the shown entries whose place lies within the range (distances below the
   // scrolled content's top, as culling measures them).
   void MakeTilesWithin(float from, float to);
@@ -85,6 +85,7 @@ class CategoriesManager : public engine::Component {
 
   std::vector<Entry> entries;
   std::vector<std::size_t> shownEntries;
+  std::string query;
   bool listBuilt = false;
   bool layoutDue = false;
   float listHeight = 0;

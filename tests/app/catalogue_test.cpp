@@ -152,6 +152,23 @@ TEST_F(CatalogueTest, TheSearchIgnoresLetterCaseAnywhereInTheNameAndTheCloseButt
             -2 * (CategoryBlock::Height + CategoriesManager::TileSpacing));
 }
 
+// Pinning a category from its panel rebuilds the list under a search that is still in the field.
+TEST_F(CatalogueTest, ARebuildKeepsTheSearchInTheField) {
+  StartCatalogue();
+  Type("calm");
+  ASSERT_EQ(Shown(), "ac");
+  app::AppUserSettingsManager::Instance->data.pinned_categories = {"c"};
+  CategoriesManager::Instance->BuildCategoriesList();
+  Frames(1);
+  EXPECT_EQ(Shown(), "ca") << "the pinned first, the others hidden";
+  EXPECT_EQ(Tile("a")->gameObject()->rect->AnchoredPosition().y,
+            -(CategoryBlock::Height + CategoriesManager::TileSpacing));
+  Type("sleep");
+  CategoriesManager::Instance->BuildCategoriesList();
+  Frames(1);
+  EXPECT_TRUE(CategoriesManager::Instance->NothingFound->ActiveSelf());
+}
+
 // Nothing to clear, no button: it comes with the first letter and goes with the last, however the field empties.
 TEST_F(CatalogueTest, TheClearButtonShowsOnlyWhileTheFieldHoldsText) {
   StartCatalogue();
