@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/saved_environment.h"
+
 namespace platform {
 namespace {
 
@@ -18,24 +20,15 @@ class ComposeCacheTest : public testing::Test {
  protected:
   void SetUp() override {
     home_ = std::filesystem::temp_directory_path() / ("orvessa-compose-" + std::to_string(::getpid()));
-    for (const char* name : {"HOME", "XDG_CACHE_HOME", "XCOMPOSECACHE"}) {
-      const char* value = getenv(name);
-      saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
-    }
+    saved_.emplace(std::initializer_list<const char*>{"HOME", "XDG_CACHE_HOME", "XCOMPOSECACHE"});
   }
   void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    saved_.reset();
     std::filesystem::remove_all(home_);
   }
 
   std::filesystem::path home_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::optional<testsupport::SavedEnvironment> saved_;
 };
 
 TEST_F(ComposeCacheTest, AUserWithoutACacheFolderGetsOursAndAnyOtherKeepsTheirs) {

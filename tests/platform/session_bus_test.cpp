@@ -19,6 +19,7 @@
 #include "engine/core/scene.h"
 #include "engine/host/window_host.h"
 #include "support/display_keyboard.h"
+#include "support/saved_environment.h"
 #include "support/virtual_display.h"
 
 namespace platform {
@@ -32,27 +33,18 @@ class NoSessionBusTest : public testing::Test {
     root_ = std::filesystem::temp_directory_path() / ("orvessa-bus-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root_ / "home");
     std::filesystem::create_directories(root_ / "runtime");
-    for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"}) {
-      const char* value = getenv(name);
-      saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
-    }
+    saved_.emplace(std::initializer_list<const char*>{"HOME", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"});
     setenv("HOME", (root_ / "home").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
   }
   void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    saved_.reset();
     std::filesystem::remove_all(root_);
   }
 
   std::filesystem::path root_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::optional<testsupport::SavedEnvironment> saved_;
 };
 
 TEST_F(NoSessionBusTest, ABusThatRunsIsLeftToBeFoundAndNoneIsStartedWhereNoneRuns) {

@@ -11,6 +11,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/host/window_host.h"
+#include "support/saved_environment.h"
 #include "support/virtual_display.h"
 
 namespace platform {
@@ -22,28 +23,19 @@ class PicturesFolderTest : public testing::Test {
   void SetUp() override {
     home_ = std::filesystem::temp_directory_path() / ("orvessa-home-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home_ / ".config");
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"}) {
-      const char* value = getenv(name);
-      saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
-    }
+    saved_.emplace(std::initializer_list<const char*>{"HOME", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"});
     setenv("HOME", home_.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_PICTURES_DIR");
   }
   void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    saved_.reset();
     std::filesystem::remove_all(home_);
   }
   void WriteUserDirs(const std::string& line) { std::ofstream(home_ / ".config/user-dirs.dirs") << line << "\n"; }
 
   std::filesystem::path home_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::optional<testsupport::SavedEnvironment> saved_;
 };
 
 TEST_F(PicturesFolderTest, FollowsTheUserDirsThenTheEnvironmentThenPictures) {
