@@ -92,6 +92,12 @@ class SignInTest : public apptest::SceneTestFixture {
  protected:
   static void SetUpTestSuite() { server_.Start({"--token", app::BaseUrls::apiToken}); }
   static void TearDownTestSuite() { server_.Stop(); }
+  // Whether a line holding the text was logged after the mark: the log still holds earlier tests' lines.
+  static bool LoggedSince(std::size_t mark, const char* text) {
+    const auto& lines = engine::Log::History();
+    return std::any_of(lines.begin() + static_cast<long>(std::min(mark, lines.size())), lines.end(),
+                       [text](const std::string& line) { return line.find(text) != std::string::npos; });
+  }
 
   void SetUp() override {
     SceneTestFixture::SetUp();
@@ -349,11 +355,7 @@ TEST_F(SignInTest, ASecretServiceThatNeverAnswersHoldsUpNoneOfTheStartsFrames) {
   platform::RefreshTokenStore::useSecretService = true;
   // What this test's start logs, apart from the earlier tests' lines the log still holds.
   const std::size_t mark = engine::Log::History().size();
-  const auto logged = [mark](const char* text) {
-    const auto& lines = engine::Log::History();
-    return std::any_of(lines.begin() + static_cast<long>(std::min(mark, lines.size())), lines.end(),
-                       [text](const std::string& line) { return line.find(text) != std::string::npos; });
-  };
+  const auto logged = [mark](const char* text) { return LoggedSince(mark, text); };
 
   auto& again = StartAgain();
   EXPECT_FALSE(logged("No secret service answers")) << "the start did not wait for the service";
@@ -395,11 +397,7 @@ TEST_F(SignInTest, ASecretServiceThatNeverAnswersHoldsUpNoneOfTheSignOutsFrames)
   ASSERT_TRUE(service.Owned());
   platform::RefreshTokenStore::useSecretService = true;
   const std::size_t mark = engine::Log::History().size();
-  const auto logged = [mark](const char* text) {
-    const auto& lines = engine::Log::History();
-    return std::any_of(lines.begin() + static_cast<long>(std::min(mark, lines.size())), lines.end(),
-                       [text](const std::string& line) { return line.find(text) != std::string::npos; });
-  };
+  const auto logged = [mark](const char* text) { return LoggedSince(mark, text); };
 
   engine::SceneManager::Find("Canvas/AuthButton")->GetComponent<AuthButton>()->OnClick();
   EXPECT_FALSE(logged("No secret service answers")) << "the sign-out did not wait for the service";
