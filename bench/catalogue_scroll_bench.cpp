@@ -6,7 +6,6 @@
 // with the target, "OVER TARGET" on a miss, and exits 1 when the figure misses.
 //
 // usage: orvessa_catalogue_scroll_bench CONTENT_DIR WORK_DIR [RUNS]
-#include <zip.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +19,7 @@
 
 #include "support/app_process.h"
 #include "support/server_process.h"
+#include "support/zip_entry.h"
 
 namespace {
 
@@ -34,34 +34,8 @@ constexpr double TargetMs = 16;
 constexpr int NotchesPerFrame = 5;
 using Clock = std::chrono::steady_clock;
 
-std::string ReadZipEntry(const fs::path& archive, const std::string& name) {
-  int error = 0;
-  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
-  if (!zip) throw std::runtime_error("cannot open " + archive.string());
-  zip_stat_t stat;
-  zip_file_t* file = zip_stat(zip, name.c_str(), 0, &stat) == 0 ? zip_fopen(zip, name.c_str(), 0) : nullptr;
-  if (!file) {
-    zip_close(zip);
-    throw std::runtime_error("no " + name + " in " + archive.string());
-  }
-  std::string text(stat.size, '\0');
-  const auto read = zip_fread(file, text.data(), stat.size);
-  zip_fclose(file);
-  zip_close(zip);
-  if (read != static_cast<zip_int64_t>(stat.size)) throw std::runtime_error("cannot read " + archive.string());
-  return text;
-}
-
-void WriteZip(const fs::path& archive, const std::string& name, const std::string& text) {
-  fs::remove(archive);
-  int error = 0;
-  zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!zip) throw std::runtime_error("cannot create " + archive.string());
-  zip_source_t* source = zip_source_buffer(zip, text.data(), text.size(), 0);
-  if (!source || zip_file_add(zip, name.c_str(), source, ZIP_FL_OVERWRITE) < 0 || zip_close(zip) != 0) {
-    throw std::runtime_error("cannot write " + archive.string());
-  }
-}
+using testsupport::ReadZipEntry;
+using testsupport::WriteZip;
 
 // The served content with its categories repeated under new ids and names until there are 1,000,
 // as scripts/bench-process serves them; answers the last one's name.

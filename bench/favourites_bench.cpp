@@ -14,7 +14,6 @@
 // when any figure misses.
 //
 // usage: orvessa_favourites_bench CONTENT_DIR WORK_DIR [RUNS]
-#include <zip.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +32,7 @@
 #include "engine/util/json_record.h"
 #include "support/app_process.h"
 #include "support/server_process.h"
+#include "support/zip_entry.h"
 
 namespace {
 
@@ -60,34 +60,8 @@ double Median(std::vector<double> values) {
 
 std::string BenchCategoryId(int c) { return "en_bench_" + std::to_string(c); }
 
-std::string ReadZipEntry(const fs::path& archive, const std::string& name) {
-  int error = 0;
-  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
-  if (!zip) throw std::runtime_error("cannot open " + archive.string());
-  zip_stat_t stat;
-  zip_file_t* file = zip_stat(zip, name.c_str(), 0, &stat) == 0 ? zip_fopen(zip, name.c_str(), 0) : nullptr;
-  if (!file) {
-    zip_close(zip);
-    throw std::runtime_error("no " + name + " in " + archive.string());
-  }
-  std::string text(stat.size, '\0');
-  const auto read = zip_fread(file, text.data(), stat.size);
-  zip_fclose(file);
-  zip_close(zip);
-  if (read != static_cast<zip_int64_t>(stat.size)) throw std::runtime_error("cannot read " + archive.string());
-  return text;
-}
-
-void WriteZip(const fs::path& archive, const std::string& name, const std::string& text) {
-  fs::remove(archive);
-  int error = 0;
-  zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!zip) throw std::runtime_error("cannot create " + archive.string());
-  zip_source_t* source = zip_source_buffer(zip, text.data(), text.size(), 0);
-  if (!source || zip_file_add(zip, name.c_str(), source, ZIP_FL_OVERWRITE) < 0 || zip_close(zip) != 0) {
-    throw std::runtime_error("cannot write " + archive.string());
-  }
-}
+using testsupport::ReadZipEntry;
+using testsupport::WriteZip;
 
 // The served content with the bench categories appended to the English document.
 void MakeContent(const fs::path& from, const fs::path& to) {
